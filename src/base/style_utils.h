@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace orv::StyleUtils {
+
+/// The interface language code ("en", "zh_CN", ...), kept here until the language settings install theirs.
+void setLanguage(const QString& language);
+[[nodiscard]] QString language();
+
+/// The placeholder text of a new text element, by interface language. It is never printed.
+[[nodiscard]] QString getCustomDefaultText();
+
+} // namespace orv::StyleUtils

@@ -1,0 +1,12 @@
+#include "shell/run_app.h"
+
+#include "shell/app_start.h"
+
+namespace orv {
+
+int runApp(HostContext& host)
+{
+    return startApp(host);
+}
+
+} // namespace orv
