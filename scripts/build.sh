@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 shift || true
-jobs=$(nproc)
+jobs=${ORV_JOBS:-$(nproc)}
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja "$@"
 elif [ $# -gt 0 ]; then
