@@ -116,8 +116,9 @@ PopupMenuLayout layoutPopupMenu(QSizeF area,
                                 QSizeF anchorSize,
                                 double verticalMargin,
                                 QSizeF content,
-                                QSizeF arrow)
+                                QSizeF arrowSize)
 {
+    const QSizeF arrow = arrowSize.isValid() ? arrowSize : QSizeF(0, 0);
     const double cw = std::min(content.width(), area.width());
     const double ch = std::min(content.height(), area.height());
     const double cx = anchorOffset.x() + anchorSize.width() / 2;
@@ -238,9 +239,12 @@ void CustomPopupMenu::showOverlay()
     const QSizeF area(std::max(0.0, window->width() - 2 * kHorizontalMargin), window->height());
     const QPoint anchorInWindow = m_anchor->mapTo(window, QPoint(0, 0));
     const QPointF anchorOffset(anchorInWindow.x() - kHorizontalMargin, anchorInWindow.y());
-    QSizeF contentSize = QSizeF(content->sizeHint()).boundedTo(area);
+    // The menu's natural size, within its own limits and the area.
+    const QSize natural =
+            content->sizeHint().expandedTo(content->minimumSize()).boundedTo(content->maximumSize());
+    const QSizeF contentSize = QSizeF(natural).boundedTo(area);
     content->resize(contentSize.toSize());
-    const QSizeF arrow = m_showArrow ? QSizeF(kArrowSize, kArrowSize) : QSizeF();
+    const QSizeF arrow = m_showArrow ? QSizeF(kArrowSize, kArrowSize) : QSizeF(0, 0);
     const PopupMenuLayout layout = layoutPopupMenu(
             area, anchorOffset, QSizeF(m_anchor->size()), m_verticalMargin, contentSize, arrow);
     overlay->place(layout, QPointF(kHorizontalMargin, 0));

@@ -23,6 +23,12 @@ struct IndexBarDragDetails
     QString tag;
 };
 
+} // namespace orv::kit
+
+Q_DECLARE_METATYPE(orv::kit::IndexBarDragDetails)
+
+namespace orv::kit {
+
 /// The channel from an index bar to its list. Every new record is announced, even an equal one.
 class IndexBarDragNotifier : public QObject
 {

@@ -285,10 +285,12 @@ void Scrollbar::mouseMoveEvent(QMouseEvent* event)
 
 void Scrollbar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_dragPosition) {
+    if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
+    if (!m_dragPosition)
+        return;
     startFadeoutTimer();
     m_dragPosition.reset();
     handlePressedChanged(false);
