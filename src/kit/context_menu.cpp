@@ -110,6 +110,8 @@ ContextMenu::ContextMenu(QWidget* window,
 {
     m_promise.start();
     setAttribute(Qt::WA_NoSystemBackground);
+    // A page's style sheet must not paint over the menu: it draws its own backgrounds.
+    setStyleSheet(QStringLiteral("QWidget { background: transparent; border: none; }"));
 
     auto* panel = new ContextMenuPanel(m_theme, this);
     m_panel = panel;
@@ -129,6 +131,7 @@ ContextMenu::ContextMenu(QWidget* window,
         layout->addWidget(entry);
     }
     m_scrollArea->setWidget(column);
+    column->setAutoFillBackground(false);
     m_scrollbar = new Scrollbar(m_scrollArea, Qt::Vertical, 4.0, 32.0, false);
     panel->raiseFrame();
 

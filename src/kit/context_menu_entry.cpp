@@ -64,10 +64,9 @@ void ContextMenuItem::applyTheme(const ContextMenuThemeData& theme)
     layout()->setContentsMargins(padding, 0, padding, 0);
     if (m_label) {
         m_label->setFont(m_theme.textStyle->font);
-        QPalette palette = m_label->palette();
-        palette.setColor(QPalette::WindowText, m_theme.textStyle->color);
-        palette.setColor(QPalette::Text, m_theme.textStyle->color);
-        m_label->setPalette(palette);
+        // A style sheet's colour would win over the palette, so the label gets its own.
+        m_label->setStyleSheet(
+                QStringLiteral("color: %1;").arg(m_theme.textStyle->color.name(QColor::HexArgb)));
     }
     update();
 }

@@ -189,6 +189,8 @@ CustomPopupMenu::~CustomPopupMenu()
 
 bool CustomPopupMenu::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_overlay && watched == m_anchor->window() && event->type() == QEvent::Resize)
+        placeOverlay();
     if (watched != m_anchor)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -234,8 +236,18 @@ void CustomPopupMenu::showOverlay()
             m_controller->hideMenu();
     });
     m_overlay = overlay;
-    overlay->setGeometry(window->rect());
+    window->installEventFilter(this);
+    placeOverlay();
+    overlay->raise();
+    overlay->show();
+}
 
+void CustomPopupMenu::placeOverlay()
+{
+    auto* overlay = static_cast<PopupOverlay*>(m_overlay.data());
+    QWidget* window = m_anchor->window();
+    QWidget* content = overlay->content();
+    overlay->setGeometry(window->rect());
     const QSizeF area(std::max(0.0, window->width() - 2 * kHorizontalMargin), window->height());
     const QPoint anchorInWindow = m_anchor->mapTo(window, QPoint(0, 0));
     const QPointF anchorOffset(anchorInWindow.x() - kHorizontalMargin, anchorInWindow.y());
@@ -248,14 +260,14 @@ void CustomPopupMenu::showOverlay()
     const PopupMenuLayout layout = layoutPopupMenu(
             area, anchorOffset, QSizeF(m_anchor->size()), m_verticalMargin, contentSize, arrow);
     overlay->place(layout, QPointF(kHorizontalMargin, 0));
-    overlay->raise();
-    overlay->show();
 }
 
 void CustomPopupMenu::hideOverlay()
 {
     if (!m_overlay)
         return;
+    if (QWidget* window = m_anchor->window())
+        window->removeEventFilter(this);
     m_overlay->hide();
     m_overlay->deleteLater();
     m_overlay = nullptr;

@@ -82,6 +82,7 @@ protected:
 private:
     void updateView(bool shown);
     void showOverlay();
+    void placeOverlay();
     void hideOverlay();
 
     QWidget* m_anchor;

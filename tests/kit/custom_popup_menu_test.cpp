@@ -211,6 +211,18 @@ TEST(CustomPopupMenuTest, HideOnAHiddenMenuOnlyNotifies)
     EXPECT_EQ(f.built, 1);
 }
 
+TEST(CustomPopupMenuTest, BarrierFollowsTheWindowSize)
+{
+    PopupFixture f;
+    f.controller.showMenu();
+    ASSERT_NE(f.popup->overlay(), nullptr);
+    f.window->resize(600, 500);
+    ASSERT_TRUE(
+            QTest::qWaitFor([&] { return f.popup->overlay()->geometry() == QRect(0, 0, 600, 500); }, 1000));
+    QTest::mouseClick(f.window->windowHandle(), Qt::LeftButton, {}, QPoint(550, 450));
+    EXPECT_FALSE(f.controller.menuIsShowing());
+}
+
 TEST(CustomPopupMenuTest, DestroyingThePopUpRemovesItsMenu)
 {
     PopupFixture f;
