@@ -13,11 +13,6 @@ std::optional<T> either(const std::optional<T>& given, const std::optional<T>& o
     return given ? given : own;
 }
 
-size_t hashColor(const std::optional<QColor>& color)
-{
-    return color ? ::qHash(color->rgba64()) : 0;
-}
-
 } // namespace
 
 bool ContextMenuThemeData::isComplete() const
@@ -49,10 +44,10 @@ size_t qHash(const ContextMenuThemeData& data, size_t seed)
                       icon,
                       data.itemHeight.value_or(-1),
                       data.itemHorizontalPadding.value_or(-1),
-                      hashColor(data.hoverColor),
-                      hashColor(data.highlightColor),
-                      hashColor(data.backgroundColor),
-                      hashColor(data.borderColor));
+                      hashOptionalColor(data.hoverColor),
+                      hashOptionalColor(data.highlightColor),
+                      hashOptionalColor(data.backgroundColor),
+                      hashOptionalColor(data.borderColor));
 }
 
 ContextMenuThemeData ContextMenuTheme::of(const std::optional<ContextMenuThemeData>& data)

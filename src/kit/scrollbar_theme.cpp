@@ -12,12 +12,12 @@ QColor withAlpha(QRgb color, double alpha)
     return QColor::fromRgba(HslColor::fromArgb(color).withAlpha(alpha).toArgb());
 }
 
-size_t hashColor(const std::optional<QColor>& color)
+} // namespace
+
+size_t hashOptionalColor(const std::optional<QColor>& color)
 {
     return color ? ::qHash(color->rgba64()) : 0;
 }
-
-} // namespace
 
 ScrollbarThemeData ScrollbarThemeData::copyWith(const ScrollbarThemeData& given) const
 {
@@ -28,8 +28,10 @@ ScrollbarThemeData ScrollbarThemeData::copyWith(const ScrollbarThemeData& given)
 
 size_t qHash(const ScrollbarThemeData& data, size_t seed)
 {
-    return qHashMulti(
-            seed, hashColor(data.color), hashColor(data.hoverColor), hashColor(data.highlightColor));
+    return qHashMulti(seed,
+                      hashOptionalColor(data.color),
+                      hashOptionalColor(data.hoverColor),
+                      hashOptionalColor(data.highlightColor));
 }
 
 ScrollbarThemeData ScrollbarTheme::of()

@@ -21,6 +21,9 @@ struct ScrollbarThemeData
 
 [[nodiscard]] size_t qHash(const ScrollbarThemeData& data, size_t seed = 0);
 
+/// The hash of an optional colour, 0 when unset; for the theme records' hashes.
+[[nodiscard]] size_t hashOptionalColor(const std::optional<QColor>& color);
+
 namespace ScrollbarTheme {
 
 /// The scrollbar colours of the kit theme: its shades 30, 50 and 40 at alpha 0.8, every field set.
