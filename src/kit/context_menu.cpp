@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +207,12 @@ void ContextMenu::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (event->button() == Qt::LeftButton && m_pressed)
         close();
+}
+
+void ContextMenu::wheelEvent(QWheelEvent* event)
+{
+    // Scrolling the page would move the anchor away from the open menu.
+    event->accept();
 }
 
 QFuture<void> showMenu(QWidget* context,

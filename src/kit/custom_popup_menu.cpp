@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,8 @@ protected:
             m_onBarrier();
         m_pressed = false;
     }
+
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
 
 private:
     QWidget* m_content;

@@ -3,11 +3,13 @@
 #include "kit/context_menu_entry.h"
 #include "kit/scrollbar.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -57,9 +59,12 @@ class Page : public QWidget
 {
 public:
     int presses = 0;
+    int wheels = 0;
 
 protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
+
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
 };
 
 struct MenuFixture
@@ -146,13 +151,23 @@ TEST(ContextMenuTest, ClicksOutsideOnDividersAndTheBorderCloseWithoutAction)
     }
 }
 
-TEST(ContextMenuTest, RightClickOutsideKeepsTheMenu)
+TEST(ContextMenuTest, RightClickAndWheelOutsideKeepTheMenuAndMissThePage)
 {
     MenuFixture f;
-    f.open({new ContextMenuItem(QStringLiteral("A"), nullptr)});
+    ContextMenu* menu = f.open({new ContextMenuItem(QStringLiteral("A"), nullptr)});
     QTest::mouseClick(f.page->windowHandle(), Qt::RightButton, {}, QPoint(350, 250));
+    QWheelEvent wheel(QPointF(350, 250),
+                      f.page->mapToGlobal(QPointF(350, 250)),
+                      QPoint(),
+                      QPoint(0, -120),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(menu, &wheel);
     EXPECT_FALSE(f.result.isFinished());
     EXPECT_EQ(f.page->presses, 0);
+    EXPECT_EQ(f.page->wheels, 0);
 }
 
 TEST(ContextMenuTest, RowsLightOnHoverButNotWhileAButtonIsHeld)
