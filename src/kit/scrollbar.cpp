@@ -97,22 +97,41 @@ ScrollMetrics Scrollbar::currentMetrics() const
 
 bool Scrollbar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window) {
+        // A new window size shows a scrollable bar again, as when it first appeared.
+        if (event->type() == QEvent::Resize && m_area && m_area->isVisible())
+            maybeTriggerScrollbar();
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::LayoutDirectionChange:
         relayout();
-        // A new window size shows a scrollable bar again, as when it first appeared.
         if (watched == m_area && m_area->isVisible())
             maybeTriggerScrollbar();
         break;
     case QEvent::Show:
-        if (watched == m_area)
+        if (watched == m_area) {
+            watchWindow();
             maybeTriggerScrollbar();
+        }
         break;
     default:
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Scrollbar::watchWindow()
+{
+    QWidget* window = m_area ? m_area->window() : nullptr;
+    if (window == m_window || window == m_area)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (m_window)
+        m_window->installEventFilter(this);
 }
 
 void Scrollbar::relayout()

@@ -65,6 +65,7 @@ private:
     [[nodiscard]] double axisCoordinate(QPointF viewPosition) const;
 
     void relayout();
+    void watchWindow();
     void maybeTriggerScrollbar();
     void handleScrollUpdate();
     void handleScrollEnd();
@@ -79,6 +80,7 @@ private:
 
     QPointer<QAbstractScrollArea> m_area;
     QPointer<QScrollBar> m_bar;
+    QPointer<QWidget> m_window;
     Qt::Orientation m_orientation;
     bool m_isAlwaysShown;
     DesktopScrollbarPainter m_painter;

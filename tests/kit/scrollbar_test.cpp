@@ -11,20 +11,23 @@
 namespace orv::kit {
 namespace {
 
-// A 180 x 200 view over 400 px of content: track 200, thumb 100, scrollable extent 200.
+// A 180 x 200 view over 400 px of content: track 200, thumb 100, scrollable extent 200. The view sits
+// at a fixed place in a larger window.
 struct ScrollFixture
 {
     explicit ScrollFixture(int contentHeight = 400)
     {
-        area = std::make_unique<QScrollArea>();
+        window = std::make_unique<QWidget>();
+        window->resize(300, 300);
+        area = new QScrollArea(window.get());
         area->setFrameShape(QFrame::NoFrame);
         auto* content = new QWidget;
         content->setFixedSize(180, contentHeight);
         area->setWidget(content);
-        area->resize(180, 200);
-        bar = new Scrollbar(area.get(), Qt::Vertical, 4.0, 32.0, false);
-        area->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+        area->setGeometry(0, 0, 180, 200);
+        bar = new Scrollbar(area, Qt::Vertical, 4.0, 32.0, false);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
     [[nodiscard]] QScrollBar* position() const { return area->verticalScrollBar(); }
@@ -32,7 +35,8 @@ struct ScrollFixture
     // A point of the bar's strip at height y of the view.
     [[nodiscard]] QPoint onBar(int y) const { return {2, y - bar->y()}; }
 
-    std::unique_ptr<QScrollArea> area;
+    std::unique_ptr<QWidget> window;
+    QScrollArea* area = nullptr;
     Scrollbar* bar = nullptr;
 };
 
@@ -43,6 +47,11 @@ TEST(ScrollbarTest, ScrollableListShowsItsBarThenFadesOut)
     EXPECT_FALSE(fixture.bar->testAttribute(Qt::WA_TransparentForMouseEvents));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.bar->opacity() == 0.0; }, 3000));
     EXPECT_TRUE(fixture.bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // A new window size shows it again, as when it first appeared.
+    fixture.window->resize(320, 320);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.bar->opacity() > 0.0; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.bar->opacity() == 0.0; }, 3000));
 
     // Scrolling brings it back at once.
     fixture.position()->setValue(40);
