@@ -288,7 +288,9 @@ Result<QString> copyImageTemplateFolder(qint64 id, const QString& source, bool i
     QString from = source;
     QTemporaryFile temp;
     if (isCompress && info.size() > maxFileSize) {
-        if (auto small = compressed(source, compressQuality(info.size(), maxFileSize), temp))
+        // A picture that compresses well already could come out larger; then the original is better.
+        const auto small = compressed(source, compressQuality(info.size(), maxFileSize), temp);
+        if (small && QFileInfo(*small).size() < info.size())
             from = *small;
     }
     if (auto target = copyInto(id, from))
