@@ -81,8 +81,9 @@ QString rowLabel(const DbRow& row)
     return row.value(QStringLiteral("id")).toString();
 }
 
-// Reads rows one after the other; a row that cannot be read is logged and left out, so one damaged entry
-// never hides the rest of the library.
+// Reads rows one after the other as they stream from SQLite; a row that cannot be read is logged and left
+// out, so one damaged entry never hides the rest of the library. Holding every raw row of a long listing
+// at once costs far more in allocation than decoding each as it comes.
 template <typename Record, typename Read>
 Result<QList<Record>> readRows(SqliteDb& db, const QString& sql, const QVariantList& args, Read read)
 {
@@ -143,6 +144,22 @@ Status upgrade(SqliteDb& db, int oldVersion)
         }
         return db.setUserVersion(TemplateDbHelper::kVersion);
     });
+}
+
+// Indexes for the orders the lists ask for; without them every page of a long library sorts every row.
+// Older files gain them at their next open; a file that cannot take them still opens.
+void ensureIndexes(SqliteDb& db)
+{
+    static const char* const statements[] = {
+            "create index if not exists idx_templateSet_update on table_templateSet (tm_update)",
+            "create index if not exists idx_templateSet_open on table_templateSet (dir, tm_open)",
+            "create index if not exists idx_templateSet_path on table_templateSet (path, dir, tm_create)",
+            "create index if not exists idx_templateSet_share_update on table_templateSet_share (tm_update)",
+    };
+    for (const char* statement : statements) {
+        if (Status status = db.execute(QLatin1String(statement)); !status.ok())
+            jLog(QStringLiteral("catalogue index not made: ") + status.error().message);
+    }
 }
 
 Status create(SqliteDb& db)
@@ -223,6 +240,8 @@ Status TemplateDbHelper::openOnWorker(const QString& folder)
                      .arg(*version)
                      .arg(kVersion));
     }
+    if (*version <= kVersion)
+        ensureIndexes(**db);
     m_db = std::move(db).value();
     return {};
 }

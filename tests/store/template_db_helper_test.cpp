@@ -82,6 +82,21 @@ protected:
         return TemplateFile::createDirectory(sId, id, QStringLiteral("Folder ") + sId, path, id, id);
     }
 
+    // Many rows at once, in one transaction of a second connection.
+    void fill(qint64 count, const std::function<TemplateFile(qint64)>& make)
+    {
+        auto other = raw();
+        const Status status = other->transaction([&]() -> Status {
+            for (qint64 id = 1; id <= count; ++id) {
+                if (auto inserted = other->insert(QStringLiteral("table_templateSet"), make(id).toDb());
+                    !inserted.ok())
+                    return inserted.error();
+            }
+            return {};
+        });
+        ASSERT_TRUE(status.ok()) << status.error().message.toStdString();
+    }
+
     void insert(TemplateDbHelper& db, const TemplateFile& file)
     {
         ASSERT_TRUE(wait(db.saveTemplateFile(file))) << file.id;
@@ -147,18 +162,8 @@ TEST_F(TemplateDbHelperTest, NewFileGetsBothTablesAndVersion2)
 TEST_F(TemplateDbHelperTest, OwnLibraryListsNewestFirstPageByPageWithFolders)
 {
     TemplateDbHelper& db = open();
-    auto other = raw();
-    ASSERT_TRUE(other->transaction([&]() -> Status {
-                         for (qint64 id = 1; id <= 230; ++id) {
-                             const TemplateFile entry =
-                                     id % 50 == 0 ? folderEntry(QStringLiteral("f%1").arg(id), id) : set(id);
-                             if (auto inserted =
-                                         other->insert(QStringLiteral("table_templateSet"), entry.toDb());
-                                 !inserted.ok())
-                                 return inserted.error();
-                         }
-                         return {};
-                     }).ok());
+    fill(230,
+         [](qint64 id) { return id % 50 == 0 ? folderEntry(QStringLiteral("f%1").arg(id), id) : set(id); });
 
     const auto first = valueOf(db.getAllSetsByOffset());
     ASSERT_EQ(first.size(), TemplateDbHelper::kPageRows);
@@ -311,17 +316,23 @@ TEST_F(TemplateDbHelperTest, SharedSetsAreKeptApartByShareType)
 TEST_F(TemplateDbHelperTest, UnreadableRowsAreSkippedAndTheRestStillList)
 {
     TemplateDbHelper& db = open();
-    for (qint64 id = 1; id <= 4; ++id)
-        insert(db, set(id));
+    // Enough rows for the long-listing path as well as the short one.
+    fill(300, [](qint64 id) { return set(id); });
     auto other = raw();
     ASSERT_TRUE(other->execute(QStringLiteral("update table_templateSet set templates=? where id=2"),
                                {QByteArray("[{\"id\":")})
                         .ok());
     ASSERT_TRUE(
-            other->execute(QStringLiteral("update table_templateSet set templates='[]' where id=3")).ok());
+            other->execute(QStringLiteral("update table_templateSet set templates='[]' where id=299")).ok());
 
-    EXPECT_EQ(idsOf(valueOf(db.getTemplateFileListByPath(QStringLiteral("0")))), (QList<qint64>{4, 1}));
-    EXPECT_EQ(idsOf(valueOf(db.getAllSetsByOffset())), (QList<qint64>{4, 1}));
+    const auto all = idsOf(valueOf(db.getTemplateFileListByPath(QStringLiteral("0"))));
+    EXPECT_EQ(all.size(), 298);
+    EXPECT_FALSE(all.contains(2));
+    EXPECT_FALSE(all.contains(299));
+    EXPECT_EQ(all.first(), 300);
+    const auto newest = idsOf(valueOf(db.getAllSetsByOffset()));
+    EXPECT_EQ(newest.size(), 99);
+    EXPECT_EQ(newest.mid(0, 3), (QList<qint64>{300, 298, 297}));
     EXPECT_FALSE(wait(db.getTemplateSetById(2)).ok());
 }
 
