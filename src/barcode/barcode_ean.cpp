@@ -70,7 +70,7 @@ char16_t BarcodeEan::modulo10(QStringView data)
 
 QString BarcodeEan::checkSumModulo10(const QString& data) const
 {
-    return QString(QChar(modulo10(data)));
+    return oneChar(QChar(modulo10(data)));
 }
 
 QString BarcodeEan::checkLength(const QString& data, int length) const
@@ -78,7 +78,7 @@ QString BarcodeEan::checkLength(const QString& data, int length) const
     if (data.size() == length - 1)
         return data + checkSumModulo10(data);
     if (data.size() == length) {
-        const QString expected = checkSumModulo10(data.left(length - 1));
+        const QString expected = checkSumModulo10(QString::fromRawData(data.constData(), length - 1));
         const QChar given = data[length - 1];
         if (expected == QString(given))
             return data;
@@ -94,6 +94,23 @@ void BarcodeEan::verifyFixedLength(const QByteArray& data, int length) const
 {
     (void)checkLength(decodeUtf8(data), length);
     verifyBaseBytes(data);
+}
+
+BarcodeModules BarcodeEan::guardedModules(const QString& t, int from, int half, std::uint32_t parity) const
+{
+    BarcodeModules modules(static_cast<std::size_t>(half) * 14 + 11);
+    modules.add(0b101, 3);
+    for (int k = 0; k < 2 * half; ++k) {
+        if (k == half)
+            modules.add(0b01010, 5);
+        const int d = digitAt(t[from + k]);
+        if (k >= half)
+            modules.add(patternR(d), 7);
+        else
+            modules.add((parity >> k) & 1 ? patternG(d) : patternL(d), 7);
+    }
+    modules.add(0b101, 3);
+    return modules;
 }
 
 std::uint32_t BarcodeEan::patternL(int digit)
@@ -116,15 +133,6 @@ int BarcodeEan::digitAt(QChar c) const
     if (c < u'0' || c > u'9')
         throw unableToEncode(QString(c));
     return c.unicode() - u'0';
-}
-
-double
-BarcodeEan::guardHeight(bool guard, double availableHeight, double fontHeight, double padding, bool drawText)
-{
-    if (!drawText)
-        return availableHeight;
-    const double bar = availableHeight - fontHeight - padding;
-    return guard ? bar + fontHeight / 2 : bar;
 }
 
 void BarcodeEan::addText(BarcodeSink& sink,
@@ -156,7 +164,7 @@ void BarcodeEan::addDigitCells(BarcodeSink& sink,
 {
     for (qsizetype k = 0; k < digits.size(); ++k)
         addText(sink,
-                QString(digits[k]),
+                oneChar(digits[k]),
                 left + static_cast<double>(k) * 7 * lineWidth,
                 7 * lineWidth,
                 height,

@@ -24,8 +24,16 @@ public:
     [[nodiscard]] static char16_t modulo10(QStringView data);
 
 protected:
+    /// Guard bars are drawn longer than data bars.
+    [[nodiscard]] bool runHeightsVary() const override { return true; }
+
     /// Decodes the bytes, checks the length and check digit, then the base checks on the bytes.
     void verifyFixedLength(const QByteArray& data, int length) const;
+
+    /// Normal guard, `2 × half` digits of `t` from `from` (left half in number set A, or B where bit k of
+    /// `parity` is set; right half in number set C) around the centre guard, normal guard.
+    [[nodiscard]] BarcodeModules
+    guardedModules(const QString& t, int from, int half, std::uint32_t parity) const;
 
     /// The L, G and R patterns of a digit (L, G: number sets A and B, R: number set C).
     [[nodiscard]] static std::uint32_t patternL(int digit);
@@ -37,7 +45,13 @@ protected:
 
     /// Guard bars reach half the font height into the caption band.
     [[nodiscard]] static double
-    guardHeight(bool guard, double availableHeight, double fontHeight, double padding, bool drawText);
+    guardHeight(bool guard, double availableHeight, double fontHeight, double padding, bool drawText)
+    {
+        if (!drawText)
+            return availableHeight;
+        const double bar = availableHeight - fontHeight - padding;
+        return guard ? bar + fontHeight / 2 : bar;
+    }
 
     /// One caption text F high at `left`, on the caption row.
     static void addText(BarcodeSink& sink,

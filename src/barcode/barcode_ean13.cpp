@@ -27,20 +27,7 @@ static_assert(kParity[1] == 52);
 BarcodeModules BarcodeEan13::convert(const QString& data) const
 {
     const QString t = checkLength(data, 13);
-    const std::uint32_t parity = kParity[static_cast<std::size_t>(digitAt(t[0]))];
-    BarcodeModules modules(95);
-    modules.add(0b101, 3);
-    for (int k = 0; k < 12; ++k) {
-        if (k == 6)
-            modules.add(0b01010, 5);
-        const int d = digitAt(t[k + 1]);
-        if (k >= 6)
-            modules.add(patternR(d), 7);
-        else
-            modules.add((parity >> k) & 1 ? patternG(d) : patternL(d), 7);
-    }
-    modules.add(0b101, 3);
-    return modules;
+    return guardedModules(t, 1, 6, kParity[static_cast<std::size_t>(digitAt(t[0]))]);
 }
 
 void BarcodeEan13::verifyBytes(const QByteArray& data) const
@@ -61,7 +48,7 @@ void BarcodeEan13::makeText(const QString& data,
     const double m = lineWidth;
     const double left = marginLeft(true, captionWidth, fontHeight);
     const double right = marginRight(true, captionWidth, fontHeight);
-    addText(sink, t.left(1), 0, left - m, height, fontHeight, below, BarcodeTextAlign::Right);
+    addText(sink, oneChar(t[0]), 0, left - m, height, fontHeight, below, BarcodeTextAlign::Right);
     addDigitCells(sink, QStringView(t).mid(1, 6), left + 3 * m, m, height, fontHeight, below);
     addDigitCells(sink, QStringView(t).mid(7, 6), left + 50 * m, m, height, fontHeight, below);
     addText(sink,

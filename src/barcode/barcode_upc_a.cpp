@@ -10,17 +10,7 @@ std::shared_ptr<const BarcodeUpcA> BarcodeUpcA::instance()
 
 BarcodeModules BarcodeUpcA::convert(const QString& data) const
 {
-    const QString t = checkLength(data, 12);
-    BarcodeModules modules(95);
-    modules.add(0b101, 3);
-    for (int k = 0; k < 12; ++k) {
-        if (k == 6)
-            modules.add(0b01010, 5);
-        const int d = digitAt(t[k]);
-        modules.add(k < 6 ? patternL(d) : patternR(d), 7);
-    }
-    modules.add(0b101, 3);
-    return modules;
+    return guardedModules(checkLength(data, 12), 0, 6, 0);
 }
 
 void BarcodeUpcA::verifyBytes(const QByteArray& data) const
@@ -40,10 +30,10 @@ void BarcodeUpcA::makeText(const QString& data,
     const QString t = checkLength(data, 12);
     const double m = lineWidth;
     const double f = fontHeight;
-    addText(sink, t.left(1), 0, f - m, height, f, below, BarcodeTextAlign::Right);
+    addText(sink, oneChar(t[0]), 0, f - m, height, f, below, BarcodeTextAlign::Right);
     addDigitCells(sink, QStringView(t).mid(1, 5), f + 10 * m, m, height, f, below);
     addDigitCells(sink, QStringView(t).mid(6, 5), f + 50 * m, m, height, f, below);
-    addText(sink, t.right(1), captionWidth - f + m, f - m, height, f, below, BarcodeTextAlign::Left);
+    addText(sink, oneChar(t[11]), captionWidth - f + m, f - m, height, f, below, BarcodeTextAlign::Left);
 }
 
 double BarcodeUpcA::getHeight(int index,
