@@ -1,13 +1,14 @@
 #include "barcode/barcode_aztec.h"
 
 #include "barcode/barcode_exception.h"
+#include "barcode/module_grid.h"
 #include "barcode/reed_solomon.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-namespace orv::aztec {
+namespace orv {
 
 namespace {
 
@@ -21,7 +22,6 @@ enum Mode : int
     ModeCount
 };
 
-constexpr int kMinErrorCorrectionPercent = 33;
 constexpr int kMaxLayers = 32;
 constexpr int kBinaryShift = 31;
 
@@ -456,6 +456,8 @@ void drawBullsEye(ModuleGrid& code, int center, int radius)
 
 } // namespace
 
+namespace aztec {
+
 std::vector<std::uint8_t> highLevelEncode(const QByteArray& data)
 {
     return HighLevelEncoder(data).encode();
@@ -486,16 +488,24 @@ std::vector<std::uint8_t> stuffBits(const std::vector<std::uint8_t>& bits, int w
     return out;
 }
 
-ModuleGrid encode(const QByteArray& data)
+} // namespace aztec
+
+const BarcodeCharSet& BarcodeAztec::charSet() const
+{
+    static constexpr BarcodeCharSet kSet = BarcodeCharSet::range(0, 255);
+    return kSet;
+}
+
+Barcode2DMatrix BarcodeAztec::convert(const QByteArray& data) const
 {
     if (data.isEmpty()) {
         // The mode message cannot say "no data words"; refuse like the core's length check does.
         throw BarcodeException(
                 QStringLiteral("Unable to encode \"[]\", minimum length is 1 for Aztec Barcode"));
     }
-    const std::vector<std::uint8_t> bits = highLevelEncode(data);
+    const std::vector<std::uint8_t> bits = aztec::highLevelEncode(data);
     const int dataBits = static_cast<int>(bits.size());
-    const int checkBits = dataBits * kMinErrorCorrectionPercent / 100 + 11;
+    const int checkBits = dataBits * m_minErrorCorrectionPercent / 100 + 11;
 
     bool compact = false;
     int layers = 0;
@@ -511,7 +521,7 @@ ModuleGrid encode(const QByteArray& data)
             continue;
         if (stuffed.empty() || wordSize != wordSizeFor(layers)) {
             wordSize = wordSizeFor(layers);
-            stuffed = stuffBits(bits, wordSize);
+            stuffed = aztec::stuffBits(bits, wordSize);
         }
         const auto stuffedBits = static_cast<int>(stuffed.size());
         if (compact && stuffedBits > wordSize * 64)
@@ -581,7 +591,7 @@ ModuleGrid encode(const QByteArray& data)
             }
         }
     }
-    return code;
+    return code.toMatrix();
 }
 
-} // namespace orv::aztec
+} // namespace orv

@@ -1,6 +1,7 @@
 #include "barcode/barcode_data_matrix.h"
 
 #include "barcode/barcode_exception.h"
+#include "barcode/module_grid.h"
 #include "barcode/reed_solomon.h"
 
 #include <array>
@@ -290,9 +291,25 @@ void DataMatrixEncoder::ascii(const QString& text)
     }
 }
 
-namespace data_matrix {
+const BarcodeCharSet& BarcodeDataMatrix::charSet() const
+{
+    static constexpr BarcodeCharSet kSet = BarcodeCharSet::range(0, 255);
+    return kSet;
+}
 
-ModuleGrid encode(const QByteArray& codewords)
+Barcode2DMatrix BarcodeDataMatrix::convert(const QByteArray& data) const
+{
+    return convertCodewords(codewords(decodeUtf8(data)));
+}
+
+QByteArray BarcodeDataMatrix::codewords(const QString& text)
+{
+    DataMatrixEncoder encoder;
+    encoder.ascii(text);
+    return encoder.toBytes();
+}
+
+Barcode2DMatrix BarcodeDataMatrix::convertCodewords(const QByteArray& codewords)
 {
     const auto count = static_cast<int>(codewords.size());
     const CodeSize* size = nullptr;
@@ -314,9 +331,7 @@ ModuleGrid encode(const QByteArray& codewords)
 
     CodeLayout layout(size->matrixRows(), size->matrixColumns());
     layout.setValues(words);
-    return merge(layout, *size);
+    return merge(layout, *size).toMatrix();
 }
-
-} // namespace data_matrix
 
 } // namespace orv

@@ -1,12 +1,13 @@
 #include "barcode/barcode_pdf417.h"
 
 #include "barcode/barcode_exception.h"
+#include "barcode/module_grid.h"
 #include "barcode/pdf417_tables.h"
 
 #include <array>
 #include <cmath>
 
-namespace orv::pdf417 {
+namespace orv {
 
 namespace {
 
@@ -293,6 +294,8 @@ void addBits(std::vector<std::uint8_t>& row, std::uint32_t value, int count)
 
 } // namespace
 
+namespace pdf417 {
+
 std::vector<int> highLevelEncode(const QByteArray& data)
 {
     const auto* bytes = reinterpret_cast<Bytes>(data.constData());
@@ -337,7 +340,7 @@ std::vector<int> highLevelEncode(const QByteArray& data)
 std::vector<int> errorCorrection(Pdf417SecurityLevel level, const std::vector<int>& codewords)
 {
     const int k = 2 << static_cast<int>(level);
-    const std::uint16_t* coefficients = kErrorCorrectionCoefficients.data() + (k - 2);
+    const std::uint16_t* coefficients = pdf417::kErrorCorrectionCoefficients.data() + (k - 2);
     std::vector<int> e(static_cast<std::size_t>(k), 0);
     for (const int d : codewords) {
         const int t1 = (d + e[static_cast<std::size_t>(k - 1)]) % 929;
@@ -355,14 +358,22 @@ std::vector<int> errorCorrection(Pdf417SecurityLevel level, const std::vector<in
     return check;
 }
 
-ModuleGrid
-encode(const QByteArray& data, double rowHeightFactor, double preferredRatio, Pdf417SecurityLevel level)
+} // namespace pdf417
+
+const BarcodeCharSet& BarcodePDF417::charSet() const
 {
-    const std::vector<int> dataWords = highLevelEncode(data);
+    static constexpr BarcodeCharSet kSet = BarcodeCharSet::range(0, 255);
+    return kSet;
+}
+
+Barcode2DMatrix BarcodePDF417::convert(const QByteArray& data) const
+{
+    const std::vector<int> dataWords = pdf417::highLevelEncode(data);
+    const Pdf417SecurityLevel level = m_securityLevel;
     const int levelNumber = static_cast<int>(level);
     const int checkCount = 2 << levelNumber;
     const auto dataCount = static_cast<int>(dataWords.size());
-    const Dimensions size = calcDimensions(dataCount, checkCount, rowHeightFactor, preferredRatio);
+    const Dimensions size = calcDimensions(dataCount, checkCount, m_rowHeightFactor, m_preferredRatio);
     const int cells = size.columns * size.rows;
     if (size.columns < kMinColumns || size.columns > kMaxColumns || size.rows < kMinRows
         || size.rows > kMaxRows || cells > kMaxCodewords || dataCount + checkCount + 1 > cells) {
@@ -375,7 +386,7 @@ encode(const QByteArray& data, double rowHeightFactor, double preferredRatio, Pd
     codewords.push_back(dataCount + padding + 1);
     codewords.insert(codewords.end(), dataWords.begin(), dataWords.end());
     codewords.insert(codewords.end(), static_cast<std::size_t>(padding), kPadding);
-    const std::vector<int> check = errorCorrection(level, codewords);
+    const std::vector<int> check = pdf417::errorCorrection(level, codewords);
     codewords.insert(codewords.end(), check.begin(), check.end());
 
     constexpr std::uint32_t kStart = 0x1fea8; // 8 1 1 1 1 1 1 3
@@ -403,7 +414,7 @@ encode(const QByteArray& data, double rowHeightFactor, double preferredRatio, Pd
             right = g + 3 * levelNumber + (size.rows - 1) % 3;
             break;
         }
-        const auto& patterns = kCodewordPatterns[static_cast<std::size_t>(cluster)];
+        const auto& patterns = pdf417::kCodewordPatterns[static_cast<std::size_t>(cluster)];
         row.clear();
         addBits(row, kStart, 17);
         addBits(row, patterns[static_cast<std::size_t>(left)], 17);
@@ -416,7 +427,7 @@ encode(const QByteArray& data, double rowHeightFactor, double preferredRatio, Pd
         addBits(row, kStop, 18);
         std::copy(row.begin(), row.end(), grid.modules.begin() + static_cast<std::ptrdiff_t>(y) * width);
     }
-    return grid;
+    return grid.toMatrix(m_rowHeightFactor);
 }
 
-} // namespace orv::pdf417
+} // namespace orv

@@ -1,25 +1,42 @@
 #pragma once
 
-#include "barcode/module_grid.h"
-
-#include <QByteArray>
+#include "barcode/barcode_2d.h"
 
 #include <vector>
 
 namespace orv {
 
-/// PDF417 error-correction level; level L adds 2^(L + 1) check codewords.
-enum class Pdf417SecurityLevel
+/// PDF417 (ISO/IEC 15438) with text, numeric and byte compaction, sized towards a preferred ratio.
+class BarcodePDF417 : public Barcode2D
 {
-    level0,
-    level1,
-    level2,
-    level3,
-    level4,
-    level5,
-    level6,
-    level7,
-    level8
+public:
+    /// `rowHeightFactor`: row height in module widths; `preferredRatio`: wanted width ÷ height.
+    BarcodePDF417(double rowHeightFactor, double preferredRatio, Pdf417SecurityLevel securityLevel)
+        : m_rowHeightFactor(rowHeightFactor)
+        , m_preferredRatio(preferredRatio)
+        , m_securityLevel(securityLevel)
+    {}
+
+    [[nodiscard]] QString name() const override { return QStringLiteral("PDF417"); }
+
+    [[nodiscard]] const BarcodeCharSet& charSet() const override;
+
+    [[nodiscard]] int maxLength() const override { return 990; }
+
+    /// One grid row per symbol row, with the row-height factor as ratio. Throws BarcodeException
+    /// "Unable to fit data in barcode" when no size of 3 to 60 rows and at most 928 codewords holds the data.
+    [[nodiscard]] Barcode2DMatrix convert(const QByteArray& data) const override;
+
+    [[nodiscard]] double rowHeightFactor() const { return m_rowHeightFactor; }
+
+    [[nodiscard]] double preferredRatio() const { return m_preferredRatio; }
+
+    [[nodiscard]] Pdf417SecurityLevel securityLevel() const { return m_securityLevel; }
+
+private:
+    double m_rowHeightFactor;
+    double m_preferredRatio;
+    Pdf417SecurityLevel m_securityLevel;
 };
 
 namespace pdf417 {
@@ -29,11 +46,6 @@ namespace pdf417 {
 
 /// The 2^(L + 1) check codewords over the given codewords, highest order first.
 [[nodiscard]] std::vector<int> errorCorrection(Pdf417SecurityLevel level, const std::vector<int>& codewords);
-
-/// One symbol: columns = 17 × data columns + 69, one grid row per symbol row.
-/// Throws BarcodeException "Unable to fit data in barcode" when no size holds the data.
-[[nodiscard]] ModuleGrid
-encode(const QByteArray& data, double rowHeightFactor, double preferredRatio, Pdf417SecurityLevel level);
 
 } // namespace pdf417
 

@@ -30,7 +30,7 @@ QByteArray randomBytes(int n, unsigned seed)
 
 // zxing-cpp 1.4 reads 10 or more trailing 1 padding bits of a 12-bit-word symbol as a binary shift of 31
 // bytes past the end of the data; Java ZXing and the standard stop there. Accept exactly that misreading.
-void expectDecodes(const ModuleGrid& grid, const QByteArray& data)
+void expectDecodes(const Barcode2DMatrix& grid, const QByteArray& data)
 {
     const std::optional<QByteArray> decoded = test::decodeSymbol(grid, test::SymbolFormat::Aztec);
     ASSERT_TRUE(decoded.has_value());
@@ -172,7 +172,7 @@ TEST(AztecTest, SymbolsDecode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ModuleGrid grid = aztec::encode(c.data);
+        const Barcode2DMatrix grid = BarcodeAztec().convert(c.data);
         if (c.size > 0)
             EXPECT_EQ(grid.width, c.size);
         expectDecodes(grid, c.data);
@@ -192,7 +192,7 @@ TEST(AztecTest, EverySizeDecodes)
     std::set<int> seen;
     for (int n = 1; seen.size() < expected.size() && n <= 1900; ++n) {
         const QByteArray data = randomBytes(n, static_cast<unsigned>(n));
-        const ModuleGrid grid = aztec::encode(data);
+        const Barcode2DMatrix grid = BarcodeAztec().convert(data);
         if (!seen.insert(grid.width).second)
             continue;
         SCOPED_TRACE(grid.width);
@@ -204,13 +204,13 @@ TEST(AztecTest, EverySizeDecodes)
 TEST(AztecTest, ReferenceGridOfFullRangeSymbols)
 {
     // 4 layers: 31 modules, grid lines only through the centre; 5 layers: 37 modules, lines at ±16 too.
-    const ModuleGrid four = aztec::encode(randomBytes(58, 9));
+    const Barcode2DMatrix four = BarcodeAztec().convert(randomBytes(58, 9));
     ASSERT_EQ(four.width, 31);
-    const ModuleGrid five = aztec::encode(randomBytes(80, 9));
+    const Barcode2DMatrix five = BarcodeAztec().convert(randomBytes(80, 9));
     ASSERT_EQ(five.width, 37);
     for (int k = 0; k < 37; k += 2) {
-        EXPECT_TRUE(five.get(18 - 16, k)) << k;
-        EXPECT_TRUE(five.get(k, 18 + 16)) << k;
+        EXPECT_TRUE(five.at(k, 18 - 16)) << k;
+        EXPECT_TRUE(five.at(18 + 16, k)) << k;
     }
 }
 
@@ -232,7 +232,7 @@ TEST(AztecTest, Refusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            (void)aztec::encode(c.data);
+            (void)BarcodeAztec().convert(c.data);
             ADD_FAILURE() << "encoded";
         } catch (const BarcodeException& e) {
             EXPECT_EQ(e.message(), c.message);

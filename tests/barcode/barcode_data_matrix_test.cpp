@@ -13,9 +13,7 @@ namespace {
 
 QByteArray codewords(const QString& text)
 {
-    DataMatrixEncoder encoder;
-    encoder.ascii(text);
-    return encoder.toBytes();
+    return BarcodeDataMatrix::codewords(text);
 }
 
 std::vector<int> values(const QByteArray& bytes)
@@ -91,7 +89,8 @@ TEST(DataMatrixTest, EverySizeFillsExactlyAndDecodes)
             QByteArray data;
             for (int i = 0; data.size() < count; ++i)
                 data.append(static_cast<char>('A' + i % 26));
-            const ModuleGrid grid = data_matrix::encode(codewords(QString::fromLatin1(data)));
+            const Barcode2DMatrix grid =
+                    BarcodeDataMatrix::convertCodewords(codewords(QString::fromLatin1(data)));
             EXPECT_EQ(grid.width, size);
             EXPECT_EQ(grid.height, size);
             EXPECT_EQ(test::decodeSymbol(grid, test::SymbolFormat::DataMatrix), data);
@@ -112,22 +111,23 @@ TEST(DataMatrixTest, ContentsDecode)
     };
     for (const QString& text : cases) {
         SCOPED_TRACE(text.left(40).toStdString());
-        const ModuleGrid grid = data_matrix::encode(codewords(text));
+        const Barcode2DMatrix grid = BarcodeDataMatrix::convertCodewords(codewords(text));
         EXPECT_EQ(test::decodeSymbol(grid, test::SymbolFormat::DataMatrix), text.toLatin1());
     }
 }
 
 TEST(DataMatrixTest, TooMuchData)
 {
-    EXPECT_EQ(data_matrix::encode(QByteArray(1558, 'B')).width, 144);
+    EXPECT_EQ(BarcodeDataMatrix::convertCodewords(QByteArray(1558, 'B')).width, 144);
     try {
-        (void)data_matrix::encode(QByteArray(1559, 'B'));
+        (void)BarcodeDataMatrix::convertCodewords(QByteArray(1559, 'B'));
         ADD_FAILURE() << "1559 codewords fit";
     } catch (const BarcodeException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Too much data to encode"));
     }
     // 3116 digits are 1558 digit pairs; one more digit needs one more codeword.
-    EXPECT_THROW((void)data_matrix::encode(codewords(QString(3117, QChar('1')))), BarcodeException);
+    EXPECT_THROW((void)BarcodeDataMatrix::convertCodewords(codewords(QString(3117, QChar('1')))),
+                 BarcodeException);
 }
 
 TEST(DataMatrixTest, BottomRightPatternOfSizesWithSpareModules)
@@ -135,12 +135,13 @@ TEST(DataMatrixTest, BottomRightPatternOfSizesWithSpareModules)
     for (const int size : {12, 16, 20, 24}) {
         SCOPED_TRACE(size);
         QByteArray data(kSizes[static_cast<std::size_t>((size - 10) / 2)].second, 'x');
-        const ModuleGrid grid = data_matrix::encode(codewords(QString::fromLatin1(data)));
+        const Barcode2DMatrix grid =
+                BarcodeDataMatrix::convertCodewords(codewords(QString::fromLatin1(data)));
         // The last two rows and columns inside the finder: dark, light / light, dark.
-        EXPECT_TRUE(grid.get(size - 2, size - 2));
-        EXPECT_FALSE(grid.get(size - 3, size - 2));
-        EXPECT_FALSE(grid.get(size - 2, size - 3));
-        EXPECT_TRUE(grid.get(size - 3, size - 3));
+        EXPECT_TRUE(grid.at(size - 2, size - 2));
+        EXPECT_FALSE(grid.at(size - 2, size - 3));
+        EXPECT_FALSE(grid.at(size - 3, size - 2));
+        EXPECT_TRUE(grid.at(size - 3, size - 3));
     }
 }
 
@@ -168,12 +169,13 @@ TEST(DataMatrixTest, SameModulesAsLibdmtx)
         for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
             if (line.contains('X'))
                 rows.append(line.mid(4));
-        const ModuleGrid grid = data_matrix::encode(codewords(QString::fromLatin1(data)));
+        const Barcode2DMatrix grid =
+                BarcodeDataMatrix::convertCodewords(codewords(QString::fromLatin1(data)));
         ASSERT_EQ(rows.size(), grid.height);
         for (int y = 0; y < grid.height; ++y) {
             QByteArray ours;
             for (int x = 0; x < grid.width; ++x)
-                ours.append(grid.get(x, y) ? "XX" : "  ");
+                ours.append(grid.at(y, x) ? "XX" : "  ");
             EXPECT_EQ(rows[y].leftJustified(ours.size(), ' ').toStdString(), ours.toStdString())
                     << "row " << y;
         }

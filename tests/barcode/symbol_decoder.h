@@ -1,10 +1,12 @@
 #pragma once
 
-#include "barcode/module_grid.h"
+#include "barcode/barcode_2d_matrix.h"
 
 #include <QByteArray>
 
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace orv::test {
 
@@ -16,9 +18,13 @@ enum class SymbolFormat
     QRCode
 };
 
-/// Draws the modules with a quiet zone at a few pixels per module and reads them back with zxing-cpp;
-/// the decoded bytes, or nothing when zxing finds no valid symbol.
+/// Draws the modules with a quiet zone at a few pixels per module (rows `rowHeight` pixels high) and reads
+/// them back with zxing-cpp; the decoded bytes, or nothing when zxing finds no valid symbol.
 [[nodiscard]] std::optional<QByteArray>
-decodeSymbol(const ModuleGrid& grid, SymbolFormat format, int rowHeight = 0);
+decodeSymbol(const Barcode2DMatrix& matrix, SymbolFormat format, int rowHeight = 0);
+
+/// A QR symbol's bytes and the error-correction level zxing-cpp read from it ("L", "M", "Q" or "H").
+[[nodiscard]] std::optional<std::pair<QByteArray, std::string>>
+decodeSymbolWithLevel(const Barcode2DMatrix& matrix);
 
 } // namespace orv::test
