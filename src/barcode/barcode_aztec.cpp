@@ -1,5 +1,6 @@
 #include "barcode/barcode_aztec.h"
 
+#include "barcode/barcode_every_byte.h"
 #include "barcode/barcode_exception.h"
 #include "barcode/module_grid.h"
 #include "barcode/reed_solomon.h"
@@ -407,32 +408,22 @@ std::vector<std::uint8_t> generateModeMessage(bool compact, int layers, int mess
 
 void drawModeMessage(ModuleGrid& code, bool compact, int size, const std::vector<std::uint8_t>& message)
 {
+    // Compact: 7 bits a side at distance 5 from the centre; full range: 10 bits a side at distance 7,
+    // skipping the reference-grid line through the centre.
     const int c = size / 2;
+    const int n = compact ? 7 : 10;
+    const int d = compact ? 5 : 7;
     const auto bit = [&message](int i) { return message[static_cast<std::size_t>(i)] != 0; };
-    if (compact) {
-        for (int k = 0; k < 7; ++k) {
-            const int p = c - 3 + k;
-            if (bit(k))
-                code.set(p, c - 5);
-            if (bit(k + 7))
-                code.set(c + 5, p);
-            if (bit(20 - k))
-                code.set(p, c + 5);
-            if (bit(27 - k))
-                code.set(c - 5, p);
-        }
-        return;
-    }
-    for (int k = 0; k < 10; ++k) {
-        const int p = c - 5 + k + k / 5;
+    for (int k = 0; k < n; ++k) {
+        const int p = compact ? c - 3 + k : c - 5 + k + k / 5;
         if (bit(k))
-            code.set(p, c - 7);
-        if (bit(k + 10))
-            code.set(c + 7, p);
-        if (bit(29 - k))
-            code.set(p, c + 7);
-        if (bit(39 - k))
-            code.set(c - 7, p);
+            code.set(p, c - d);
+        if (bit(k + n))
+            code.set(c + d, p);
+        if (bit(3 * n - 1 - k))
+            code.set(p, c + d);
+        if (bit(4 * n - 1 - k))
+            code.set(c - d, p);
     }
 }
 
@@ -492,8 +483,7 @@ std::vector<std::uint8_t> stuffBits(const std::vector<std::uint8_t>& bits, int w
 
 const BarcodeCharSet& BarcodeAztec::charSet() const
 {
-    static constexpr BarcodeCharSet kSet = BarcodeCharSet::range(0, 255);
-    return kSet;
+    return everyByte();
 }
 
 Barcode2DMatrix BarcodeAztec::convert(const QByteArray& data) const

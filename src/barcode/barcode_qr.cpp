@@ -1,5 +1,7 @@
 #include "barcode/barcode_qr.h"
 
+#include "barcode/barcode_every_byte.h"
+
 #include <qrcodegen/qrcodegen.hpp>
 
 #include <memory>
@@ -27,8 +29,7 @@ qrcodegen::QrCode::Ecc eccOf(BarcodeQRCorrectionLevel level)
 
 const BarcodeCharSet& BarcodeQR::charSet() const
 {
-    static constexpr BarcodeCharSet kSet = BarcodeCharSet::range(0, 255);
-    return kSet;
+    return everyByte();
 }
 
 Barcode2DMatrix BarcodeQR::convert(const QByteArray& data) const

@@ -52,8 +52,9 @@ TEST(BarcodeQRTest, SymbolsDecode)
         SCOPED_TRACE(c.name);
         const BarcodeQR qr(c.level, c.version);
         const Barcode2DMatrix matrix = qr.convert(c.data);
-        if (c.size > 0)
+        if (c.size > 0) {
             EXPECT_EQ(matrix.width, c.size);
+        }
         EXPECT_EQ(matrix.height, matrix.width);
         const auto decoded = test::decodeSymbolWithLevel(matrix);
         ASSERT_TRUE(decoded.has_value());
@@ -108,12 +109,7 @@ TEST(BarcodeQRTest, Failures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BarcodeQR qr(c.level, c.version);
-        try {
-            qr.verifyBytes(c.data);
-            ADD_FAILURE() << "verified";
-        } catch (const BarcodeException& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        EXPECT_EQ(test::barcodeExceptionMessage([&] { qr.verifyBytes(c.data); }), c.message);
     }
     EXPECT_THROW((void)BarcodeQR(BarcodeQRCorrectionLevel::High, 1).convert(QByteArray(20, 'a')),
                  std::length_error);
