@@ -338,24 +338,30 @@ int wordSizeFor(int layers)
     return 12;
 }
 
-const GaloisField& fieldFor(int wordSize)
+// One encoder per word size for the process, so each generator polynomial is built once.
+ReedSolomonEncoder& encoderFor(int wordSize)
 {
     static const GaloisField gf4(19, 16);
     static const GaloisField gf6(67, 64);
     static const GaloisField gf8(301, 256);
     static const GaloisField gf10(1033, 1024);
     static const GaloisField gf12(4201, 4096);
+    static ReedSolomonEncoder rs4(gf4);
+    static ReedSolomonEncoder rs6(gf6);
+    static ReedSolomonEncoder rs8(gf8);
+    static ReedSolomonEncoder rs10(gf10);
+    static ReedSolomonEncoder rs12(gf12);
     switch (wordSize) {
     case 4:
-        return gf4;
+        return rs4;
     case 6:
-        return gf6;
+        return rs6;
     case 8:
-        return gf8;
+        return rs8;
     case 10:
-        return gf10;
+        return rs10;
     case 12:
-        return gf12;
+        return rs12;
     default:
         throw BarcodeException(QStringLiteral("Unable to find the Galois field"));
     }
@@ -378,8 +384,8 @@ std::vector<std::uint8_t>
 generateCheckWords(const std::vector<std::uint8_t>& bits, int totalBits, int wordSize)
 {
     std::vector<int> words = bitsToWords(bits, wordSize);
-    ReedSolomonEncoder rs(fieldFor(wordSize));
-    const std::vector<int> check = rs.encode(words, totalBits / wordSize - static_cast<int>(words.size()));
+    const std::vector<int> check =
+            encoderFor(wordSize).encode(words, totalBits / wordSize - static_cast<int>(words.size()));
     words.insert(words.end(), check.begin(), check.end());
     std::vector<std::uint8_t> out(static_cast<std::size_t>(totalBits % wordSize), 0);
     out.reserve(static_cast<std::size_t>(totalBits));

@@ -4,6 +4,9 @@
 
 #include <qrcodegen/qrcodegen.hpp>
 
+#include <array>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace orv {
@@ -25,6 +28,165 @@ qrcodegen::QrCode::Ecc eccOf(BarcodeQRCorrectionLevel level)
     return qrcodegen::QrCode::Ecc::LOW;
 }
 
+using Modules = std::vector<std::uint8_t>;
+
+// The modules no mask touches (finders with separators, timing, alignment, format and version areas),
+// as ISO/IEC 18004 lays them out; built once per version.
+const Modules& functionModules(int version)
+{
+    static std::array<Modules, 41> cache;
+    Modules& map = cache[static_cast<std::size_t>(version)];
+    if (!map.empty())
+        return map;
+    const int size = 4 * version + 17;
+    map.assign(static_cast<std::size_t>(size * size), 0);
+    const auto mark = [&](int x, int y) {
+        if (x >= 0 && x < size && y >= 0 && y < size)
+            map[static_cast<std::size_t>(y * size + x)] = 1;
+    };
+    for (int i = 0; i < size; ++i) {
+        mark(6, i);
+        mark(i, 6);
+    }
+    for (const auto& [cx, cy] : {std::pair{3, 3}, std::pair{size - 4, 3}, std::pair{3, size - 4}})
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                mark(cx + dx, cy + dy);
+    if (version > 1) {
+        const int count = version / 7 + 2;
+        const int step = (version * 8 + count * 3 + 5) / (count * 4 - 4) * 2;
+        std::vector<int> positions(static_cast<std::size_t>(count));
+        positions[0] = 6;
+        for (int i = count - 1, pos = size - 7; i >= 1; --i, pos -= step)
+            positions[static_cast<std::size_t>(i)] = pos;
+        for (int i = 0; i < count; ++i)
+            for (int j = 0; j < count; ++j) {
+                if ((i == 0 && j == 0) || (i == 0 && j == count - 1) || (i == count - 1 && j == 0))
+                    continue;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        mark(positions[static_cast<std::size_t>(i)] + dx,
+                             positions[static_cast<std::size_t>(j)] + dy);
+            }
+    }
+    for (int i = 0; i <= 8; ++i) {
+        mark(8, i);
+        mark(i, 8);
+    }
+    for (int i = 0; i < 8; ++i) {
+        mark(size - 1 - i, 8);
+        mark(8, size - 1 - i);
+    }
+    if (version >= 7)
+        for (int i = 0; i < 18; ++i) {
+            mark(size - 11 + i % 3, i / 3);
+            mark(i / 3, size - 11 + i % 3);
+        }
+    return map;
+}
+
+bool maskBit(int mask, int x, int y)
+{
+    switch (mask) {
+    case 0:
+        return (x + y) % 2 == 0;
+    case 1:
+        return y % 2 == 0;
+    case 2:
+        return x % 3 == 0;
+    case 3:
+        return (x + y) % 3 == 0;
+    case 4:
+        return (x / 3 + y / 2) % 2 == 0;
+    case 5:
+        return x * y % 2 + x * y % 3 == 0;
+    case 6:
+        return (x * y % 2 + x * y % 3) % 2 == 0;
+    default:
+        return ((x + y) % 2 + x * y % 3) % 2 == 0;
+    }
+}
+
+// The penalty of ISO/IEC 18004 (runs, 2 × 2 blocks, finder-like patterns, dark balance) over one line of
+// modules read with a stride, so rows and columns share the code.
+long linePenalty(const std::uint8_t* line, int size, int stride)
+{
+    long penalty = 0;
+    int run = 1;
+    for (int i = 1; i <= size; ++i) {
+        if (i < size && line[i * stride] == line[(i - 1) * stride]) {
+            ++run;
+            continue;
+        }
+        if (run >= 5)
+            penalty += 3 + (run - 5);
+        run = 1;
+    }
+    // 1011101 with four light modules on one side (the quiet zone counts as light).
+    const auto at = [&](int i) { return i >= 0 && i < size && line[i * stride] != 0; };
+    for (int i = 0; i + 6 < size; ++i) {
+        if (!(at(i) && !at(i + 1) && at(i + 2) && at(i + 3) && at(i + 4) && !at(i + 5) && at(i + 6)))
+            continue;
+        const bool lightBefore = !at(i - 1) && !at(i - 2) && !at(i - 3) && !at(i - 4);
+        const bool lightAfter = !at(i + 7) && !at(i + 8) && !at(i + 9) && !at(i + 10);
+        if (lightBefore || lightAfter)
+            penalty += 40;
+    }
+    return penalty;
+}
+
+long penalty(const Modules& image, int size)
+{
+    long total = 0;
+    long dark = 0;
+    for (int y = 0; y < size; ++y) {
+        const std::uint8_t* row = image.data() + static_cast<std::ptrdiff_t>(y) * size;
+        total += linePenalty(row, size, 1);
+        total += linePenalty(image.data() + y, size, size);
+        for (int x = 0; x < size; ++x) {
+            dark += row[x];
+            if (y + 1 < size && x + 1 < size && row[x] == row[x + 1] && row[x] == row[x + size]
+                && row[x] == row[x + size + 1])
+                total += 3;
+        }
+    }
+    const long cells = static_cast<long>(size) * size;
+    const long k = (std::abs(dark * 20 - cells * 10) + cells - 1) / cells - 1;
+    return total + k * 10;
+}
+
+// qrcodegen scores all eight masks by redrawing the whole symbol each time, which costs more than the
+// rest of the encoding. Scoring the eight masked images derived from one mask-0 symbol by the same rules
+// is several times faster; the symbol itself is still drawn by qrcodegen with the chosen mask.
+int chooseMask(const qrcodegen::QrCode& maskZero)
+{
+    const int size = maskZero.getSize();
+    const Modules& function = functionModules(maskZero.getVersion());
+    Modules base(static_cast<std::size_t>(size * size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const auto i = static_cast<std::size_t>(y * size + x);
+            base[i] = static_cast<std::uint8_t>(maskZero.getModule(x, y)
+                                                != (function[i] == 0 && maskBit(0, x, y)));
+        }
+    Modules image(base.size());
+    int best = 0;
+    long bestPenalty = std::numeric_limits<long>::max();
+    for (int mask = 0; mask < 8; ++mask) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const auto i = static_cast<std::size_t>(y * size + x);
+                image[i] = static_cast<std::uint8_t>(base[i] != (function[i] == 0 && maskBit(mask, x, y)));
+            }
+        const long p = penalty(image, size);
+        if (p < bestPenalty) {
+            bestPenalty = p;
+            best = mask;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 const BarcodeCharSet& BarcodeQR::charSet() const
@@ -39,8 +201,17 @@ Barcode2DMatrix BarcodeQR::convert(const QByteArray& data) const
     const int minVersion = m_typeNumber.value_or(qrcodegen::QrCode::MIN_VERSION);
     const int maxVersion = m_typeNumber.value_or(qrcodegen::QrCode::MAX_VERSION);
     // boostEcl off: the symbol carries exactly the level the user chose.
-    auto code = std::make_shared<const qrcodegen::QrCode>(qrcodegen::QrCode::encodeSegments(
-            segments, eccOf(m_errorCorrectLevel), minVersion, maxVersion, -1, false));
+    const qrcodegen::QrCode maskZero = qrcodegen::QrCode::encodeSegments(
+            segments, eccOf(m_errorCorrectLevel), minVersion, maxVersion, 0, false);
+    const int mask = chooseMask(maskZero);
+    auto code = std::make_shared<const qrcodegen::QrCode>(
+            mask == 0 ? maskZero
+                      : qrcodegen::QrCode::encodeSegments(segments,
+                                                          eccOf(m_errorCorrectLevel),
+                                                          maskZero.getVersion(),
+                                                          maskZero.getVersion(),
+                                                          mask,
+                                                          false));
     const int size = code->getSize();
     return Barcode2DMatrix::fromXY(
             size, size, [code](int row, int column) { return code->getModule(column, row); });

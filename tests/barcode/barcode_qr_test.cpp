@@ -64,6 +64,21 @@ TEST(BarcodeQRTest, SymbolsDecode)
     }
 }
 
+TEST(BarcodeQRTest, EveryFixedVersionDecodes)
+{
+    // The mask is chosen here rather than by qrcodegen; every version must still read back.
+    for (int version = 1; version <= 40; ++version) {
+        SCOPED_TRACE(version);
+        const auto level = static_cast<BarcodeQRCorrectionLevel>(version % 4);
+        const QByteArray data = test::randomBytes(version * 7, static_cast<unsigned>(version));
+        const Barcode2DMatrix matrix = BarcodeQR(level, version).convert(data);
+        EXPECT_EQ(matrix.width, 4 * version + 17);
+        const auto decoded = test::decodeSymbolWithLevel(matrix);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->first, data);
+    }
+}
+
 TEST(BarcodeQRTest, Failures)
 {
     struct Case
