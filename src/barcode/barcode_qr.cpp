@@ -107,6 +107,53 @@ bool maskBit(int mask, int x, int y)
     }
 }
 
+// Per version, the modules each of the eight masks inverts (data modules only); built once per version.
+const std::array<Modules, 8>& maskFlips(int version)
+{
+    static std::array<std::array<Modules, 8>, 41> cache;
+    std::array<Modules, 8>& flips = cache[static_cast<std::size_t>(version)];
+    if (!flips[0].empty())
+        return flips;
+    const int size = 4 * version + 17;
+    const Modules& function = functionModules(version);
+    for (int mask = 0; mask < 8; ++mask) {
+        Modules& flip = flips[static_cast<std::size_t>(mask)];
+        flip.resize(function.size());
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const auto i = static_cast<std::size_t>(y * size + x);
+                flip[i] = static_cast<std::uint8_t>(function[i] == 0 && maskBit(mask, x, y));
+            }
+    }
+    return flips;
+}
+
+// The 15 format bits (level indicator and mask, BCH-protected, XOR 0x5412) in both of their places.
+void drawFormatBits(Modules& image, int size, qrcodegen::QrCode::Ecc ecc, int mask)
+{
+    constexpr std::array<int, 4> kIndicator = {1, 0, 3, 2}; // L, M, Q, H
+    const int data = kIndicator[static_cast<std::size_t>(ecc)] << 3 | mask;
+    int rem = data;
+    for (int i = 0; i < 10; ++i)
+        rem = (rem << 1) ^ ((rem >> 9) * 0x537);
+    const int bits = (data << 10 | rem) ^ 0x5412;
+    const auto set = [&](int x, int y, int bit) {
+        image[static_cast<std::size_t>(y * size + x)] = static_cast<std::uint8_t>((bits >> bit) & 1);
+    };
+    for (int i = 0; i <= 5; ++i)
+        set(8, i, i);
+    set(8, 7, 6);
+    set(8, 8, 7);
+    set(7, 8, 8);
+    for (int i = 9; i < 15; ++i)
+        set(14 - i, 8, i);
+    for (int i = 0; i < 8; ++i)
+        set(size - 1 - i, 8, i);
+    for (int i = 8; i < 15; ++i)
+        set(8, size - 15 + i, i);
+    image[static_cast<std::size_t>((size - 8) * size + 8)] = 1;
+}
+
 // The penalty of ISO/IEC 18004 (runs, 2 × 2 blocks, finder-like patterns, dark balance) over one line of
 // modules read with a stride, so rows and columns share the code.
 long linePenalty(const std::uint8_t* line, int size, int stride)
@@ -156,32 +203,31 @@ long penalty(const Modules& image, int size)
 }
 
 // qrcodegen scores all eight masks by redrawing the whole symbol each time, which costs more than the
-// rest of the encoding. Scoring the eight masked images derived from one mask-0 symbol by the same rules
-// is several times faster; the symbol itself is still drawn by qrcodegen with the chosen mask.
-int chooseMask(const qrcodegen::QrCode& maskZero)
+// rest of the encoding. The symbol is encoded once with mask 0; the other masked symbols follow by
+// inverting the data modules and rewriting the format bits, and the one of least penalty is kept.
+Modules maskedSymbol(const qrcodegen::QrCode& maskZero, qrcodegen::QrCode::Ecc ecc)
 {
     const int size = maskZero.getSize();
-    const Modules& function = functionModules(maskZero.getVersion());
-    Modules base(static_cast<std::size_t>(size * size));
+    const std::array<Modules, 8>& flips = maskFlips(maskZero.getVersion());
+    Modules unmasked(static_cast<std::size_t>(size * size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const auto i = static_cast<std::size_t>(y * size + x);
-            base[i] = static_cast<std::uint8_t>(maskZero.getModule(x, y)
-                                                != (function[i] == 0 && maskBit(0, x, y)));
+            unmasked[i] = static_cast<std::uint8_t>(maskZero.getModule(x, y) ? 1 : 0) ^ flips[0][i];
         }
-    Modules image(base.size());
-    int best = 0;
+    Modules best;
+    Modules image(unmasked.size());
     long bestPenalty = std::numeric_limits<long>::max();
     for (int mask = 0; mask < 8; ++mask) {
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const auto i = static_cast<std::size_t>(y * size + x);
-                image[i] = static_cast<std::uint8_t>(base[i] != (function[i] == 0 && maskBit(mask, x, y)));
-            }
+        const Modules& flip = flips[static_cast<std::size_t>(mask)];
+        for (std::size_t i = 0; i < image.size(); ++i)
+            image[i] = unmasked[i] ^ flip[i];
+        drawFormatBits(image, size, ecc, mask);
         const long p = penalty(image, size);
         if (p < bestPenalty) {
             bestPenalty = p;
-            best = mask;
+            best.swap(image);
+            image.resize(unmasked.size());
         }
     }
     return best;
@@ -203,18 +249,12 @@ Barcode2DMatrix BarcodeQR::convert(const QByteArray& data) const
     // boostEcl off: the symbol carries exactly the level the user chose.
     const qrcodegen::QrCode maskZero = qrcodegen::QrCode::encodeSegments(
             segments, eccOf(m_errorCorrectLevel), minVersion, maxVersion, 0, false);
-    const int mask = chooseMask(maskZero);
-    auto code = std::make_shared<const qrcodegen::QrCode>(
-            mask == 0 ? maskZero
-                      : qrcodegen::QrCode::encodeSegments(segments,
-                                                          eccOf(m_errorCorrectLevel),
-                                                          maskZero.getVersion(),
-                                                          maskZero.getVersion(),
-                                                          mask,
-                                                          false));
-    const int size = code->getSize();
-    return Barcode2DMatrix::fromXY(
-            size, size, [code](int row, int column) { return code->getModule(column, row); });
+    const Modules symbol = maskedSymbol(maskZero, eccOf(m_errorCorrectLevel));
+    Barcode2DMatrix matrix;
+    matrix.width = maskZero.getSize();
+    matrix.height = matrix.width;
+    matrix.pixels.assign(symbol.begin(), symbol.end());
+    return matrix;
 }
 
 } // namespace orv

@@ -4,6 +4,7 @@
 #include "symbol_decoder.h"
 
 #include <gtest/gtest.h>
+#include <qrcodegen/qrcodegen.hpp>
 
 #include <random>
 
@@ -64,15 +65,38 @@ TEST(BarcodeQRTest, SymbolsDecode)
     }
 }
 
+// The symbol qrcodegen draws for the data with a given mask, row-major.
+std::vector<bool>
+qrcodegenSymbol(const QByteArray& data, BarcodeQRCorrectionLevel level, int version, int mask)
+{
+    const std::vector<std::uint8_t> bytes(data.begin(), data.end());
+    const auto code = qrcodegen::QrCode::encodeSegments({qrcodegen::QrSegment::makeBytes(bytes)},
+                                                        static_cast<qrcodegen::QrCode::Ecc>(level),
+                                                        version,
+                                                        version,
+                                                        mask,
+                                                        false);
+    std::vector<bool> modules;
+    for (int y = 0; y < code.getSize(); ++y)
+        for (int x = 0; x < code.getSize(); ++x)
+            modules.push_back(code.getModule(x, y));
+    return modules;
+}
+
 TEST(BarcodeQRTest, EveryFixedVersionDecodes)
 {
-    // The mask is chosen here rather than by qrcodegen; every version must still read back.
+    // The mask is chosen here, from one mask-0 symbol, rather than by qrcodegen: the result must be exactly
+    // qrcodegen's symbol with one of the eight masks, and read back.
     for (int version = 1; version <= 40; ++version) {
         SCOPED_TRACE(version);
         const auto level = static_cast<BarcodeQRCorrectionLevel>(version % 4);
         const QByteArray data = test::randomBytes(version * 7, static_cast<unsigned>(version));
         const Barcode2DMatrix matrix = BarcodeQR(level, version).convert(data);
         EXPECT_EQ(matrix.width, 4 * version + 17);
+        bool sameAsQrcodegen = false;
+        for (int mask = 0; mask < 8 && !sameAsQrcodegen; ++mask)
+            sameAsQrcodegen = matrix.pixels == qrcodegenSymbol(data, level, version, mask);
+        EXPECT_TRUE(sameAsQrcodegen);
         const auto decoded = test::decodeSymbolWithLevel(matrix);
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(decoded->first, data);
