@@ -154,49 +154,53 @@ void drawFormatBits(Modules& image, int size, qrcodegen::QrCode::Ecc ecc, int ma
     image[static_cast<std::size_t>((size - 8) * size + 8)] = 1;
 }
 
-// The penalty of ISO/IEC 18004 (runs, 2 × 2 blocks, finder-like patterns, dark balance) over one line of
-// modules read with a stride, so rows and columns share the code.
-long linePenalty(const std::uint8_t* line, int size, int stride)
+// Penalty rules 1 and 3 of ISO/IEC 18004 over one row: runs of five or more equal modules, and the
+// finder-like 1011101 with four light modules on one side, the quiet zone counting as light.
+long linePenalty(const std::uint8_t* line, int size)
 {
     long penalty = 0;
-    int run = 1;
-    for (int i = 1; i <= size; ++i) {
-        if (i < size && line[i * stride] == line[(i - 1) * stride]) {
-            ++run;
-            continue;
+    int run = 0;
+    int colour = -1;
+    unsigned window = 0;
+    for (int i = 0; i < size + 4; ++i) {
+        const unsigned bit = i < size ? line[i] : 0;
+        if (i < size) {
+            if (static_cast<int>(bit) == colour) {
+                ++run;
+            } else {
+                if (run >= 5)
+                    penalty += run - 2;
+                colour = static_cast<int>(bit);
+                run = 1;
+            }
         }
-        if (run >= 5)
-            penalty += 3 + (run - 5);
-        run = 1;
-    }
-    // 1011101 with four light modules on one side (the quiet zone counts as light).
-    const auto at = [&](int i) { return i >= 0 && i < size && line[i * stride] != 0; };
-    for (int i = 0; i + 6 < size; ++i) {
-        if (!(at(i) && !at(i + 1) && at(i + 2) && at(i + 3) && at(i + 4) && !at(i + 5) && at(i + 6)))
-            continue;
-        const bool lightBefore = !at(i - 1) && !at(i - 2) && !at(i - 3) && !at(i - 4);
-        const bool lightAfter = !at(i + 7) && !at(i + 8) && !at(i + 9) && !at(i + 10);
-        if (lightBefore || lightAfter)
+        window = ((window << 1) | bit) & 0x7FF;
+        if (window == 0x5D0 || window == 0x05D)
             penalty += 40;
     }
+    if (run >= 5)
+        penalty += run - 2;
     return penalty;
 }
 
-long penalty(const Modules& image, int size)
+long penalty(const Modules& image, Modules& transposed, int size)
 {
     long total = 0;
     long dark = 0;
     for (int y = 0; y < size; ++y) {
         const std::uint8_t* row = image.data() + static_cast<std::ptrdiff_t>(y) * size;
-        total += linePenalty(row, size, 1);
-        total += linePenalty(image.data() + y, size, size);
         for (int x = 0; x < size; ++x) {
+            transposed[static_cast<std::size_t>(x * size + y)] = row[x];
             dark += row[x];
             if (y + 1 < size && x + 1 < size && row[x] == row[x + 1] && row[x] == row[x + size]
                 && row[x] == row[x + size + 1])
                 total += 3;
         }
+        total += linePenalty(row, size);
     }
+    for (int x = 0; x < size; ++x)
+        total += linePenalty(transposed.data() + static_cast<std::ptrdiff_t>(x) * size, size);
+    // Rule 4: 10 points for every full 5 % the dark share strays from one half.
     const long cells = static_cast<long>(size) * size;
     const long k = (std::abs(dark * 20 - cells * 10) + cells - 1) / cells - 1;
     return total + k * 10;
@@ -217,13 +221,14 @@ Modules maskedSymbol(const qrcodegen::QrCode& maskZero, qrcodegen::QrCode::Ecc e
         }
     Modules best;
     Modules image(unmasked.size());
+    Modules transposed(unmasked.size());
     long bestPenalty = std::numeric_limits<long>::max();
     for (int mask = 0; mask < 8; ++mask) {
         const Modules& flip = flips[static_cast<std::size_t>(mask)];
         for (std::size_t i = 0; i < image.size(); ++i)
             image[i] = unmasked[i] ^ flip[i];
         drawFormatBits(image, size, ecc, mask);
-        const long p = penalty(image, size);
+        const long p = penalty(image, transposed, size);
         if (p < bestPenalty) {
             bestPenalty = p;
             best.swap(image);
