@@ -10,4 +10,11 @@ if [ ! -f "$build/build.ninja" ]; then
 elif [ $# -gt 0 ]; then
     cmake "$build" "$@"
 fi
+# CMake 3.25's moc step misses headers added to a target after the tree was configured; when the set of
+# source files changes, make every moc step look again.
+sources_stamp=$(cd "$root" && find src tests host bench -name '*.h' -o -name '*.cpp' | sort | md5sum | cut -d' ' -f1)
+if [ "$(cat "$build/.orv-sources" 2>/dev/null)" != "$sources_stamp" ]; then
+    find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+    echo "$sources_stamp" > "$build/.orv-sources"
+fi
 cmake --build "$build" -j "$jobs"
