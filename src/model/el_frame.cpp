@@ -1,0 +1,77 @@
+#include "model/el_frame.h"
+
+#include "model/t_element.h"
+
+#include <cmath>
+#include <limits>
+
+namespace orv {
+namespace {
+
+// A stored coordinate is a 32-bit integer; a value past it (or NaN) is clamped rather than left undefined.
+int toDots(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double kMin = std::numeric_limits<int>::min();
+    constexpr double kMax = std::numeric_limits<int>::max();
+    return static_cast<int>(std::trunc(std::clamp(value, kMin, kMax)));
+}
+
+} // namespace
+
+void ElFrame::fromTElement(const TElement& element, double factor)
+{
+    x = element.startX / factor;
+    y = element.startY / factor;
+    size = QSizeF(element.width / factor, element.height / factor);
+    zOrder = element.zOrder;
+    minWidth.reset();
+    dragX = 0.0;
+    dragY = 0.0;
+}
+
+void ElFrame::toTElement(TElement& element, double ratio) const
+{
+    element.width = toDots(size.width() * ratio + 0.5);
+    element.height = toDots(size.height() * ratio + 0.5);
+    element.startX = toDots(x * ratio);
+    element.startY = toDots(y * ratio);
+    element.zOrder = zOrder;
+}
+
+ElFrame ElFrame::copyElFrame(const ElFrame& frame)
+{
+    ElFrame copy;
+    copy.x = frame.x;
+    copy.y = frame.y;
+    copy.size = frame.size;
+    copy.zOrder = frame.zOrder;
+    return copy;
+}
+
+void ElFrame::scaleAligning(Aligning aligning, double coordinate)
+{
+    switch (aligning) {
+    case Aligning::Top:
+        y = coordinate;
+        break;
+    case Aligning::Bottom:
+        y = coordinate - height();
+        break;
+    case Aligning::CenterHorizontal:
+        x = coordinate - width() / 2;
+        break;
+    case Aligning::CenterVertical:
+        y = coordinate - height() / 2;
+        break;
+    case Aligning::Left:
+        x = coordinate;
+        break;
+    case Aligning::Right:
+        x = coordinate - width();
+        break;
+    }
+}
+
+} // namespace orv
