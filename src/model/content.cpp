@@ -1,0 +1,250 @@
+#include "model/content.h"
+
+#include "base/style_utils.h"
+#include "model/t_element.h"
+
+#include <limits>
+
+namespace orv {
+
+using JsonRead::Json;
+
+namespace {
+
+// Serial lengths beyond this cannot come from the editor and would only exhaust memory.
+constexpr int kMaxSerialLength = 4096;
+
+bool isInputPlaceholder(const QString& text)
+{
+    return text == u"双击输入内容" || text == u"DoubleClickInput";
+}
+
+std::optional<qint64> parseDecimal(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    qsizetype i = 0;
+    bool negative = false;
+    if (text[0] == u'+' || text[0] == u'-') {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    // Accumulate as a negative number so that the 64-bit minimum is reachable.
+    qint64 value = 0;
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (value < (kMin + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == kMin)
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+Error numberFormatError(const QString& message)
+{
+    return Error{2, QStringLiteral("number format error: ") + message};
+}
+
+Status advanceSerial(CustomData& part)
+{
+    if (part.periodLeft >= 1) {
+        --part.periodLeft;
+    } else {
+        ++part.stepCount;
+        part.periodLeft = part.transPeriod - 1;
+    }
+    const auto start = parseDecimal(part.content);
+    if (!start)
+        return numberFormatError(
+                QStringLiteral("serial start \"%1\" is not a 64-bit decimal integer").arg(part.content));
+    if (!part.transNum)
+        return numberFormatError(QStringLiteral("serial step is absent"));
+    if (!part.length)
+        return numberFormatError(QStringLiteral("serial length is absent"));
+    if (*part.length > kMaxSerialLength)
+        return numberFormatError(QStringLiteral("serial length %1 is too large").arg(*part.length));
+    qint64 offset = 0;
+    qint64 value = 0;
+    const bool up = part.transType == 1;
+    if (__builtin_mul_overflow(part.stepCount, *part.transNum, &offset)
+        || (up ? __builtin_add_overflow(*start, offset, &value)
+               : __builtin_sub_overflow(*start, offset, &value)))
+        return numberFormatError(QStringLiteral("serial value leaves the 64-bit range"));
+    const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    QString digits = QString::number(magnitude);
+    if (digits.size() < *part.length)
+        digits = digits.rightJustified(*part.length, u'0');
+    part.changeContent = value < 0 ? QStringLiteral("-") + digits : digits;
+    return {};
+}
+
+} // namespace
+
+Result<Content> Content::fromJson(const Json& json)
+{
+    JsonRead::ObjectReader reader(json, "content");
+    Content result;
+    result.content = reader.optionalText("content");
+    if (const Json* parts = reader.optionalArray("list")) {
+        std::vector<CustomData> list;
+        list.reserve(parts->size());
+        for (const Json& item : *parts) {
+            auto part = CustomData::fromJson(item);
+            if (!part.ok())
+                return part.error();
+            list.push_back(std::move(part).value());
+        }
+        result.list = std::move(list);
+    }
+    if (!reader.ok())
+        return reader.error();
+    return result;
+}
+
+Json Content::toJson() const
+{
+    Json json = Json::object();
+    json["content"] = JsonRead::orNull(content);
+    if (list) {
+        Json parts = Json::array();
+        for (const CustomData& part : *list)
+            parts.push_back(part.toJson());
+        json["list"] = std::move(parts);
+    } else {
+        json["list"] = nullptr;
+    }
+    return json;
+}
+
+QString Content::getDisplayContent()
+{
+    if (!content)
+        content = QString();
+    if (list && !list->empty()) {
+        QString joined;
+        for (const CustomData& part : *list)
+            joined += part.changeContent.isEmpty() ? part.content : part.changeContent;
+        content = joined;
+    }
+    return *content;
+}
+
+Content Content::copyContent(const Content& source)
+{
+    Content copy(source.content);
+    if (source.list && !source.list->empty()) {
+        std::vector<CustomData> parts;
+        parts.reserve(source.list->size());
+        for (const CustomData& part : *source.list)
+            parts.push_back(CustomData::copyData(part));
+        copy.list = std::move(parts);
+    }
+    return copy;
+}
+
+bool Content::hasPartFrom(int from) const
+{
+    if (!list)
+        return false;
+    for (const CustomData& part : *list) {
+        if (part.from == from)
+            return true;
+    }
+    return false;
+}
+
+bool Content::isVolatile() const
+{
+    return hasPartFrom(CustomData::kSerial) || hasPartFrom(CustomData::kQuote);
+}
+
+bool Content::isHaveQuote() const
+{
+    return hasPartFrom(CustomData::kQuote);
+}
+
+bool Content::isByQuote(const QString& id) const
+{
+    if (!list)
+        return false;
+    for (const CustomData& part : *list) {
+        if (part.from != CustomData::kQuote)
+            continue;
+        const QStringList ids = part.content.split(u',');
+        if (ids.contains(id))
+            return true;
+    }
+    return false;
+}
+
+Status Content::getContentAndSN()
+{
+    if (!list)
+        return {};
+    for (CustomData& part : *list) {
+        if (part.from == CustomData::kFixedText) {
+            part.changeContent = isInputPlaceholder(part.content) ? QString() : part.content;
+        } else if (part.from == CustomData::kSerial) {
+            if (Status status = advanceSerial(part); !status)
+                return status;
+        }
+    }
+    return {};
+}
+
+void Content::getUnionContent(std::vector<TElement>& elements)
+{
+    if (elements.empty() || !list)
+        return;
+    // Reading a quoted text never resizes a part list, so the reference stays valid even when a content
+    // quotes its own element.
+    for (CustomData& part : *list) {
+        if (part.from != CustomData::kQuote)
+            continue;
+        part.changeContent.clear();
+        const QStringList pieces = part.content.split(u',');
+        QStringList kept;
+        for (const QString& piece : pieces) {
+            for (TElement& element : elements) {
+                if (element.contents.size() != 1 || piece != QString::number(element.id))
+                    continue;
+                part.changeContent += element.contents.front().getDisplayContent();
+                kept.append(piece);
+            }
+        }
+        part.content = kept.join(u',');
+    }
+}
+
+bool operator==(const Content& a, const Content& b)
+{
+    return a.content == b.content && a.list == b.list;
+}
+
+bool Content::sameStoredFields(const Content& other) const
+{
+    if (content != other.content || list.has_value() != other.list.has_value())
+        return false;
+    if (!list)
+        return true;
+    if (list->size() != other.list->size())
+        return false;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (!(*list)[i].sameStoredFields((*other.list)[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace orv

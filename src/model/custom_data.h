@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/json_read.h"
+#include "base/result.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace orv {
+
+/// One part of a content: fixed text, a serial number or a quote of other elements.
+struct CustomData
+{
+    /// The kinds of part stored in `from`.
+    static constexpr int kFixedText = 0;
+    static constexpr int kSerial = 1;
+    static constexpr int kQuote = 2;
+
+    /// The constructor takes its id from the clock.
+    CustomData();
+
+    std::optional<int> from = kFixedText;
+    /// Fixed text: the text; serial: the start value; quote: the quoted element ids, comma-separated.
+    QString content = QStringLiteral("0000");
+    QString changeContent;
+    /// 1 counts up, anything else down.
+    std::optional<int> transType = 1;
+    std::optional<qint64> transNum = 1;
+    int transPeriod = 1;
+    std::optional<int> length = 4;
+    std::optional<qint64> id;
+    /// Labels left before the serial value advances; not stored.
+    int periodLeft = 0;
+    /// Advances made since the part was read or copied; not stored.
+    qint64 stepCount = 0;
+
+    [[nodiscard]] static Result<CustomData> fromJson(const JsonRead::Json& json);
+    [[nodiscard]] JsonRead::Json toJson() const;
+
+    /// A copy with a fresh id and no advances.
+    [[nodiscard]] static CustomData copyData(const CustomData& part);
+
+    /// Parts are the same part when their id and kind agree; the texts may have moved on.
+    friend bool operator==(const CustomData& a, const CustomData& b)
+    {
+        return a.id == b.id && a.from == b.from;
+    }
+
+    /// Every stored field equal, for round-trip checks.
+    [[nodiscard]] bool sameStoredFields(const CustomData& other) const;
+};
+
+} // namespace orv

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/el_style.h"
+#include "model/element_type.h"
+
+#include <memory>
+
+namespace orv {
+
+/// The default style of an element kind, with its constructor values. Kinds whose style class is not built
+/// yet (image, logo, background, line, shape, line segment, table) give none.
+[[nodiscard]] std::unique_ptr<ElStyle> getStyle(ElementType kind);
+
+} // namespace orv

@@ -1,0 +1,240 @@
+#include "model/t_element.h"
+
+#include "model/el_date_style.h"
+#include "model/el_qr_code_style.h"
+#include "model/element_type.h"
+
+namespace orv {
+
+using JsonRead::Json;
+
+namespace {
+
+// Tables hold one level of cells; anything far deeper is not a document this program wrote, and reading
+// it recursively would exhaust the stack.
+constexpr int kMaxCellDepth = 16;
+
+template <typename T, typename Read>
+bool readList(JsonRead::ObjectReader& reader, const Json* array, std::vector<T>& out, Read read)
+{
+    if (!array)
+        return reader.ok();
+    out.reserve(array->size());
+    for (const Json& item : *array) {
+        auto value = read(item);
+        if (!value.ok()) {
+            reader.fail(value.error());
+            return false;
+        }
+        out.push_back(std::move(value).value());
+    }
+    return true;
+}
+
+template <typename T>
+Json writeList(const std::vector<T>& items)
+{
+    Json array = Json::array();
+    for (const T& item : items)
+        array.push_back(item.toJson());
+    return array;
+}
+
+template <typename T, typename Same>
+bool sameLists(const std::vector<T>& a, const std::vector<T>& b, Same same)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same(a[i], b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Result<TElement> TElement::fromJson(const Json& json)
+{
+    return fromJson(json, 0);
+}
+
+Result<TElement> TElement::fromJson(const Json& json, int depth)
+{
+    JsonRead::ObjectReader reader(json, "element");
+    if (depth > kMaxCellDepth)
+        reader.fail(QStringLiteral("table cells nested too deeply"));
+    TElement element;
+    element.type = reader.requiredInt("type");
+    element.width = reader.requiredInt("width");
+    element.height = reader.requiredInt("height");
+    element.id = reader.requiredInt64("id");
+    element.zOrder = reader.requiredInt("zOrder");
+    element.startX = reader.requiredInt("startX");
+    element.startY = reader.requiredInt("startY");
+    element.style = reader.optionalText("style");
+    const Json* contents = reader.requiredArray("contents");
+    element.isReferred = reader.optionalFlag("isReferred");
+    element.isEditable = reader.optionalFlag("isEditable");
+    element.isReferencable = reader.optionalFlag("isReferencable");
+    element.isLocalOnly = reader.optionalFlag("isLocalOnly");
+    element.isSharable = reader.optionalFlag("isSharable");
+    element.refers.reset();
+    if (const Json* refers = reader.optionalArray("refers")) {
+        std::vector<qint64> ids;
+        ids.reserve(refers->size());
+        for (const Json& item : *refers) {
+            if (!item.is_number_integer()
+                || (item.is_number_unsigned() && item.get<std::uint64_t>() > INT64_MAX)) {
+                reader.fail(QStringLiteral("type error: element key \"refers\" needs integers"));
+                break;
+            }
+            ids.push_back(item.get<qint64>());
+        }
+        element.refers = std::move(ids);
+    }
+    element.sourceType = reader.optionalInt("sourceType");
+    element.isLock = reader.flagOr("isLock", false);
+    element.combineId = reader.int64Or("combineId", 0);
+    if (!reader.ok())
+        return reader.error();
+
+    const auto readElement = [depth](const Json& item) { return fromJson(item, depth + 1); };
+    if (!readList(reader, contents, element.contents, &Content::fromJson)
+        || !readList(reader, reader.optionalArray("cells"), element.cells, readElement)
+        || !readList(reader, reader.optionalArray("combineCells"), element.combineCells, readElement)
+        || !readList(reader, reader.optionalArray("colWidths"), element.colWidths, &CellNum::fromJson)
+        || !readList(reader, reader.optionalArray("rowHeights"), element.rowHeights, &CellNum::fromJson))
+        return reader.error();
+    return element;
+}
+
+Json TElement::toJson() const
+{
+    Json json = Json::object();
+    json["cells"] = writeList(cells);
+    json["colWidths"] = writeList(colWidths);
+    json["combineCells"] = writeList(combineCells);
+    json["contents"] = writeList(contents);
+    json["rowHeights"] = writeList(rowHeights);
+    json["type"] = type;
+    json["width"] = width;
+    json["height"] = height;
+    json["id"] = id;
+    json["zOrder"] = zOrder;
+    json["startX"] = startX;
+    json["startY"] = startY;
+    json["style"] = JsonRead::orNull(style);
+    json["isReferred"] = JsonRead::orNull(isReferred);
+    json["refers"] = refers ? Json(*refers) : Json(nullptr);
+    json["isEditable"] = JsonRead::orNull(isEditable);
+    json["isReferencable"] = JsonRead::orNull(isReferencable);
+    json["isLocalOnly"] = JsonRead::orNull(isLocalOnly);
+    json["isSharable"] = JsonRead::orNull(isSharable);
+    json["sourceType"] = JsonRead::orNull(sourceType);
+    json["isLock"] = isLock;
+    json["combineId"] = combineId;
+    return json;
+}
+
+bool TElement::isVolatile() const
+{
+    if (sourceType == 1 || sourceType == 2)
+        return true;
+    for (const Content& content : contents) {
+        if (content.isVolatile())
+            return true;
+    }
+    switch (type) {
+    case elementTypeCode(ElementType::Date): {
+        ElDateStyle dateStyle;
+        dateStyle.parseStyle(style);
+        return dateStyle.timeType == 0;
+    }
+    case elementTypeCode(ElementType::Table):
+        for (const TElement& cell : cells) {
+            if (cell.isVolatile())
+                return true;
+        }
+        for (const TElement& cell : combineCells) {
+            if (cell.isVolatile())
+                return true;
+        }
+        return false;
+    case elementTypeCode(ElementType::QR): {
+        ElQRCodeStyle qrStyle;
+        qrStyle.parseStyle(style);
+        return qrStyle.qrType == ElQRCodeStyle::kTemplateQR;
+    }
+    default:
+        return false;
+    }
+}
+
+Content* TElement::firstContentWithParts()
+{
+    for (Content& content : contents) {
+        if (content.list)
+            return &content;
+    }
+    return nullptr;
+}
+
+Result<bool> TElement::updateContentIfVolatile()
+{
+    if (!isVolatile())
+        return false;
+    if (type == elementTypeCode(ElementType::Table)) {
+        bool changed = false;
+        for (auto* list : {&cells, &combineCells}) {
+            for (TElement& cell : *list) {
+                const Result<bool> result = cell.updateContentIfVolatile();
+                if (!result.ok())
+                    return result.error();
+                changed = *result || changed;
+            }
+        }
+        return changed;
+    }
+    Content* content = firstContentWithParts();
+    if (!content)
+        return false;
+    if (Status status = content->getContentAndSN(); !status)
+        return status.error();
+    return true;
+}
+
+bool TElement::updateContentIfDependOthers(std::vector<TElement>& elements)
+{
+    if (!isVolatile())
+        return false;
+    if (type == elementTypeCode(ElementType::Table)) {
+        bool changed = false;
+        for (auto* list : {&cells, &combineCells}) {
+            for (TElement& cell : *list)
+                changed = cell.updateContentIfDependOthers(elements) || changed;
+        }
+        return changed;
+    }
+    Content* content = firstContentWithParts();
+    if (!content)
+        return false;
+    content->getUnionContent(elements);
+    return true;
+}
+
+bool TElement::sameStoredFields(const TElement& other) const
+{
+    const auto sameElement = [](const TElement& a, const TElement& b) { return a.sameStoredFields(b); };
+    const auto sameContent = [](const Content& a, const Content& b) { return a.sameStoredFields(b); };
+    return type == other.type && width == other.width && height == other.height && startX == other.startX
+           && startY == other.startY && id == other.id && zOrder == other.zOrder && style == other.style
+           && isReferred == other.isReferred && refers == other.refers && isEditable == other.isEditable
+           && isReferencable == other.isReferencable && isLocalOnly == other.isLocalOnly
+           && isSharable == other.isSharable && sourceType == other.sourceType && isLock == other.isLock
+           && combineId == other.combineId && colWidths == other.colWidths && rowHeights == other.rowHeights
+           && sameLists(contents, other.contents, sameContent) && sameLists(cells, other.cells, sameElement)
+           && sameLists(combineCells, other.combineCells, sameElement);
+}
+
+} // namespace orv

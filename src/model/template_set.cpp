@@ -1,0 +1,387 @@
+#include "model/template_set.h"
+
+namespace orv {
+
+using JsonRead::Json;
+
+namespace {
+
+Error columnError(const QString& column, const char* expected)
+{
+    return Error{1,
+                 QStringLiteral("type error: column \"%1\" needs %2").arg(column, QLatin1String(expected))};
+}
+
+bool isIntegerVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return true;
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return value.toULongLong() <= static_cast<qulonglong>(std::numeric_limits<qint64>::max());
+    default:
+        return false;
+    }
+}
+
+std::optional<int> narrow(std::optional<qint64> value)
+{
+    if (!value)
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+bool fitsInt(std::optional<qint64> value)
+{
+    return !value || (*value >= std::numeric_limits<int>::min() && *value <= std::numeric_limits<int>::max());
+}
+
+QVariant orNull(const std::optional<qint64>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariant orNull(const std::optional<int>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariant orNull(const std::optional<QString>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+} // namespace
+
+namespace DbRead {
+
+Result<std::optional<qint64>> int64(const QVariantMap& row, const QString& column)
+{
+    const QVariant value = row.value(column);
+    if (value.isNull())
+        return std::optional<qint64>();
+    if (!isIntegerVariant(value))
+        return columnError(column, "an integer");
+    return std::optional<qint64>(value.toLongLong());
+}
+
+Result<std::optional<QString>> text(const QVariantMap& row, const QString& column)
+{
+    const QVariant value = row.value(column);
+    if (value.isNull())
+        return std::optional<QString>();
+    if (value.typeId() != QMetaType::QString)
+        return columnError(column, "a text");
+    return std::optional<QString>(value.toString());
+}
+
+} // namespace DbRead
+
+TemplateSet TemplateSet::create(qint64 id,
+                                const QString& name,
+                                int width,
+                                int height,
+                                std::optional<qint64> tm_create,
+                                std::optional<qint64> tm_update,
+                                const QString& path)
+{
+    TemplateSet set;
+    set.id = id;
+    set.name = name;
+    set.width = width;
+    set.height = height;
+    set.type = 0;
+    set.tm_create = tm_create;
+    set.tm_update = tm_update;
+    set.tm_count = 0;
+    set.page_size = 1;
+    set.path = path;
+    set.templates.push_back(Template::create(id, width, height, tm_create, tm_update));
+    return set;
+}
+
+Result<std::vector<Template>> TemplateSet::pagesFromJson(const Json& array)
+{
+    if (!array.is_array())
+        return Error{1, QStringLiteral("type error: the page list is not a JSON array")};
+    std::vector<Template> pages;
+    pages.reserve(array.size());
+    for (const Json& item : array) {
+        auto page = Template::fromJson(item);
+        if (!page.ok())
+            return page.error();
+        pages.push_back(std::move(page).value());
+    }
+    return pages;
+}
+
+Json TemplateSet::pagesToJson(const std::vector<Template>& pages)
+{
+    Json array = Json::array();
+    for (const Template& page : pages)
+        array.push_back(page.toJson());
+    return array;
+}
+
+Result<TemplateSet> TemplateSet::fromJson(const Json& json)
+{
+    JsonRead::ObjectReader reader(json, "set");
+    TemplateSet set;
+    set.id = reader.requiredInt64("id");
+    set.name = reader.requiredText("name");
+    set.width = reader.requiredInt("width");
+    set.height = reader.requiredInt("height");
+    set.type = reader.optionalInt("type");
+    set.tm_create = reader.optionalInt64("tm_create");
+    set.tm_update = reader.optionalInt64("tm_update");
+    set.thumbnail = reader.optionalText("thumbnail");
+    set.page_size = reader.optionalInt("page_size");
+    const Json* pages = reader.requiredArray("templates");
+    set.tm_open = reader.optionalInt64("tm_open");
+    set.tm_count = reader.optionalInt64("tm_count");
+    set.path = reader.textOr("path", QStringLiteral("0"));
+    if (!reader.ok())
+        return reader.error();
+    auto read = pagesFromJson(*pages);
+    if (!read.ok())
+        return read.error();
+    set.templates = std::move(read).value();
+    return set;
+}
+
+Result<TemplateSet> TemplateSet::fromNet(qint64 id, const Json& json)
+{
+    JsonRead::ObjectReader reader(json, "set");
+    TemplateSet set;
+    set.id = id;
+    set.name = reader.requiredText("name");
+    set.width = reader.requiredInt("width");
+    set.height = reader.requiredInt("height");
+    set.type = reader.optionalInt("type");
+    set.tm_create = reader.optionalInt64("tm_create");
+    set.tm_update = reader.optionalInt64("tm_update");
+    set.tm_open = reader.optionalInt64("tm_open");
+    set.tm_count = reader.optionalInt64("tm_count");
+    set.page_size = reader.optionalInt("page_size");
+    set.thumbnail = reader.optionalText("thumbnailUrl");
+    const Json* pages = reader.requiredArray("templates");
+    if (!reader.ok())
+        return reader.error();
+    set.templates.reserve(pages->size());
+    for (const Json& item : *pages) {
+        auto page = Template::fromNet(item);
+        if (!page.ok())
+            return page.error();
+        set.templates.push_back(std::move(page).value());
+    }
+    set.path = QStringLiteral("0");
+    return set;
+}
+
+bool TemplateSet::savesLocal() const
+{
+    return templateFilePath && !templateFilePath->isEmpty();
+}
+
+Json TemplateSet::toJson() const
+{
+    Json json = Json::object();
+    json["id"] = id;
+    json["name"] = JsonRead::toStd(name);
+    json["width"] = width;
+    json["height"] = height;
+    json["type"] = JsonRead::orNull(type);
+    json["tm_create"] = JsonRead::orNull(tm_create);
+    json["tm_update"] = JsonRead::orNull(tm_update);
+    json["thumbnail"] = JsonRead::orNull(thumbnail);
+    json["page_size"] = JsonRead::orNull(page_size);
+    json["templates"] = pagesToJson(templates);
+    json["save_local"] = savesLocal();
+    json["tm_open"] = JsonRead::orNull(tm_open);
+    json["tm_count"] = JsonRead::orNull(tm_count);
+    json["path"] = JsonRead::toStd(path);
+    return json;
+}
+
+Result<TemplateSet> TemplateSet::fromJsonText(std::string_view text)
+{
+    auto json = JsonRead::parse(text);
+    if (!json.ok())
+        return json.error();
+    return fromJson(*json);
+}
+
+QByteArray TemplateSet::toJsonText() const
+{
+    const std::string text = toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Result<TemplateSet> TemplateSet::readRowHead(const QVariantMap& row)
+{
+    qint64 values[5] = {};
+    const char* const columns[5] = {"id", "width", "height", "tm_create", "tm_update"};
+    for (int i = 0; i < 5; ++i) {
+        const QString column = QLatin1String(columns[i]);
+        auto value = DbRead::int64(row, column);
+        if (!value.ok())
+            return value.error();
+        if (!*value)
+            return columnError(column, "an integer");
+        values[i] = **value;
+    }
+    if (!fitsInt(values[1]) || !fitsInt(values[2]))
+        return columnError(QStringLiteral("width"), "a 32-bit integer");
+    auto name = DbRead::text(row, QStringLiteral("name"));
+    if (!name.ok())
+        return name.error();
+    if (!*name)
+        return columnError(QStringLiteral("name"), "a text");
+    return create(values[0],
+                  **name,
+                  static_cast<int>(values[1]),
+                  static_cast<int>(values[2]),
+                  values[3],
+                  values[4]);
+}
+
+Status TemplateSet::readRowBody(TemplateSet& set, const QVariantMap& row, const TemplateFileReader& readFile)
+{
+    auto type = DbRead::int64(row, QStringLiteral("type"));
+    auto open = DbRead::int64(row, QStringLiteral("tm_open"));
+    auto thumbnail = DbRead::text(row, QStringLiteral("thumbnail"));
+    auto pageSize = DbRead::int64(row, QStringLiteral("page_size"));
+    auto count = DbRead::int64(row, QStringLiteral("tm_count"));
+    auto path = DbRead::text(row, QStringLiteral("path"));
+    auto saveLocal = DbRead::int64(row, QStringLiteral("save_local"));
+    for (const Error* error : {type.ok() ? nullptr : &type.error(),
+                               open.ok() ? nullptr : &open.error(),
+                               thumbnail.ok() ? nullptr : &thumbnail.error(),
+                               pageSize.ok() ? nullptr : &pageSize.error(),
+                               count.ok() ? nullptr : &count.error(),
+                               path.ok() ? nullptr : &path.error(),
+                               saveLocal.ok() ? nullptr : &saveLocal.error()}) {
+        if (error)
+            return *error;
+    }
+    if (!fitsInt(*type) || !fitsInt(*pageSize))
+        return columnError(QStringLiteral("type"), "a 32-bit integer");
+    set.type = narrow(*type);
+    set.tm_open = *open;
+    set.thumbnail = *thumbnail;
+    set.page_size = narrow(*pageSize);
+    set.tm_count = count->value_or(0);
+    set.path = path->value_or(QStringLiteral("0"));
+
+    const QVariant templates = row.value(QStringLiteral("templates"));
+    if (templates.typeId() != QMetaType::QByteArray)
+        return columnError(QStringLiteral("templates"), "a blob");
+    const QByteArray bytes = templates.toByteArray();
+    if (saveLocal->value_or(0) == 1) {
+        const std::optional<QByteArray> file = readFile ? readFile(QString::fromUtf8(bytes)) : std::nullopt;
+        if (!file)
+            return {};
+        auto json =
+                JsonRead::parse(std::string_view(file->constData(), static_cast<std::size_t>(file->size())));
+        if (!json.ok())
+            return json.error();
+        JsonRead::ObjectReader reader(*json, "template file");
+        const Json* pages = reader.requiredArray("templates");
+        if (!reader.ok())
+            return reader.error();
+        auto read = pagesFromJson(*pages);
+        if (!read.ok())
+            return read.error();
+        set.templates = std::move(read).value();
+        return {};
+    }
+    auto json = JsonRead::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!json.ok())
+        return json.error();
+    auto read = pagesFromJson(*json);
+    if (!read.ok())
+        return read.error();
+    set.templates = std::move(read).value();
+    return {};
+}
+
+Result<TemplateSet>
+TemplateSet::fromDb(const QVariantMap& row, TemplateSource source, const TemplateFileReader& readFile)
+{
+    auto head = readRowHead(row);
+    if (!head.ok())
+        return head.error();
+    TemplateSet set = std::move(head).value();
+    if (Status status = readRowBody(set, row, readFile); !status)
+        return status.error();
+    if (source != TemplateSource::Create) {
+        auto shareType = DbRead::int64(row, QStringLiteral("tm_share_type"));
+        auto opened = DbRead::int64(row, QStringLiteral("tm_is_opened"));
+        if (!shareType.ok())
+            return shareType.error();
+        if (!opened.ok())
+            return opened.error();
+        if (!fitsInt(*shareType))
+            return columnError(QStringLiteral("tm_share_type"), "a 32-bit integer");
+        set.tm_share_type = narrow(*shareType);
+        set.tm_is_opened = *opened == 1;
+    }
+    return set;
+}
+
+QVariantMap TemplateSet::toDb(TemplateSource source) const
+{
+    QVariantMap row;
+    row.insert(QStringLiteral("id"), id);
+    row.insert(QStringLiteral("name"), name);
+    row.insert(QStringLiteral("width"), width);
+    row.insert(QStringLiteral("height"), height);
+    row.insert(QStringLiteral("type"), orNull(type));
+    row.insert(QStringLiteral("tm_create"), orNull(tm_create));
+    row.insert(QStringLiteral("tm_update"), orNull(tm_update));
+    row.insert(QStringLiteral("thumbnail"), orNull(thumbnail));
+    row.insert(QStringLiteral("page_size"), orNull(page_size));
+    row.insert(QStringLiteral("save_local"), savesLocal() ? 1 : 0);
+    row.insert(QStringLiteral("tm_open"), orNull(tm_open));
+    row.insert(QStringLiteral("tm_count"), orNull(tm_count));
+    switch (source) {
+    case TemplateSource::Create:
+        row.insert(QStringLiteral("path"), path);
+        break;
+    case TemplateSource::ShareToMe:
+    case TemplateSource::ShareFromMe:
+        row.insert(QStringLiteral("tm_share_type"), source == TemplateSource::ShareToMe ? 1 : 2);
+        row.insert(QStringLiteral("tm_is_opened"), 0);
+        break;
+    }
+    if (savesLocal()) {
+        row.insert(QStringLiteral("templates"), templateFilePath->toUtf8());
+    } else {
+        const std::string text = pagesToJson(templates).dump(-1, ' ', false, Json::error_handler_t::replace);
+        row.insert(QStringLiteral("templates"), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    return row;
+}
+
+bool TemplateSet::sameStoredFields(const TemplateSet& other) const
+{
+    if (templates.size() != other.templates.size())
+        return false;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        if (!templates[i].sameStoredFields(other.templates[i]))
+            return false;
+    }
+    return id == other.id && name == other.name && width == other.width && height == other.height
+           && type == other.type && tm_create == other.tm_create && tm_update == other.tm_update
+           && tm_open == other.tm_open && tm_count == other.tm_count && thumbnail == other.thumbnail
+           && page_size == other.page_size && templateFilePath == other.templateFilePath
+           && tm_share_type == other.tm_share_type && tm_is_opened == other.tm_is_opened
+           && path == other.path;
+}
+
+} // namespace orv

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "base/json_read.h"
+#include "base/result.h"
+#include "model/element_type.h"
+#include "model/template.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orv {
+
+/// Reads a template file given by its path relative to the documents folder; absent when no such file
+/// exists. The catalogue installs one that resolves and confines the path.
+using TemplateFileReader = std::function<std::optional<QByteArray>(const QString& relativePath)>;
+
+/// One label document: its pages and what the library shows of it.
+struct TemplateSet
+{
+    qint64 id = 0;
+    QString name;
+    int width = 0;
+    int height = 0;
+    std::optional<int> type;
+    std::optional<qint64> tm_create;
+    std::optional<qint64> tm_update;
+    std::optional<qint64> tm_open;
+    std::optional<qint64> tm_count;
+    /// Relative path of the thumbnail picture, or its address for a set read from the cloud.
+    std::optional<QString> thumbnail;
+    std::optional<int> page_size;
+    std::vector<Template> templates;
+    /// Relative path of the template file holding the pages; in memory only, never in the JSON.
+    std::optional<QString> templateFilePath;
+    /// Shared sets only: 1 shared to this user, 2 shared by this user.
+    std::optional<int> tm_share_type;
+    std::optional<bool> tm_is_opened;
+    /// `sId` of the library folder holding the set; "0" is the top level.
+    QString path = QStringLiteral("0");
+
+    /// A set of one new page with the set's id, size and times.
+    [[nodiscard]] static TemplateSet create(qint64 id,
+                                            const QString& name,
+                                            int width,
+                                            int height,
+                                            std::optional<qint64> tm_create,
+                                            std::optional<qint64> tm_update,
+                                            const QString& path = QStringLiteral("0"));
+
+    /// The JSON object of a template file.
+    [[nodiscard]] static Result<TemplateSet> fromJson(const JsonRead::Json& json);
+    /// A cloud template file; the id comes from the caller, the thumbnail from "thumbnailUrl".
+    [[nodiscard]] static Result<TemplateSet> fromNet(qint64 id, const JsonRead::Json& json);
+    [[nodiscard]] JsonRead::Json toJson() const;
+
+    /// Template file text: the JSON object without indentation, UTF-8.
+    [[nodiscard]] static Result<TemplateSet> fromJsonText(std::string_view text);
+    [[nodiscard]] QByteArray toJsonText() const;
+
+    /// A catalogue row. Pages come from the row's JSON array, or from the template file it names, read
+    /// through `readFile`; a missing file leaves the one empty page.
+    [[nodiscard]] static Result<TemplateSet>
+    fromDb(const QVariantMap& row, TemplateSource source, const TemplateFileReader& readFile);
+    [[nodiscard]] QVariantMap toDb(TemplateSource source = TemplateSource::Create) const;
+
+    /// Whole millimetres, the fraction dropped.
+    [[nodiscard]] int getWidthInMM() const { return width / 8; }
+
+    [[nodiscard]] int getHeightInMM() const { return height / 8; }
+
+    /// True when the pages live in a template file.
+    [[nodiscard]] bool savesLocal() const;
+
+    [[nodiscard]] static Result<std::vector<Template>> pagesFromJson(const JsonRead::Json& array);
+    [[nodiscard]] static JsonRead::Json pagesToJson(const std::vector<Template>& pages);
+
+    /// Every field equal, pages compared field by field.
+    [[nodiscard]] bool sameStoredFields(const TemplateSet& other) const;
+
+protected:
+    /// The common columns of a row, for this class and `TemplateFile`.
+    static Result<TemplateSet> readRowHead(const QVariantMap& row);
+    static Status readRowBody(TemplateSet& set, const QVariantMap& row, const TemplateFileReader& readFile);
+};
+
+/// Reads a catalogue column strictly: absent for NULL, an error for another type.
+namespace DbRead {
+[[nodiscard]] Result<std::optional<qint64>> int64(const QVariantMap& row, const QString& column);
+[[nodiscard]] Result<std::optional<QString>> text(const QVariantMap& row, const QString& column);
+} // namespace DbRead
+
+} // namespace orv
