@@ -31,7 +31,9 @@ ParagraphStyle ElTextPainter::paragraphStyle(const ElTextStyle& style)
     paragraph.underline = style.underline;
     paragraph.lineThrough = style.isLineThrough;
     paragraph.reversed = style.isAntiWhite;
-    paragraph.alignment = style.textAlign == 2 ? Qt::AlignRight : style.textAlign == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+    paragraph.alignment = style.textAlign == 2   ? Qt::AlignRight
+                          : style.textAlign == 1 ? Qt::AlignHCenter
+                                                 : Qt::AlignLeft;
     return paragraph;
 }
 

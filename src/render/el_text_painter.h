@@ -21,8 +21,10 @@ public:
     [[nodiscard]] static ParagraphStyle paragraphStyle(const ElTextStyle& style);
 
     /// `text` laid out in `style` at `width` pixels; italic text 8 dots narrower.
-    [[nodiscard]] static std::shared_ptr<TextParagraph>
-    createParagraph(double width, const QString& text, const ElTextStyle& style, double mm1 = ScreenUtils::mm1());
+    [[nodiscard]] static std::shared_ptr<TextParagraph> createParagraph(double width,
+                                                                        const QString& text,
+                                                                        const ElTextStyle& style,
+                                                                        double mm1 = ScreenUtils::mm1());
 };
 
 } // namespace orv
