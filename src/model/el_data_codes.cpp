@@ -1,7 +1,6 @@
 #include "barcode/barcode_1d.h"
 #include "barcode/barcode_2d.h"
 #include "barcode/barcode_exception.h"
-#include "model/code_symbology.h"
 #include "model/el_barcode_style.h"
 #include "model/el_data.h"
 #include "model/el_qr_code_style.h"
@@ -56,29 +55,41 @@ ElDataPtr codeElement(ElementType type,
                                     std::move(style));
 }
 
-// The symbol's size in pixels; a text the symbology refuses is measured as "0000".
-QSizeF symbolSize(const Choice2D& choice, const QString& text, double moduleSize)
+// The symbol of the shown text from the style's kept symbology, in pixels; a text no 2D symbol can hold is
+// measured as "0000" on a fresh one.
+QSizeF symbolSize(ElQRCodeStyle& style, const QString& text, double moduleSize)
 {
-    for (const QString& candidate : {text, kPlaceholder}) {
-        try {
-            if (const auto symbology = makeBarcode2D(choice))
-                return symbology->getBarSize(candidate.toUtf8(), moduleSize);
-        } catch (const BarcodeException&) {
-        }
+    try {
+        if (const auto symbology = std::dynamic_pointer_cast<const Barcode2D>(style.qrBar()))
+            return symbology->getBarSize(text.toUtf8(), moduleSize);
+    } catch (const BarcodeException&) {
+    }
+    try {
+        if (const auto symbology = std::dynamic_pointer_cast<const Barcode2D>(style.getBarcodeType()))
+            return symbology->getBarSize(kPlaceholder.toUtf8(), moduleSize);
+    } catch (const BarcodeException&) {
     }
     return {};
 }
 
-double symbolWidth(const QString& text, bool drawText, double lineWidth, double fontHeight)
+// The width of the shown text's symbol with its caption; a text the symbology refuses is measured as
+// Code 128 of "0000".
+double symbolWidth(ElBarcodeStyle& style, const QString& text, double mm1)
 {
-    const auto symbology = std::dynamic_pointer_cast<Barcode1D>(Barcode::code128());
-    for (const QString& candidate : {text, kPlaceholder}) {
-        try {
-            return symbology->getWidth(candidate, drawText, lineWidth, fontHeight);
-        } catch (const BarcodeException&) {
-        }
+    const bool drawText = style.textPosition != 0;
+    const double lineWidth = dotsToPixels(style.lineWidth, mm1);
+    const double fontHeight = dotsToPixels(style.fontSize, mm1);
+    try {
+        if (const auto symbology = std::dynamic_pointer_cast<const Barcode1D>(style.getBarcode(text)))
+            return symbology->getWidth(text, drawText, lineWidth, fontHeight);
+    } catch (const BarcodeException&) {
     }
-    return 0;
+    try {
+        const auto fallback = std::dynamic_pointer_cast<const Barcode1D>(Barcode::code128());
+        return fallback ? fallback->getWidth(kPlaceholder, drawText, lineWidth, fontHeight) : 0.0;
+    } catch (const BarcodeException&) {
+        return 0.0;
+    }
 }
 
 } // namespace
@@ -95,7 +106,7 @@ ElDataPtr ElData::qr(double x,
     style->templateCurrent = true;
     style->relevanceId = relevanceId;
     style->relevanceName = relevanceName;
-    const QSizeF size = symbolSize(*style->qrBar(),
+    const QSizeF size = symbolSize(*style,
                                    content->current->getDisplayContent(),
                                    dotsToPixels(style->lineWidth, ScreenUtils::mm1()));
     return codeElement(ElementType::QR, x, y, size, std::move(content), std::move(style), state);
@@ -107,11 +118,7 @@ ElDataPtr ElData::barcode(double x, double y, const std::vector<Content>& conten
     auto content = codeContents(contents, state);
     auto style = std::make_shared<ElBarcodeStyle>();
     const double mm1 = ScreenUtils::mm1();
-    // A new style draws Code 128 with every code set, its caption below the bars.
-    const double width = symbolWidth(content->current->getDisplayContent(),
-                                     style->textPosition != 0,
-                                     dotsToPixels(style->lineWidth, mm1),
-                                     dotsToPixels(style->fontSize, mm1));
+    const double width = symbolWidth(*style, content->current->getDisplayContent(), mm1);
     return codeElement(
             ElementType::Barcode, x, y, QSizeF(width, 10 * mm1), std::move(content), std::move(style), state);
 }

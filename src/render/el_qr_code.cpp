@@ -2,7 +2,6 @@
 
 #include "barcode/barcode_2d.h"
 #include "barcode/barcode_exception.h"
-#include "model/code_symbology.h"
 #include "model/el_data.h"
 #include "model/el_qr_code_style.h"
 #include "model/template_utils_code_type.h"
@@ -24,6 +23,19 @@ bool encodes(const Barcode2D& symbology, const QByteArray& bytes)
     }
 }
 
+// The symbology to measure `content` with, or the placeholder's when the code type refuses it.
+std::shared_ptr<const Barcode> measuringSymbology(ElQRCodeStyle& style, QString& content)
+{
+    if (TemplateUtils::updateCodeType(elementTypeCode(ElementType::QR), style, content))
+        return style.qrBar();
+    content = kPlaceholder;
+    // The placeholder is a QR code of the style's version and correction.
+    const int level =
+            style.qrErrorCorrectLevel >= 2 && style.qrErrorCorrectLevel <= 4 ? style.qrErrorCorrectLevel : 1;
+    return Barcode::qrCode(static_cast<BarcodeQRCorrectionLevel>(level - 1),
+                           style.qrTypeNumber != 0 ? std::optional<int>(style.qrTypeNumber) : std::nullopt);
+}
+
 } // namespace
 
 void ElQRCode::setElQRWidgetSize(ElData& element, bool qr, double mm1)
@@ -33,42 +45,26 @@ void ElQRCode::setElQRWidgetSize(ElData& element, bool qr, double mm1)
     auto* style = element.styleAs<ElQRCodeStyle>();
     if (style == nullptr)
         return;
-    if (qr)
-        (void)style->getBarcodeType();
-
-    const QString text =
-            element.content->isEmpty() ? kPlaceholder : element.content->current->getDisplayContent();
-    QString content = style->getContent(text, element.content->pageIndex);
-    Choice2D choice = *style->qrBar();
-    if (!TemplateUtils::updateCodeType(elementTypeCode(element.type), *style, content)) {
-        // A refused content shows the placeholder as a QR code with the style's version and correction.
-        choice = Choice2D();
-        choice.errorCorrectLevel = style->qrErrorCorrectLevel >= 2 && style->qrErrorCorrectLevel <= 4
-                                           ? style->qrErrorCorrectLevel
-                                           : 1;
-        if (style->qrTypeNumber != 0)
-            choice.typeNumber = style->qrTypeNumber;
-        content = kPlaceholder;
-    }
-
-    std::shared_ptr<Barcode2D> symbology = makeBarcode2D(choice);
-    if (!symbology)
-        return;
-    QByteArray bytes = content.toUtf8();
-    if (!encodes(*symbology, bytes)) {
-        bytes = kPlaceholder.toUtf8();
-        // A fresh symbology: the failed trial must not leave anything measured behind.
-        symbology = makeBarcode2D(choice);
-    }
-    QSizeF size;
     try {
-        size = symbology->getBarSize(bytes, std::trunc(style->lineWidth) * mm1 / 8);
+        if (qr)
+            (void)style->getBarcodeType();
+        const QString text =
+                element.content->isEmpty() ? kPlaceholder : element.content->current->getDisplayContent();
+        QString content = style->getContent(text, element.content->pageIndex);
+        const auto symbology =
+                std::dynamic_pointer_cast<const Barcode2D>(measuringSymbology(*style, content));
+        if (!symbology)
+            return;
+        QByteArray bytes = content.toUtf8();
+        if (!encodes(*symbology, bytes))
+            bytes = kPlaceholder.toUtf8();
+        QSizeF size = symbology->getBarSize(bytes, std::trunc(style->lineWidth) * mm1 / 8);
+        if (style->isVertical())
+            size.transpose();
+        element.frame->size = size;
     } catch (const BarcodeException&) {
-        return;
+        // A symbology that cannot be made or measured leaves the box as it was; the view shows the fault.
     }
-    if (style->isVertical())
-        size.transpose();
-    element.frame->size = size;
 }
 
 } // namespace orv
