@@ -62,13 +62,7 @@ TEST(DataMatrixEncoderTest, RefusesCodeUnitsAboveLatin1)
             {QStringLiteral("\u0100"), QStringLiteral("Unable to encode \"\u0100\" to Data Matrix Barcode")},
     };
     for (const Case& c : cases) {
-        try {
-            DataMatrixEncoder encoder;
-            encoder.ascii(c.text);
-            ADD_FAILURE() << "no exception for " << c.text.toStdString();
-        } catch (const BarcodeException& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        EXPECT_EQ(test::barcodeExceptionMessage([&c] { DataMatrixEncoder().ascii(c.text); }), c.message);
     }
 }
 
@@ -119,12 +113,9 @@ TEST(DataMatrixTest, ContentsDecode)
 TEST(DataMatrixTest, TooMuchData)
 {
     EXPECT_EQ(BarcodeDataMatrix::convertCodewords(QByteArray(1558, 'B')).width, 144);
-    try {
-        (void)BarcodeDataMatrix::convertCodewords(QByteArray(1559, 'B'));
-        ADD_FAILURE() << "1559 codewords fit";
-    } catch (const BarcodeException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Too much data to encode"));
-    }
+    EXPECT_EQ(test::barcodeExceptionMessage(
+                      [] { (void)BarcodeDataMatrix::convertCodewords(QByteArray(1559, 'B')); }),
+              QStringLiteral("Too much data to encode"));
     // 3116 digits are 1558 digit pairs; one more digit needs one more codeword.
     EXPECT_THROW((void)BarcodeDataMatrix::convertCodewords(codewords(QString(3117, QChar('1')))),
                  BarcodeException);
@@ -179,6 +170,47 @@ TEST(DataMatrixTest, SameModulesAsLibdmtx)
             EXPECT_EQ(rows[y].leftJustified(ours.size(), ' ').toStdString(), ours.toStdString())
                     << "row " << y;
         }
+    }
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(BarcodeDataMatrixTest, TakesTextAndEncodesItItself)
+{
+    const BarcodeDataMatrix symbology;
+    // The UTF-8 of "123456" is six bytes; the symbol holds its three digit-pair codewords.
+    const Barcode2DMatrix fromText = symbology.convert("123456");
+    EXPECT_EQ(fromText.pixels, BarcodeDataMatrix::convertCodewords(QByteArray("\x8e\xa4\xba")).pixels);
+    EXPECT_EQ(BarcodeDataMatrix().getBarSize("123456", 2), QSizeF(20, 20));
+    // é arrives as two UTF-8 bytes and is written as upper shift and one codeword.
+    EXPECT_EQ(symbology.convert(QStringLiteral("\u00e9").toUtf8()).pixels,
+              BarcodeDataMatrix::convertCodewords(QByteArray("\xeb\x6a")).pixels);
+
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QString message;
+    };
+
+    const Case cases[] = {
+            {"character above U+00FF",
+             QStringLiteral("A\u20AC"),
+             QStringLiteral("BarcodeException: Unable to encode \"\u20AC\" to Data Matrix Barcode")},
+            {"empty",
+             QString(),
+             QStringLiteral("Unable to encode \"[]\", minimum length is 1 for Data Matrix Barcode")},
+            {"too many codewords",
+             QString(1559, QChar('x')),
+             QStringLiteral("BarcodeException: Too much data to encode")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::barcodeExceptionMessage([&] { symbology.verify(c.text); }), c.message);
     }
 }
 
