@@ -459,12 +459,7 @@ TEST(ElTextStyleTest, UnknownKindsAndClassesAreLeftAlone)
 {
     for (int code = 0; code < kElementTypeCount; ++code) {
         const ElementType kind = *elementTypeFromCode(code);
-        const auto style = getStyle(kind);
-        const bool ownStyleLater = kind == ElementType::Image || kind == ElementType::Logo
-                                   || kind == ElementType::Background || kind == ElementType::Line
-                                   || kind == ElementType::Shape || kind == ElementType::LineSegment
-                                   || kind == ElementType::Table;
-        EXPECT_EQ(style == nullptr, ownStyleLater) << elementTypeName(kind).toStdString();
+        EXPECT_NE(getStyle(kind), nullptr) << elementTypeName(kind).toStdString();
     }
     EXPECT_EQ(elementTypeName(ElementType::TableCell), QStringLiteral("ElementType.tableCell"));
     EXPECT_FALSE(elementTypeFromCode(17));

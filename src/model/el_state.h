@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+
+namespace orv {
+
+struct TElement;
+
+/// The interaction flags of a live element.
+class ElState
+{
+public:
+    bool isSelected = false;
+    /// Locked against drags and resizes; stored.
+    bool isLock = false;
+    /// Stored; 1 when the contents came from spreadsheet rows, one per row. A stored element without the
+    /// value keeps it absent.
+    std::optional<int> sourceType = 0;
+    /// False while the element is replaced by its inline text editor.
+    bool isVisible = true;
+    /// False while the pointer is held down inside the element's text-entry editor.
+    bool isMovable = true;
+    /// The element is the partner of a snap guide of the element being dragged.
+    bool isAligned = false;
+
+    /// A state with the given selection and every other flag at its initial value.
+    [[nodiscard]] static ElState create(bool isSelected);
+
+    /// The stored flags; the others at their initial values.
+    void fromTElement(const TElement& element);
+    void toTElement(TElement& element) const;
+
+    friend bool operator==(const ElState& a, const ElState& b)
+    {
+        return a.isSelected == b.isSelected && a.isLock == b.isLock && a.sourceType == b.sourceType
+               && a.isVisible == b.isVisible;
+    }
+};
+
+} // namespace orv
