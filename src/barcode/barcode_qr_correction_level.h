@@ -1,0 +1,13 @@
+#pragma once
+
+namespace orv {
+
+enum class BarcodeQRCorrectionLevel
+{
+    Low,
+    Medium,
+    Quartile,
+    High
+};
+
+} // namespace orv
