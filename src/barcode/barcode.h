@@ -1,6 +1,7 @@
 #pragma once
 
 #include "barcode/barcode_char_set.h"
+#include "barcode/barcode_exception.h"
 #include "barcode/barcode_operations.h"
 #include "barcode/barcode_qr_correction_level.h"
 #include "barcode/pdf417_security_level.h"
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace orv {
-
-class BarcodeException;
 
 /// A symbology: checks content and turns it into drawing operations. Unit-free: every length is in the
 /// caller's unit. Objects are immutable apart from the matrix cache of 2D symbologies.

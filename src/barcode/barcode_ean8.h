@@ -1,0 +1,38 @@
+#pragma once
+
+#include "barcode/barcode_ean.h"
+
+namespace orv {
+
+/// EAN-8: seven digits and the check digit.
+class BarcodeEan8 : public BarcodeEan
+{
+public:
+    QString name() const override { return QStringLiteral("EAN 8"); }
+
+    int minLength() const override { return 7; }
+
+    int maxLength() const override { return 8; }
+
+    BarcodeModules convert(const QString& data) const override;
+    void verifyBytes(const QByteArray& data) const override;
+    void makeText(const QString& data,
+                  double captionWidth,
+                  double height,
+                  double fontHeight,
+                  double lineWidth,
+                  bool below,
+                  BarcodeTextAlign textAlign,
+                  BarcodeSink& sink) const override;
+    double getHeight(int index,
+                     int count,
+                     double width,
+                     double availableHeight,
+                     double fontHeight,
+                     double padding,
+                     bool drawText) const override;
+    double marginLeft(bool drawText, double width, double fontHeight) const override;
+    double marginRight(bool drawText, double width, double fontHeight) const override;
+};
+
+} // namespace orv

@@ -1,0 +1,220 @@
+#include "barcode/barcode_itf.h"
+
+#include "barcode/barcode_exception.h"
+#include "barcode/barcode_patterns.h"
+
+#include <array>
+
+namespace orv {
+
+namespace {
+
+// Wide elements of each digit's five; bit k set: element k is wide.
+constexpr std::array<std::uint32_t, 10> kWide = {
+        patternFromModules("00110"),
+        patternFromModules("10001"),
+        patternFromModules("01001"),
+        patternFromModules("11000"),
+        patternFromModules("00101"),
+        patternFromModules("10100"),
+        patternFromModules("01100"),
+        patternFromModules("00011"),
+        patternFromModules("10010"),
+        patternFromModules("01010"),
+};
+
+static_assert(kWide[0] == 12);
+
+// Bars and spaces relative to the bars; shifts every bar by `dy`.
+class ShiftedBars : public BarcodeSink
+{
+public:
+    ShiftedBars(BarcodeSink& target, double dy)
+        : m_target(target)
+        , m_dy(dy)
+    {}
+
+    void bar(const BarcodeBar& bar) override
+    {
+        BarcodeBar moved = bar;
+        moved.top += m_dy;
+        m_target.bar(moved);
+    }
+
+    void text(const BarcodeText& text) override { m_target.text(text); }
+
+private:
+    BarcodeSink& m_target;
+    double m_dy;
+};
+
+} // namespace
+
+BarcodeItf::BarcodeItf(bool addCheckDigit,
+                       bool padToEven,
+                       bool showBorder,
+                       std::optional<double> borderWidth,
+                       std::optional<int> requiredLength)
+    : m_addCheckDigit(addCheckDigit)
+    , m_padToEven(padToEven)
+    , m_showBorder(showBorder)
+    , m_borderWidth(borderWidth)
+    , m_requiredLength(requiredLength)
+{}
+
+int BarcodeItf::minLength() const
+{
+    return m_requiredLength ? *m_requiredLength - 1 : 1;
+}
+
+int BarcodeItf::maxLength() const
+{
+    return m_requiredLength ? *m_requiredLength : 1000;
+}
+
+QString BarcodeItf::prepare(const QString& data) const
+{
+    if (m_requiredLength)
+        return checkLength(data, *m_requiredLength);
+    QString digits = data;
+    if (m_padToEven && (digits.size() + (m_addCheckDigit ? 1 : 0)) % 2 != 0)
+        digits.prepend(QLatin1Char('0'));
+    if (m_addCheckDigit)
+        digits += checkSumModulo10(digits);
+    return digits;
+}
+
+BarcodeModules BarcodeItf::convert(const QString& data) const
+{
+    const QString digits = prepare(data);
+    if (!m_requiredLength && digits.size() % 2 != 0)
+        throw BarcodeException(name() + QStringLiteral(" barcode can only encode an even number of digits."));
+    BarcodeModules modules(static_cast<std::size_t>(digits.size()) * 9 + 9);
+    modules.add(0b0101, 4);
+    for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
+        const QChar c1 = digits[i];
+        const QChar c2 = digits[i + 1];
+        if (c1 < u'0' || c1 > u'9' || c2 < u'0' || c2 > u'9')
+            throw unableToEncode(QString(c1) + c2);
+        const std::uint32_t bars = kWide[c1.unicode() - u'0'];
+        const std::uint32_t spaces = kWide[c2.unicode() - u'0'];
+        for (int e = 0; e < 5; ++e) {
+            modules.add(0b111, (bars >> e) & 1 ? 3 : 1);
+            modules.add(0, (spaces >> e) & 1 ? 3 : 1);
+        }
+    }
+    modules.add(patternFromModules("11101"), 5);
+    return modules;
+}
+
+void BarcodeItf::verifyBytes(const QByteArray& data) const
+{
+    const QString text = decodeUtf8(data);
+    const QString digits = m_requiredLength ? checkLength(text, maxLength()) : prepare(text);
+    if (digits.size() % 2 != 0)
+        throw BarcodeException(name() + QStringLiteral(" barcode can only encode an even number of digits."));
+    verifyBaseBytes(digits.toUtf8());
+}
+
+void BarcodeItf::makeText(const QString& data,
+                          double captionWidth,
+                          double height,
+                          double fontHeight,
+                          double lineWidth,
+                          bool below,
+                          BarcodeTextAlign textAlign,
+                          BarcodeSink& sink) const
+{
+    Barcode1D::makeText(prepare(data), captionWidth, height, fontHeight, lineWidth, below, textAlign, sink);
+}
+
+void BarcodeItf::makeGroupedText(const QString& data,
+                                 std::initializer_list<int> groups,
+                                 double captionWidth,
+                                 double height,
+                                 double fontHeight,
+                                 double lineWidth,
+                                 bool below,
+                                 BarcodeTextAlign textAlign,
+                                 BarcodeSink& sink) const
+{
+    const QString t = checkLength(data, *m_requiredLength);
+    QString caption;
+    qsizetype at = 0;
+    for (const int size : groups) {
+        if (at > 0)
+            caption += QLatin1Char(' ');
+        caption += QStringView(t).mid(at, size);
+        at += size;
+    }
+    Barcode1D::makeText(caption, captionWidth, height, fontHeight, lineWidth, below, textAlign, sink);
+}
+
+double BarcodeItf::border(double width) const
+{
+    if (!m_showBorder)
+        return 0;
+    return m_borderWidth ? *m_borderWidth : width * 0.015;
+}
+
+void BarcodeItf::makeBytes(const QByteArray& data, const BarcodeDrawArgs& args, BarcodeSink& sink) const
+{
+    if (!m_showBorder) {
+        Barcode1D::makeBytes(data, args, sink);
+        return;
+    }
+    const double b = border(args.width);
+    const int position = args.textPosition.value_or(0);
+    const double fontHeight = args.fontHeight.value_or(0);
+    const double band =
+            position == 0 ? 0 : fontHeight + (position == 1 ? args.textTopPadding : args.textPadding);
+    // With the caption above, the core stands the bars on the bottom of the box; the frame needs b below
+    // them.
+    ShiftedBars shifted(sink, position == 1 ? -b : 0);
+    Barcode1D::makeBytes(data, args, shifted);
+
+    const double barsTop = position == 1 ? band + b : b;
+    const double barsHeight = args.height - band - 2 * b;
+    const auto frame = [&](double left, double top, double width, double height) {
+        BarcodeBar bar;
+        bar.black = true;
+        bar.left = left;
+        bar.top = top;
+        bar.width = width;
+        bar.height = height;
+        sink.bar(bar);
+    };
+    frame(0, barsTop - b, args.width, b);
+    frame(0, barsTop + barsHeight, args.width, b);
+    frame(0, barsTop, b, barsHeight);
+    frame(args.width - b, barsTop, b, barsHeight);
+}
+
+double BarcodeItf::getHeight(int index,
+                             int count,
+                             double width,
+                             double availableHeight,
+                             double fontHeight,
+                             double padding,
+                             bool drawText) const
+{
+    return Barcode1D::getHeight(index, count, width, availableHeight, fontHeight, padding, drawText)
+           - border(width);
+}
+
+double BarcodeItf::marginTop(double width, double /*fontHeight*/, double /*textTopPadding*/) const
+{
+    return border(width);
+}
+
+double BarcodeItf::marginLeft(bool /*drawText*/, double width, double /*fontHeight*/) const
+{
+    return m_showBorder ? border(width) + width * 0.07 : 0;
+}
+
+double BarcodeItf::marginRight(bool drawText, double width, double fontHeight) const
+{
+    return marginLeft(drawText, width, fontHeight);
+}
+
+} // namespace orv
