@@ -1,40 +1,31 @@
 #include "barcode/barcode.h"
-#include "barcode/barcode_exception.h"
-
-// The matrix symbologies are created here once their encoders exist; until then asking for one fails
-// like any content the program cannot draw.
+#include "barcode/barcode_aztec.h"
+#include "barcode/barcode_data_matrix.h"
+#include "barcode/barcode_pdf417.h"
+#include "barcode/barcode_qr.h"
 
 namespace orv {
 
-namespace {
-
-[[noreturn]] void unavailable(const char* name)
-{
-    throw BarcodeException(QStringLiteral("%1 is not available").arg(QLatin1String(name)));
-}
-
-} // namespace
-
 std::shared_ptr<Barcode> Barcode::aztec()
 {
-    unavailable("Aztec");
+    return std::make_shared<BarcodeAztec>();
 }
 
 std::shared_ptr<Barcode> Barcode::dataMatrix()
 {
-    unavailable("Data Matrix");
+    return std::make_shared<BarcodeDataMatrix>();
 }
 
 std::shared_ptr<Barcode>
-Barcode::pdf417(double /*rowHeightFactor*/, double /*preferredRatio*/, Pdf417SecurityLevel /*securityLevel*/)
+Barcode::pdf417(double rowHeightFactor, double preferredRatio, Pdf417SecurityLevel securityLevel)
 {
-    unavailable("PDF417");
+    return std::make_shared<BarcodePDF417>(rowHeightFactor, preferredRatio, securityLevel);
 }
 
-std::shared_ptr<Barcode> Barcode::qrCode(BarcodeQRCorrectionLevel /*errorCorrectLevel*/,
-                                         std::optional<int> /*typeNumber*/)
+std::shared_ptr<Barcode> Barcode::qrCode(BarcodeQRCorrectionLevel errorCorrectLevel,
+                                         std::optional<int> typeNumber)
 {
-    unavailable("QR-Code");
+    return std::make_shared<BarcodeQR>(errorCorrectLevel, typeNumber);
 }
 
 } // namespace orv

@@ -58,12 +58,13 @@ Error numberFormatError(const QString& message)
 
 Status advanceSerial(CustomData& part)
 {
+    // A value shows for `transPeriod` labels before it advances.
     if (part.periodLeft >= 1) {
         --part.periodLeft;
-    } else {
-        ++part.stepCount;
-        part.periodLeft = part.transPeriod - 1;
+        return {};
     }
+    ++part.stepCount;
+    part.periodLeft = part.transPeriod - 1;
     const auto start = parseDecimal(part.content);
     if (!start)
         return numberFormatError(

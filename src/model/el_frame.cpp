@@ -8,11 +8,17 @@
 namespace orv {
 namespace {
 
-// A stored coordinate is a 32-bit integer; a value past it (or NaN) is clamped rather than left undefined.
+// Whole dots cut toward zero. A value within a millionth of a dot of a whole number is that number: a
+// position read as dots ÷ ratio and written back as × ratio may land just below it (3 ÷ 2.5 × 2.5 is
+// 2.9999…), and cutting would move the element on every save. A stored coordinate is a 32-bit integer;
+// a value past it (or NaN) is clamped.
 int toDots(double value)
 {
     if (std::isnan(value))
         return 0;
+    const double nearest = std::round(value);
+    if (std::abs(value - nearest) < 1e-6)
+        value = nearest;
     constexpr double kMin = std::numeric_limits<int>::min();
     constexpr double kMax = std::numeric_limits<int>::max();
     return static_cast<int>(std::trunc(std::clamp(value, kMin, kMax)));

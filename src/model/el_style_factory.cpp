@@ -1,9 +1,15 @@
 #include "model/el_style_factory.h"
 
+#include "model/el_background_style.h"
 #include "model/el_barcode_style.h"
 #include "model/el_date_style.h"
+#include "model/el_image_style.h"
+#include "model/el_line_segment_style.h"
+#include "model/el_logo_style.h"
 #include "model/el_qr_code_style.h"
+#include "model/el_shape_style.h"
 #include "model/el_table_cell_style.h"
+#include "model/el_table_style.h"
 #include "model/el_text_style.h"
 
 namespace orv {
@@ -27,14 +33,23 @@ std::unique_ptr<ElStyle> getStyle(ElementType kind)
     case ElementType::ImageSet:
         return std::make_unique<ElTextStyle>();
     case ElementType::Image:
+        return std::make_unique<ElImageStyle>();
     case ElementType::Logo:
-    case ElementType::Background:
+        return std::make_unique<ElLogoStyle>();
+    case ElementType::Background: {
+        auto background = std::make_unique<ElBackgroundStyle>();
+        background->effect = ElBackgroundStyle::kBackgroundEffect;
+        return background;
+    }
     case ElementType::Line:
+        return std::make_unique<ElLineStyle>();
     case ElementType::Shape:
+        return std::make_unique<ElShapeStyle>();
+    // The line-segment view and the "endPoints" key both need the segment's own style.
     case ElementType::LineSegment:
+        return std::make_unique<ElLineSegmentStyle>();
     case ElementType::Table:
-        // TODO: return the image, line and table styles once their classes exist.
-        return nullptr;
+        return std::make_unique<ElTableStyle>();
     }
     return nullptr;
 }

@@ -7,8 +7,7 @@
 
 namespace orv {
 
-/// The default style of an element kind, with its constructor values. Kinds whose style class is not built
-/// yet (image, logo, background, line, shape, line segment, table) give none.
+/// The default style of an element kind, with its constructor values.
 [[nodiscard]] std::unique_ptr<ElStyle> getStyle(ElementType kind);
 
 } // namespace orv

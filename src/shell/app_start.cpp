@@ -1,6 +1,7 @@
 #include "shell/app_start.h"
 
 #include "base/screen_utils.h"
+#include "render/render_text_measurer.h"
 #include "shell/main_page.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int startApp(HostContext& host)
     if (host.application == nullptr || host.mainWindow == nullptr)
         return 1;
     ScreenUtils::init();
+    RenderTextMeasurer::install();
 
     QWidget& window = *host.mainWindow;
     if (auto* frame = qobject_cast<QMainWindow*>(&window))
