@@ -70,8 +70,8 @@ std::shared_ptr<const Barcode> linear(const LinearChoice& choice)
     case LinearSymbology::Rm4scc:
         return BarcodeRm4scc::instance();
     }
-    throw BarcodeException(QStringLiteral("the symbology %1 is not available")
-                                   .arg(static_cast<int>(choice.symbology)));
+    throw BarcodeException(
+            QStringLiteral("the symbology %1 is not available").arg(static_cast<int>(choice.symbology)));
 }
 
 std::shared_ptr<const Barcode> matrix(const Choice2D& choice)

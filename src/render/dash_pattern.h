@@ -15,7 +15,8 @@ namespace orv::DashPattern {
 
 /// The dashes of `pattern` (dash, gap, dash, ...) laid along 0..`length` from 0; the last one is cut at
 /// `length`. Empty for an empty pattern or one without positive lengths.
-[[nodiscard]] std::vector<std::pair<double, double>> dashes(double length, const std::vector<double>& pattern);
+[[nodiscard]] std::vector<std::pair<double, double>> dashes(double length,
+                                                            const std::vector<double>& pattern);
 
 /// `path` cut into the dashes of `pattern`, starting with a dash at its start and running on through its
 /// subpaths; the path itself when the pattern is empty.

@@ -34,7 +34,7 @@ struct ElShapePainter
     [[nodiscard]] bool shouldRepaint(const ElShapePainter& old) const
     {
         return old.lineKind != lineKind || old.lineWidth != lineWidth || old.shapeKind != shapeKind
-                || old.fill != fill;
+               || old.fill != fill;
     }
 };
 

@@ -23,7 +23,8 @@ struct Span
 };
 
 // The start of `index` (after the half line) and the extent of the span, each size with its line.
-std::pair<double, double> place(const std::vector<double>& sizes, Span span, double line, const RenderContext& context)
+std::pair<double, double>
+place(const std::vector<double>& sizes, Span span, double line, const RenderContext& context)
 {
     double start = line / 2;
     double extent = 0;
@@ -78,7 +79,8 @@ double textHeight(const ElTableCellStyle& style, const RenderContext& context)
     const TextParagraph* paragraph = style.paragraph.value.get();
     if (paragraph == nullptr)
         return 0;
-    const double shift = style.lineSpacing > 0 ? paragraph->alphabeticBaseline() - context.dots(style.fontSize) : 0;
+    const double shift =
+            style.lineSpacing > 0 ? paragraph->alphabeticBaseline() - context.dots(style.fontSize) : 0;
     return paragraph->height() - shift;
 }
 
@@ -108,8 +110,8 @@ void prepare(ElData& table, const RenderContext& context)
         if (cell->content != nullptr && cell->content->current != nullptr)
             cell->content->current->getDisplayContent();
         const QString text = (cell->content && cell->content->current)
-                ? cell->content->current->content.value_or(QString())
-                : QString();
+                                     ? cell->content->current->content.value_or(QString())
+                                     : QString();
         (void)TextMeasurer::current().calculateParagraphHeight(width - line, text, *cs, context.mm1);
     }
 }

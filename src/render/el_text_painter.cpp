@@ -35,7 +35,9 @@ ParagraphStyle ElTextPainter::paragraphStyle(const ElTextStyle& style)
     paragraph.underline = style.underline;
     paragraph.lineThrough = style.isLineThrough;
     paragraph.reversed = style.isAntiWhite;
-    paragraph.alignment = style.textAlign == 2 ? Qt::AlignRight : style.textAlign == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+    paragraph.alignment = style.textAlign == 2   ? Qt::AlignRight
+                          : style.textAlign == 1 ? Qt::AlignHCenter
+                                                 : Qt::AlignLeft;
     return paragraph;
 }
 
@@ -54,9 +56,9 @@ void ElTextPainter::paint(QPainter& painter,
                           const RenderContext& context) const
 {
     const TextParagraph* paragraph = style.paragraph.value.get();
-    const double shift
-            = (paragraph != nullptr && style.lineSpacing > 0) ? paragraph->alphabeticBaseline() - context.dots(style.fontSize)
-                                                               : 0.0;
+    const double shift = (paragraph != nullptr && style.lineSpacing > 0)
+                                 ? paragraph->alphabeticBaseline() - context.dots(style.fontSize)
+                                 : 0.0;
     const double width = size.width();
     const double height = size.height();
     painter.save();

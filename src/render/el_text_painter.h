@@ -4,7 +4,6 @@
 #include "render/render_context.h"
 
 #include <QSizeF>
-
 #include <QString>
 
 #include <memory>
@@ -26,8 +25,10 @@ public:
     [[nodiscard]] static ParagraphStyle paragraphStyle(const ElTextStyle& style);
 
     /// `text` laid out in `style` at `width` pixels; italic text 8 dots narrower.
-    [[nodiscard]] static std::shared_ptr<TextParagraph>
-    createParagraph(double width, const QString& text, const ElTextStyle& style, double mm1 = ScreenUtils::mm1());
+    [[nodiscard]] static std::shared_ptr<TextParagraph> createParagraph(double width,
+                                                                        const QString& text,
+                                                                        const ElTextStyle& style,
+                                                                        double mm1 = ScreenUtils::mm1());
 
     /// Half the table's line width; 0 outside tables.
     double halfLine = 0;
@@ -38,7 +39,10 @@ public:
 
     /// Draws `style`'s cached paragraph in a box of `size` (it never lays text out itself); a table-cell
     /// style also gets its grid lines.
-    void paint(QPainter& painter, const QSizeF& size, const ElTextStyle& style, const RenderContext& context) const;
+    void paint(QPainter& painter,
+               const QSizeF& size,
+               const ElTextStyle& style,
+               const RenderContext& context) const;
 };
 
 } // namespace orv

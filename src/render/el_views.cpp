@@ -1,9 +1,7 @@
-#include "render/el_widget.h"
-
 #include "barcode/barcode_1d.h"
-#include "barcode/barcode_painter.h"
 #include "barcode/barcode_2d.h"
 #include "barcode/barcode_exception.h"
+#include "barcode/barcode_painter.h"
 #include "base/font_util.h"
 #include "base/log.h"
 #include "model/el_background_style.h"
@@ -25,6 +23,7 @@
 #include "render/el_shape_painter.h"
 #include "render/el_table_view.h"
 #include "render/el_text_painter.h"
+#include "render/el_widget.h"
 #include "render/picture_cache.h"
 #include "render/text_paragraph.h"
 
@@ -90,14 +89,18 @@ std::optional<QString> localPicture(const QString& path)
     return file;
 }
 
-void paintBackground(QPainter& painter, const ElData& element, const QSizeF& size, const RenderContext& context)
+void paintBackground(QPainter& painter,
+                     const ElData& element,
+                     const QSizeF& size,
+                     const RenderContext& context)
 {
     const auto* style = element.styleAs<ElBackgroundStyle>();
     const int shapeType = style != nullptr ? style->shapeType : 0;
     QRectF box(QPointF(0, 0), size);
     if (style != nullptr && style->labelSize && style->labelSize->isValid()) {
         const QSizeF picture = *style->labelSize;
-        box = QRectF(QPointF((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2), picture);
+        box = QRectF(QPointF((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2),
+                     picture);
     }
     const auto file = localPicture(displayText(element));
     const QImage image = file ? PictureCache::load(*file) : QImage();
@@ -110,8 +113,8 @@ void paintBackground(QPainter& painter, const ElData& element, const QSizeF& siz
     } else {
         const int outline = shapeType == 1 ? 3 : (shapeType == 2 ? 2 : 1);
         painter.translate(box.topLeft());
-        ElShapePainter{0.01, 0, outline, true, Qt::white, ElShapePainter::kOutlineCornerRadius}.paint(painter,
-                                                                                                     box.size());
+        ElShapePainter{0.01, 0, outline, true, Qt::white, ElShapePainter::kOutlineCornerRadius}.paint(
+                painter, box.size());
         painter.translate(-box.topLeft());
     }
     if (element.state != nullptr && element.state->isAligned && context.elementMoving) {
@@ -229,16 +232,14 @@ void paintKind(QPainter& painter, const ElData& element, const QSizeF& size, con
         return;
     case ElementType::Shape:
         if (const auto* style = element.styleAs<ElShapeStyle>()) {
-            ElShapePainter{context.dots(style->lineWidth), style->lineType, style->shape, style->isFill}.paint(
-                    painter,
-                    size);
+            ElShapePainter{context.dots(style->lineWidth), style->lineType, style->shape, style->isFill}
+                    .paint(painter, size);
         }
         return;
     case ElementType::LineSegment:
         if (const auto* style = element.styleAs<ElLineSegmentStyle>()) {
-            ElLineSegmentPainter{context.dots(style->lineWidth), style->lineType, segmentDirection(*style)}.paint(
-                    painter,
-                    size);
+            ElLineSegmentPainter{context.dots(style->lineWidth), style->lineType, segmentDirection(*style)}
+                    .paint(painter, size);
         }
         return;
     case ElementType::Table:
@@ -282,10 +283,12 @@ void ElWidget::prepare(ElData& element, const RenderContext& context)
 {
     if (element.frame == nullptr || isBeyondContents(element))
         return;
-    if (element.content != nullptr && element.content->current != nullptr && element.type == ElementType::Text)
+    if (element.content != nullptr && element.content->current != nullptr
+        && element.type == ElementType::Text)
         element.content->current->getDisplayContent();
     refreshDate(element, context.mm1);
-    if (const auto* text = element.styleAs<ElTextStyle>(); text != nullptr && text->paragraph.value == nullptr)
+    if (const auto* text = element.styleAs<ElTextStyle>();
+        text != nullptr && text->paragraph.value == nullptr)
         setElTextWidgetSize(element, context.mm1);
     if (element.type == ElementType::Barcode)
         prepareBarcode(element);
@@ -339,8 +342,10 @@ void ElWidget::setElBarCodeWidgetSize(ElData& element, double mm1)
         const auto* linear = dynamic_cast<const Barcode1D*>(symbol.get());
         if (linear == nullptr)
             return;
-        const double length = linear->getWidth(
-                text, style->textPosition != 0, context.dots(style->lineWidth), context.dots(style->fontSize));
+        const double length = linear->getWidth(text,
+                                               style->textPosition != 0,
+                                               context.dots(style->lineWidth),
+                                               context.dots(style->fontSize));
         if (style->isVertical())
             element.frame->size.setHeight(length);
         else
@@ -358,8 +363,8 @@ void ElQRCode::setElQRWidgetSize(ElData& element, bool qr, double mm1)
     if (qr)
         (void)style->getBarcodeType();
     const QString text = (element.content == nullptr || element.content->isEmpty())
-            ? QStringLiteral("0000")
-            : element.content->current->content.value_or(QString());
+                                 ? QStringLiteral("0000")
+                                 : element.content->current->content.value_or(QString());
     QString content = style->getContent(text, element.content ? element.content->pageIndex : 0);
     Choice2D choice = *style->qrBar();
     if (!TemplateUtils::updateCodeType(elementTypeCode(element.type), *style, content)) {

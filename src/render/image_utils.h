@@ -24,9 +24,8 @@ void setCaptureQuality(int quality);
 
 /// Draws `paint` on a transparent image of `logicalSize` × `pixelRatio` pixels (rounded), the painter
 /// scaled by `pixelRatio` so that the drawing works in logical units.
-[[nodiscard]] QImage renderImage(const QSizeF& logicalSize,
-                                 double pixelRatio,
-                                 const std::function<void(QPainter&)>& paint);
+[[nodiscard]] QImage
+renderImage(const QSizeF& logicalSize, double pixelRatio, const std::function<void(QPainter&)>& paint);
 
 /// The bytes of a drawing at `logicalSize` captured at `pixelRatio`, encoded by `quality` (the capture
 /// quality when none is given). Fails on an empty size or an image that yields no bytes.

@@ -113,7 +113,8 @@ Palette Palette::backgroundPage(const QSizeF& size,
     Palette palette(size);
     const int outline = shapeType == 1 ? 3 : (shapeType == 2 ? 2 : 1);
     palette.add([size, outline](QPainter& painter) {
-        ElShapePainter{1, 0, outline, true, Qt::white, ElShapePainter::kOutlineCornerRadius}.paint(painter, size);
+        ElShapePainter{1, 0, outline, true, Qt::white, ElShapePainter::kOutlineCornerRadius}.paint(painter,
+                                                                                                   size);
     });
     if (background != nullptr) {
         RenderContext plain = context;

@@ -44,7 +44,8 @@ public:
     [[nodiscard]] QImage toImage(double pixelRatio) const;
 
     /// The encoded image (PNG at quality 100 or more, JPEG below; the capture quality when none is given).
-    [[nodiscard]] Result<QByteArray> capture(double pixelRatio, std::optional<int> quality = std::nullopt) const;
+    [[nodiscard]] Result<QByteArray> capture(double pixelRatio,
+                                             std::optional<int> quality = std::nullopt) const;
 
     /// The editing canvas: every shown element (prepared here) drawn with `context`, the open inline editor's
     /// element last when there is one.

@@ -7,20 +7,15 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <map>
 #include <memory>
 
-namespace {
-
-void initResources()
+// Resources of a static library are registered by hand, from the global namespace that their
+// registration function lives in.
+static void initResources()
 {
-    static const bool done = [] {
-        Q_INIT_RESOURCE(render);
-        return true;
-    }();
-    (void)done;
+    Q_INIT_RESOURCE(render);
 }
-
-} // namespace
 
 namespace orv::PictureCache {
 namespace {
@@ -69,10 +64,17 @@ QImage load(const QString& absolutePath)
 
 void paintAsset(QPainter& painter, const char* name, const QRectF& target)
 {
-    initResources();
-    QSvgRenderer renderer(QStringLiteral(":/%1.svg").arg(QLatin1String(name)));
-    if (renderer.isValid())
-        renderer.render(&painter, target);
+    static const bool registered = [] {
+        initResources();
+        return true;
+    }();
+    (void)registered;
+    static std::map<QString, std::unique_ptr<QSvgRenderer>> renderers;
+    auto& renderer = renderers[QLatin1String(name)];
+    if (renderer == nullptr)
+        renderer = std::make_unique<QSvgRenderer>(QStringLiteral(":/%1.svg").arg(QLatin1String(name)));
+    if (renderer->isValid())
+        renderer->render(&painter, target);
 }
 
 void clear()

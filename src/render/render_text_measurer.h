@@ -10,7 +10,10 @@ class RenderTextMeasurer final : public TextMeasurer
 public:
     double calculateTextWidth(const QString& text, double fontSize) const override;
     double getTextWidth(const QString& text, double fontSize) const override;
-    double calculateParagraphHeight(double width, const QString& text, ElTextStyle& style, double mm1) const override;
+    double calculateParagraphHeight(double width,
+                                    const QString& text,
+                                    ElTextStyle& style,
+                                    double mm1) const override;
 
     /// Makes this the process-wide measurer.
     static void install();

@@ -121,7 +121,8 @@ void combineCells(ElTableStyle& style)
         if (cs == nullptr)
             continue;
         if (cs->combined) {
-            std::erase_if(style.combineCells, [&cell](const auto& merged) { return merged.get() == cell.get(); });
+            std::erase_if(style.combineCells,
+                          [&cell](const auto& merged) { return merged.get() == cell.get(); });
             top = std::min(top, cs->minRow);
             left = std::min(left, cs->minCol);
             bottom = std::max(bottom, cs->maxRow);
@@ -178,9 +179,9 @@ void combineCells(ElTableStyle& style)
 
 bool splitCell(ElTableStyle& style, const ElData& cell)
 {
-    const auto found = std::find_if(style.combineCells.begin(), style.combineCells.end(), [&cell](const auto& merged) {
-        return merged->id == cell.id;
-    });
+    const auto found = std::find_if(style.combineCells.begin(),
+                                    style.combineCells.end(),
+                                    [&cell](const auto& merged) { return merged->id == cell.id; });
     if (found == style.combineCells.end())
         return false;
     const std::shared_ptr<ElData> merged = *found;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <cmath>
@@ -108,7 +109,7 @@ Status storePages(TemplateSet& set)
 Result<QString> saveTemplate4File(const TemplateSet& set)
 {
     const QString relative = FileUtils::getTemplateSetDirPath(set.id) + QLatin1Char('/')
-            + FileUtils::createTemplateFileName(set.id, set.name, true);
+                             + FileUtils::createTemplateFileName(set.id, set.name, true);
     const auto file = resolve(relative);
     if (!file.ok())
         return file.error();
@@ -137,11 +138,11 @@ QByteArray cropThumbnail(const QByteArray& capture, int height, int width, doubl
     return cropped.ok() ? std::move(cropped).value() : capture;
 }
 
-Result<QString>
-createThumbnail(TemplateSet& set, const Palette& canvas, int height, int width, double offsetX, double offsetY)
+Result<QString> createThumbnail(
+        TemplateSet& set, const Palette& canvas, int height, int width, double offsetX, double offsetY)
 {
-    const auto capture = ImageUtils::getBitmapFromContext([&canvas](QPainter& painter) { canvas.paint(painter); },
-                                                          canvas.size());
+    const auto capture = ImageUtils::getBitmapFromContext(
+            [&canvas](QPainter& painter) { canvas.paint(painter); }, canvas.size());
     if (!capture)
         return Error{-1, QStringLiteral("the canvas could not be captured")};
     return createThumbnailFromBytes(set, cropThumbnail(*capture, height, width, offsetX, offsetY));
@@ -150,7 +151,7 @@ createThumbnail(TemplateSet& set, const Palette& canvas, int height, int width, 
 Result<QString> createThumbnailFromBytes(const TemplateSet& set, const QByteArray& bytes)
 {
     const QString relative = FileUtils::getTemplateSetDirPath(set.id) + QStringLiteral("/thumb_")
-            + QString::number(TimeUtils::currentTimeMillis()) + QStringLiteral(".png");
+                             + QString::number(TimeUtils::currentTimeMillis()) + QStringLiteral(".png");
     auto written = replaceFile(relative, bytes);
     if (!written.ok())
         return written;
@@ -174,11 +175,13 @@ Result<QString> getBitmapFromTemplate(const Template& page, int pageIndex, int f
 {
     const bool png = format == 3;
     // The quality is this capture's own; the process-wide capture quality stays as it is.
-    auto bytes = Palette::getPaletteFromTemplate(page, pageIndex).capture(Palette::printPixelRatio(), png ? 100 : 99);
+    auto bytes = Palette::getPaletteFromTemplate(page, pageIndex)
+                         .capture(Palette::printPixelRatio(), png ? 100 : 99);
     if (!bytes.ok())
         return bytes.error();
     const QString relative = FileUtils::getTemplateSetDirPath(page.id) + QStringLiteral("/_")
-            + QString::number(page.id) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+                             + QString::number(page.id)
+                             + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
     return replaceFile(relative, bytes.value());
 }
 

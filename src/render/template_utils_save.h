@@ -43,8 +43,8 @@ void saveElWidgets2TemplateSet(TemplateSet& set,
 
 /// Captures the canvas surface at pixel ratio 2, crops it to the label at (offsetX, offsetY) of
 /// `width` × `height` logical pixels (plus one) when an offset is positive, and stores the thumbnail.
-[[nodiscard]] Result<QString>
-createThumbnail(TemplateSet& set, const Palette& canvas, int height, int width, double offsetX, double offsetY);
+[[nodiscard]] Result<QString> createThumbnail(
+        TemplateSet& set, const Palette& canvas, int height, int width, double offsetX, double offsetY);
 
 /// Writes the PNG bytes as the set's new thumbnail "<set folder>/thumb_<now>.png", then deletes the one
 /// the set named before; answers the new path, which the caller stores in the set.
@@ -62,7 +62,8 @@ struct ThumbnailCrop
 [[nodiscard]] ThumbnailCrop thumbnailCrop(int height, int width, double offsetX, double offsetY);
 
 /// Thumbnail bytes from a capture: cropped when an offset is positive and the capture decodes, else as given.
-[[nodiscard]] QByteArray cropThumbnail(const QByteArray& capture, int height, int width, double offsetX, double offsetY);
+[[nodiscard]] QByteArray
+cropThumbnail(const QByteArray& capture, int height, int width, double offsetX, double offsetY);
 
 /// Renders data page `pageIndex` of `page` at one pixel per dot and writes it as
 /// "<page folder>/_<page id>.png" (format 3) or ".jpg" (any other format, JPEG quality 99).

@@ -48,7 +48,10 @@ double ascentShare(double ascent, double descent)
 
 } // namespace
 
-TextParagraph::TextParagraph(const QString& text, const ParagraphStyle& style, double width, double pixelsPerUnit)
+TextParagraph::TextParagraph(const QString& text,
+                             const ParagraphStyle& style,
+                             double width,
+                             double pixelsPerUnit)
     : m_style(style)
     , m_unit(finiteOrZero(pixelsPerUnit) > 0 ? pixelsPerUnit : 1.0)
     , m_width(std::max(0.0, finiteOrZero(width) / m_unit))
@@ -73,7 +76,8 @@ TextParagraph::TextParagraph(const QString& text, const ParagraphStyle& style, d
         if (!line.isValid())
             break;
         line.setLineWidth(m_width);
-        const double baseline = index * m_lineHeight + m_lineHeight * ascentShare(line.ascent(), line.descent());
+        const double baseline =
+                index * m_lineHeight + m_lineHeight * ascentShare(line.ascent(), line.descent());
         line.setPosition(QPointF(0, baseline - line.ascent()));
         if (index == 0)
             m_firstBaseline = baseline;

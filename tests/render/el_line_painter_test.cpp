@@ -20,6 +20,7 @@ TEST(DashPatternTest, LinePatternsAlongTheBox)
         double width;
         Pieces expected;
     };
+
     const Case cases[] = {
             // The worked examples of the line painter.
             {"dashed, last dash cut at the edge", 1, 4, 30, {{0, 8}, {12, 20}, {24, 30}}},
@@ -53,13 +54,18 @@ TEST(DashPatternTest, UnusablePatternsDrawNoDashes)
 
 TEST(ElLinePainterTest, DashedLineLeavesGapsOnItsMiddle)
 {
-    const QImage image = test::drawOnWhite(30, 8, [](QPainter& p) { ElLinePainter{4, 1}.paint(p, QSizeF(30, 8)); });
+    const QImage image = test::drawOnWhite(30, 8, [](QPainter& p) {
+        ElLinePainter{4, 1}.paint(p, QSizeF(30, 8));
+    });
+
     struct Probe
     {
         int x;
         bool dark;
     };
-    for (const Probe probe : {Probe{4, true}, Probe{10, false}, Probe{16, true}, Probe{22, false}, Probe{28, true}}) {
+
+    for (const Probe probe :
+         {Probe{4, true}, Probe{10, false}, Probe{16, true}, Probe{22, false}, Probe{28, true}}) {
         SCOPED_TRACE(probe.x);
         EXPECT_EQ(test::isDark(image, probe.x, 4), probe.dark);
     }
@@ -72,12 +78,16 @@ TEST(ElLinePainterTest, SegmentRunsBetweenOppositeCornersInsetByHalfItsStroke)
 {
     const QSizeF box(40, 30);
     // Stroke 4: the segment runs from height 2 to height 28.
-    const QImage down = test::drawOnWhite(40, 30, [&](QPainter& p) { ElLineSegmentPainter{4, 0, true}.paint(p, box); });
+    const QImage down = test::drawOnWhite(40, 30, [&](QPainter& p) {
+        ElLineSegmentPainter{4, 0, true}.paint(p, box);
+    });
     EXPECT_TRUE(test::isDark(down, 2, 2));
     EXPECT_TRUE(test::isDark(down, 37, 27));
     EXPECT_FALSE(test::isDark(down, 2, 27));
 
-    const QImage up = test::drawOnWhite(40, 30, [&](QPainter& p) { ElLineSegmentPainter{4, 0, false}.paint(p, box); });
+    const QImage up = test::drawOnWhite(40, 30, [&](QPainter& p) {
+        ElLineSegmentPainter{4, 0, false}.paint(p, box);
+    });
     EXPECT_TRUE(test::isDark(up, 2, 27));
     EXPECT_TRUE(test::isDark(up, 37, 2));
     EXPECT_FALSE(test::isDark(up, 2, 2));

@@ -2,6 +2,8 @@
 
 #include "render_probe.h"
 
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -37,6 +39,7 @@ TEST(ElShapePainterTest, DashedRectangleGivesEachCornerToOneSide)
     // Stroke 4, dashes 12 and gaps 4; the top runs from (0, 2) to (96, 2) and the right side owns the
     // top-right corner, starting with a dash there.
     const QImage image = drawShape(ElShapePainter{4, 1, 0, false}, 100, 50);
+
     struct Probe
     {
         const char* name;
@@ -44,6 +47,7 @@ TEST(ElShapePainterTest, DashedRectangleGivesEachCornerToOneSide)
         int y;
         bool dark;
     };
+
     const Probe probes[] = {
             {"top starts with a dash", 2, 2, true},
             {"first gap of the top", 14, 2, false},
@@ -70,9 +74,10 @@ TEST(ElShapePainterTest, RoundedCornerRadiusOfShapesAndOutlines)
 {
     // Filled with stroke 2 the inset starts at 1: radius 15 leaves (3, 3) outside its corner arc, radius 5
     // covers it.
-    const QImage shape = drawShape(ElShapePainter{2, 0, 1, true, Qt::black, ElShapePainter::kShapeCornerRadius}, 60, 40);
-    const QImage outline
-            = drawShape(ElShapePainter{2, 0, 1, true, Qt::black, ElShapePainter::kOutlineCornerRadius}, 60, 40);
+    const QImage shape =
+            drawShape(ElShapePainter{2, 0, 1, true, Qt::black, ElShapePainter::kShapeCornerRadius}, 60, 40);
+    const QImage outline =
+            drawShape(ElShapePainter{2, 0, 1, true, Qt::black, ElShapePainter::kOutlineCornerRadius}, 60, 40);
     EXPECT_FALSE(test::isDark(shape, 3, 3));
     EXPECT_TRUE(test::isDark(outline, 3, 3));
     EXPECT_TRUE(test::isDark(shape, 30, 20));

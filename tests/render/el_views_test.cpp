@@ -1,4 +1,5 @@
 #include "barcode/template_utils_code.h"
+#include "base/template_utils_display.h"
 #include "model/code_checks.h"
 #include "model/el_barcode_style.h"
 #include "model/el_data.h"
@@ -12,6 +13,7 @@
 
 #include <QTemporaryDir>
 
+#define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
@@ -22,7 +24,10 @@ namespace {
 std::string decode(const QImage& image, ZXing::BarcodeFormat format)
 {
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+    const ZXing::ImageView view(gray.constBits(),
+                                gray.width(),
+                                gray.height(),
+                                ZXing::ImageFormat::Lum,
                                 static_cast<int>(gray.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setFormats(format);
@@ -54,8 +59,7 @@ void place(ElData& element, double xDots, double yDots, double widthDots, double
 }
 
 class ElViewsTest : public test::RenderFixture
-{
-};
+{};
 
 TEST_F(ElViewsTest, PrintSurfaceIsWhiteWithoutBackgroundsAndMarksItsCorner)
 {
@@ -72,11 +76,13 @@ TEST_F(ElViewsTest, PrintSurfaceIsWhiteWithoutBackgroundsAndMarksItsCorner)
     const QImage image = printImage(label);
     ASSERT_EQ(image.size(), QSize(400, 240));
     EXPECT_TRUE(test::isDark(image, 0, 239));
+
     struct Probe
     {
         int x;
         int y;
     };
+
     for (const Probe probe : {Probe{1, 239}, Probe{0, 238}, Probe{200, 120}, Probe{0, 0}, Probe{399, 239}}) {
         SCOPED_TRACE(testing::Message() << probe.x << "," << probe.y);
         EXPECT_EQ(image.pixel(probe.x, probe.y), qRgb(255, 255, 255));
@@ -93,7 +99,10 @@ TEST_F(ElViewsTest, ReversedTextIsBlackToItsCorners)
     ElWidget::setElTextWidgetSize(*text, canvasMm1);
 
     const QImage image = printImage(page(240, 120, {text}));
-    const QRect box(16, 8, qRound(text->frame->width() * 8 / canvasMm1), qRound(text->frame->height() * 8 / canvasMm1));
+    const QRect box(16,
+                    8,
+                    qRound(text->frame->width() * 8 / canvasMm1),
+                    qRound(text->frame->height() * 8 / canvasMm1));
     ASSERT_GT(box.height(), 24);
     for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
         SCOPED_TRACE(testing::Message() << corner.x() << "," << corner.y());
@@ -151,15 +160,16 @@ TEST_F(ElViewsTest, RefusedBarcodeContentShowsThePlaceholderAndMarksItOnlyWhenEd
     const QImage printed = draw(print);
     const QImage edited = draw(canvas);
     EXPECT_EQ(decode(printed, ZXing::BarcodeFormat::Code128), "0000");
-    const QRgb centre = edited.pixel(20 + 150, 20 + 50);
-    EXPECT_EQ(centre, qRgb(0xFF, 0x52, 0x52));
-    EXPECT_NE(printed.pixel(20 + 150, 20 + 50), qRgb(0xFF, 0x52, 0x52));
+    // Below the centre of the box, off the mark's white cross.
+    EXPECT_EQ(edited.pixel(20 + 150, 20 + 70), qRgb(0xFF, 0x52, 0x52));
+    EXPECT_NE(printed.pixel(20 + 150, 20 + 70), qRgb(0xFF, 0x52, 0x52));
     setCodeChecks({});
 }
 
 TEST_F(ElViewsTest, ElementBeyondItsPageContentsIsAWhiteBox)
 {
-    auto text = ElData::text(0, 0, {Content(QStringLiteral("a")), Content(QStringLiteral("b")), Content(QStringLiteral("c"))});
+    auto text = ElData::text(
+            0, 0, {Content(QStringLiteral("a")), Content(QStringLiteral("b")), Content(QStringLiteral("c"))});
     place(*text, 10, 10, 60, 30, 8);
     text->content->setPageIndex(5);
     ASSERT_TRUE(ElWidget::isBeyondContents(*text));
@@ -176,9 +186,10 @@ TEST_F(ElViewsTest, MissingPictureShowsTheErrorAsset)
 {
     auto image = ElData::image(0, 0, QStringLiteral("/nowhere/missing.png"));
     place(*image, 0, 0, 64, 64, 8);
-    const QImage drawn = test::drawOnWhite(64, 64, [&](QPainter& p) { ElWidget::paint(p, *image, RenderContext{}); });
+    const QImage drawn =
+            test::drawOnWhite(64, 64, [&](QPainter& p) { ElWidget::paint(p, *image, RenderContext{}); });
     // The asset's red mark sits in its lower right.
-    const QRgb mark = drawn.pixel(48, 48);
+    const QRgb mark = drawn.pixel(48, 40);
     EXPECT_GT(qRed(mark), 200);
     EXPECT_LT(qGreen(mark), 120);
 }
@@ -192,7 +203,8 @@ TEST_F(ElViewsTest, PictureFileIsStretchedToTheBox)
     ASSERT_TRUE(black.save(path));
     auto image = ElData::image(0, 0, path);
     place(*image, 8, 8, 40, 20, 8);
-    const QImage drawn = test::drawOnWhite(64, 40, [&](QPainter& p) { ElWidget::paint(p, *image, RenderContext{}); });
+    const QImage drawn =
+            test::drawOnWhite(64, 40, [&](QPainter& p) { ElWidget::paint(p, *image, RenderContext{}); });
     EXPECT_TRUE(test::isDark(drawn, 9, 9));
     EXPECT_TRUE(test::isDark(drawn, 46, 26));
     EXPECT_FALSE(test::isDark(drawn, 50, 30));

@@ -35,7 +35,10 @@ protected:
         return *cell->styleAs<ElTableCellStyle>();
     }
 
-    static QString text(const std::shared_ptr<ElData>& cell) { return cell->content->current->content.value_or(""); }
+    static QString text(const std::shared_ptr<ElData>& cell)
+    {
+        return cell->content->current->content.value_or("");
+    }
 
     void selectOnly(std::initializer_list<std::shared_ptr<ElData>> cells)
     {
@@ -70,6 +73,7 @@ TEST_F(TableCellsTest, RefittingSharesGrowthAndHoldsTheBounds)
         std::vector<double> rowHeights;
         QSizeF growth;
     };
+
     const Case cases[] = {
             {"widen by 40: both columns 100", {212, 136}, {100, 100}, {40, 40, 40}, {40, 0}},
             // 80 − 152 × 80 / 160 = 4 is held at 24; the table shrinks by 112, not by 152.

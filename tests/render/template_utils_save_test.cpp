@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -103,10 +105,13 @@ TEST_F(TemplateUtilsSaveTest, ThumbnailCropCoversTheLabelAtPixelRatioTwo)
 
     Palette canvas(QSizeF(200, 150));
     canvas.add([](QPainter& p) { p.fillRect(QRectF(0, 0, 200, 150), Qt::white); });
-    const auto capture = ImageUtils::getBitmapFromContext([&](QPainter& p) { canvas.paint(p); }, canvas.size());
+    const auto capture =
+            ImageUtils::getBitmapFromContext([&](QPainter& p) { canvas.paint(p); }, canvas.size());
     ASSERT_TRUE(capture.has_value());
-    EXPECT_EQ(QImage::fromData(TemplateUtils::cropThumbnail(*capture, 60, 100, 12, 30)).size(), QSize(202, 122));
-    EXPECT_EQ(QImage::fromData(TemplateUtils::cropThumbnail(*capture, 60, 100, 0, 0)).size(), QSize(400, 300));
+    EXPECT_EQ(QImage::fromData(TemplateUtils::cropThumbnail(*capture, 60, 100, 12, 30)).size(),
+              QSize(202, 122));
+    EXPECT_EQ(QImage::fromData(TemplateUtils::cropThumbnail(*capture, 60, 100, 0, 0)).size(),
+              QSize(400, 300));
     // A capture that does not decode is kept as it is.
     EXPECT_EQ(TemplateUtils::cropThumbnail("junk", 60, 100, 12, 30), QByteArray("junk"));
 }
@@ -137,6 +142,7 @@ TEST_F(TemplateUtilsSaveTest, PageBitmapsHaveOnePixelPerDot)
         int format;
         const char* suffix;
     };
+
     const Case cases[] = {
             {"50 × 30 mm", 400, 240, 3, ".png"},
             {"100 × 60 mm", 800, 480, 3, ".png"},
@@ -149,7 +155,8 @@ TEST_F(TemplateUtilsSaveTest, PageBitmapsHaveOnePixelPerDot)
         Template label = Template::create(kSetId, c.widthDots, c.heightDots, 1, 1);
         const auto path = TemplateUtils::getBitmapFromTemplate(label, 0, c.format);
         ASSERT_TRUE(path.ok()) << path.error().message.toStdString();
-        EXPECT_EQ(*path, QStringLiteral("Velmora/tempaltes/t%1/_%1%2").arg(kSetId).arg(QLatin1String(c.suffix)));
+        EXPECT_EQ(*path,
+                  QStringLiteral("Velmora/tempaltes/t%1/_%1%2").arg(kSetId).arg(QLatin1String(c.suffix)));
         EXPECT_EQ(QImage(absolute(*path)).size(), QSize(c.widthDots, c.heightDots));
     }
     // The render changed neither the canvas scale nor anyone's capture quality.

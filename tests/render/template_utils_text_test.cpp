@@ -7,7 +7,8 @@ namespace {
 
 TEST(TemplateUtilsTextTest, Probe)
 {
-    std::cout << TemplateUtils::calculateTextWidth("DoubleClickInput", 2.5) << " " << TemplateUtils::getTextWidth("DoubleClickInput", 2.5) << std::endl;
+    std::cout << TemplateUtils::calculateTextWidth("DoubleClickInput", 2.5) << " "
+              << TemplateUtils::getTextWidth("DoubleClickInput", 2.5) << std::endl;
 }
 
 } // namespace
