@@ -1,25 +1,22 @@
 #include "model/el_barcode_style.h"
 
+#include "barcode/barcode.h"
+#include "barcode/barcode_code39.h"
+#include "barcode/barcode_code93.h"
+#include "barcode/barcode_ean2.h"
+#include "barcode/barcode_ean5.h"
+#include "barcode/barcode_rm4scc.h"
+#include "barcode/barcode_telepen.h"
+#include "barcode/barcode_upc_a.h"
+#include "barcode/template_utils_code.h"
 #include "base/font_util.h"
 #include "base/screen_utils.h"
-#include "model/code_checks.h"
 #include "model/t_element.h"
 
 #include <cmath>
 
 namespace orv {
 namespace {
-
-bool passes(const std::function<bool(const QString&)>& check, const QString& content)
-{
-    return !check || check(content);
-}
-
-bool hasLength(const QString& content, int n)
-{
-    const auto& check = codeChecks().checkLength;
-    return !check || check(content, n);
-}
 
 double dotsToPixels(double dots)
 {
@@ -82,9 +79,50 @@ LinearChoice ElBarcodeStyle::itfBorder(LinearSymbology symbology) const
     return choice;
 }
 
-LinearChoice ElBarcodeStyle::getBarcode(const QString& content)
+std::shared_ptr<const Barcode> ElBarcodeStyle::getBarcode(const QString& content)
 {
-    return chooseBarcode(barcodeType, content);
+    return makeBarcode(chooseBarcode(barcodeType, content));
+}
+
+std::shared_ptr<const Barcode> ElBarcodeStyle::makeBarcode(const LinearChoice& c)
+{
+    switch (c.symbology) {
+    case LinearSymbology::Code128:
+        return Barcode::code128(c.useCode128A, c.useCode128B, c.useCode128C);
+    case LinearSymbology::Gs128:
+        return Barcode::gs128(c.useCode128A, c.useCode128B, c.useCode128C);
+    case LinearSymbology::Codabar:
+        return Barcode::codabar();
+    case LinearSymbology::Code39:
+        return BarcodeCode39::instance();
+    case LinearSymbology::Code93:
+        return BarcodeCode93::instance();
+    case LinearSymbology::UpcA:
+        return BarcodeUpcA::instance();
+    case LinearSymbology::UpcE:
+        return Barcode::upcE();
+    case LinearSymbology::Ean13:
+        return Barcode::ean13();
+    case LinearSymbology::Ean8:
+        return Barcode::ean8();
+    case LinearSymbology::Itf:
+        return Barcode::itf();
+    case LinearSymbology::Itf14:
+        return Barcode::itf14(c.borderWidth, c.showBorder);
+    case LinearSymbology::Itf16:
+        return Barcode::itf16(c.borderWidth, c.showBorder);
+    case LinearSymbology::Ean5:
+        return BarcodeEan5::instance();
+    case LinearSymbology::Ean2:
+        return BarcodeEan2::instance();
+    case LinearSymbology::Isbn:
+        return Barcode::isbn(c.drawIsbn);
+    case LinearSymbology::Telepen:
+        return BarcodeTelepen::instance();
+    case LinearSymbology::Rm4scc:
+        return BarcodeRm4scc::instance();
+    }
+    return Barcode::code128();
 }
 
 LinearChoice ElBarcodeStyle::chooseBarcode(int code, const QString& content)
@@ -95,7 +133,7 @@ LinearChoice ElBarcodeStyle::chooseBarcode(int code, const QString& content)
         return choice;
     };
     const auto allDigits = [&content](int count) {
-        return content.size() == count && passes(codeChecks().checkUpcA, content);
+        return content.size() == count && TemplateUtils::checkUpcA(content);
     };
     std::optional<LinearChoice> choice;
     switch (code) {
@@ -112,19 +150,19 @@ LinearChoice ElBarcodeStyle::chooseBarcode(int code, const QString& content)
         choice = plain(LinearSymbology::Code93);
         break;
     case 14:
-        if (hasLength(content, 12))
+        if (TemplateUtils::checkLength(content, 12))
             choice = plain(LinearSymbology::UpcA);
         break;
     case 15:
-        if (passes(codeChecks().checkUPCE, content))
+        if (TemplateUtils::checkUPCE(content))
             choice = plain(LinearSymbology::UpcE);
         break;
     case 16:
-        if (hasLength(content, 13))
+        if (TemplateUtils::checkLength(content, 13))
             choice = plain(LinearSymbology::Ean13);
         break;
     case 17:
-        if (hasLength(content, 8))
+        if (TemplateUtils::checkLength(content, 8))
             choice = plain(LinearSymbology::Ean8);
         break;
     case 18:
@@ -135,11 +173,11 @@ LinearChoice ElBarcodeStyle::chooseBarcode(int code, const QString& content)
         choice = code128Sets(LinearSymbology::Gs128);
         break;
     case 20:
-        if (hasLength(content, 14))
+        if (TemplateUtils::checkLength(content, 14))
             choice = itfBorder(LinearSymbology::Itf14);
         break;
     case 21:
-        if (hasLength(content, 16))
+        if (TemplateUtils::checkLength(content, 16))
             choice = itfBorder(LinearSymbology::Itf16);
         break;
     case 22:
@@ -151,7 +189,7 @@ LinearChoice ElBarcodeStyle::chooseBarcode(int code, const QString& content)
             choice = plain(LinearSymbology::Ean2);
         break;
     case 24:
-        if (hasLength(content, 13)) {
+        if (TemplateUtils::checkLength(content, 13)) {
             choice = plain(LinearSymbology::Isbn);
             choice->drawIsbn = drawIsbn;
         }

@@ -5,7 +5,11 @@
 
 #include <QList>
 
+#include <memory>
+
 namespace orv {
+
+class Barcode;
 
 /// The linear symbologies a barcode element can draw.
 enum class LinearSymbology
@@ -78,10 +82,12 @@ public:
     /// The linear types in picker order.
     [[nodiscard]] static const QList<BarCodeType>& barcodeTypes();
 
-    /// Picks the symbology for `content` by `barcodeType`, falling back to Code 128 with every code set and
-    /// the invalid-content flag set when the content does not fit.
-    [[nodiscard]] LinearChoice getBarcode(const QString& content);
+    /// The symbology for `content` by `barcodeType`; Code 128 with every code set, and the invalid-content
+    /// flag set, when the content does not fit. One symbology serves any number of contents.
+    [[nodiscard]] std::shared_ptr<const Barcode> getBarcode(const QString& content);
+    /// The choice behind getBarcode for a code type; sets or clears the invalid-content flag the same way.
     [[nodiscard]] LinearChoice chooseBarcode(int code, const QString& content);
+    [[nodiscard]] static std::shared_ptr<const Barcode> makeBarcode(const LinearChoice& choice);
 
     /// The caption's family.
     [[nodiscard]] QString getFontFamily() const;

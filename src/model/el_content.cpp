@@ -92,8 +92,9 @@ void ElContent::setPageIndex(int index)
     if (index < 0)
         current = contents.front();
     else
-        current = static_cast<std::size_t>(index) < contents.size() ? contents[static_cast<std::size_t>(index)]
-                                                                    : contents.back();
+        current = static_cast<std::size_t>(index) < contents.size()
+                          ? contents[static_cast<std::size_t>(index)]
+                          : contents.back();
 }
 
 bool ElContent::isEmpty() const

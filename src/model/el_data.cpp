@@ -283,7 +283,8 @@ bool ElData::isNoPaste() const
     if (content->isNoPaste())
         return true;
     if (type == ElementType::QR) {
-        if (const auto* qrStyle = styleAs<ElQRCodeStyle>(); qrStyle && qrStyle->qrType == ElQRCodeStyle::kTemplateQR)
+        if (const auto* qrStyle = styleAs<ElQRCodeStyle>();
+            qrStyle && qrStyle->qrType == ElQRCodeStyle::kTemplateQR)
             return true;
     }
     if (type == ElementType::Table) {
@@ -312,7 +313,9 @@ double ElData::getRichTextContent(ElData& element, double zoom, double mm1)
     const double fontSize = dotsToPixels(style->fontSize, mm1);
     const auto width = [&](const QString& text) { return measurer.getTextWidth(text, fontSize); };
     const double W = element.frame->width() - 2;
-    const auto lines = [&](const QString& text) { return measurer.calculateParagraphHeight(W, text, *style, mm1); };
+    const auto lines = [&](const QString& text) {
+        return measurer.calculateParagraphHeight(W, text, *style, mm1);
+    };
 
     double H = 20 / zoom + 1.5 * lines(QStringLiteral("哈"));
     const auto& current = element.content->current;
@@ -329,7 +332,8 @@ double ElData::getRichTextContent(ElData& element, double zoom, double mm1)
             // between two of U+2008..U+200F, cycling through the eight.
             QString t = from == CustomData::kQuote ? part.changeContent : part.content;
             int& counter = from == CustomData::kQuote ? quotes : serials;
-            const QChar marker(static_cast<char16_t>((from == CustomData::kQuote ? 0x2008 : 0x2000) + counter));
+            const QChar marker(
+                    static_cast<char16_t>((from == CustomData::kQuote ? 0x2008 : 0x2000) + counter));
             counter = (counter + 1) % 8;
             const double d = width(t);
             if (d >= W) {
@@ -354,9 +358,8 @@ double ElData::getRichTextContent(ElData& element, double zoom, double mm1)
         const double d = width(t);
         const double L = lines(QStringLiteral("1"));
         if (d > R) {
-            const auto n = std::clamp<qsizetype>(d > 0 ? static_cast<qsizetype>(std::trunc(t.size() * R / d)) : 0,
-                                                 0,
-                                                 t.size());
+            const auto n = std::clamp<qsizetype>(
+                    d > 0 ? static_cast<qsizetype>(std::trunc(t.size() * R / d)) : 0, 0, t.size());
             const QString head = t.left(n);
             const QString tail = t.mid(n);
             H += L + L * head.count(u'\n');
@@ -448,13 +451,17 @@ ElDataPtr ElData::table(double x, double y)
 {
     auto style = std::make_shared<ElTableStyle>();
     ElTableViewState::initCells(*style);
-    const QSizeF size(ElTableViewState::calculateTotalWidth(*style), ElTableViewState::calculateTotalHeight(*style));
+    const QSizeF size(ElTableViewState::calculateTotalWidth(*style),
+                      ElTableViewState::calculateTotalHeight(*style));
     return make(ElementType::Table, frameAt(x, y, size), emptyContent(), std::move(style));
 }
 
 ElDataPtr ElData::shape(double x, double y)
 {
-    return make(ElementType::Shape, frameAt(x, y, QSizeF(50, 50)), emptyContent(), std::make_shared<ElShapeStyle>());
+    return make(ElementType::Shape,
+                frameAt(x, y, QSizeF(50, 50)),
+                emptyContent(),
+                std::make_shared<ElShapeStyle>());
 }
 
 ElDataPtr ElData::line(double x, double y)
@@ -473,10 +480,12 @@ ElDataPtr ElData::lineSegment(double x, double y)
     style->y1 = y + height / 2;
     style->x2 = x + 50;
     style->y2 = y + height / 2;
-    return make(ElementType::LineSegment, frameAt(x, y, QSizeF(50, height)), emptyContent(), std::move(style));
+    return make(
+            ElementType::LineSegment, frameAt(x, y, QSizeF(50, height)), emptyContent(), std::move(style));
 }
 
-ElDataPtr ElData::background(const QSizeF& boxSize, const QSizeF& labelSize, int shapeType, double x, double y)
+ElDataPtr
+ElData::background(const QSizeF& boxSize, const QSizeF& labelSize, int shapeType, double x, double y)
 {
     auto style = std::make_shared<ElBackgroundStyle>();
     style->labelSize = labelSize;
@@ -515,10 +524,13 @@ ElDataPtr ElData::createElTextData(const ElData& source, double zoom, const ElDa
         style = std::move(text);
     }
 
-    const double minimum = TextMeasurer::current().calculateTextWidth(QStringLiteral("最小宽度...."), fontSize);
-    frame->size.setWidth(std::max({source.frame->width(), (kTextEntryMinWidth + kEditorOffset) / zoom, minimum}));
+    const double minimum =
+            TextMeasurer::current().calculateTextWidth(QStringLiteral("最小宽度...."), fontSize);
+    frame->size.setWidth(
+            std::max({source.frame->width(), (kTextEntryMinWidth + kEditorOffset) / zoom, minimum}));
 
-    auto result = std::make_shared<ElData>(source.id, ElementType::TextEntry, state, frame, source.content, style);
+    auto result =
+            std::make_shared<ElData>(source.id, ElementType::TextEntry, state, frame, source.content, style);
     frame->size.setHeight(getRichTextContent(*result, zoom));
     return result;
 }

@@ -53,7 +53,8 @@ public:
 
     /// The live element of a stored one: geometry times `dpiRatio` in pixels, contents shown for data page
     /// `pageIndex`. Null for a type code that names no kind.
-    [[nodiscard]] static ElDataPtr fromElement(const TElement& element, double dpiRatio = 1.0, int pageIndex = 0);
+    [[nodiscard]] static ElDataPtr
+    fromElement(const TElement& element, double dpiRatio = 1.0, int pageIndex = 0);
 
     /// The stored form at `ratio` dots per pixel (the display-to-print ratio); none for an empty background.
     [[nodiscard]] static std::optional<TElement> toTElementIfNeeded(ElData& element, double ratio);
@@ -83,7 +84,8 @@ public:
     [[nodiscard]] static qint64 generateId();
 
     /// The height a text-entry element needs at `zoom` for its current content.
-    [[nodiscard]] static double getRichTextContent(ElData& element, double zoom, double mm1 = ScreenUtils::mm1());
+    [[nodiscard]] static double
+    getRichTextContent(ElData& element, double zoom, double mm1 = ScreenUtils::mm1());
 
     /// Sets the box of a text-entry element; other kinds are left alone.
     static void setElTextEntrySize(ElData& element, double zoom, double mm1 = ScreenUtils::mm1());

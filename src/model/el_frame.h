@@ -55,7 +55,7 @@ public:
     friend bool operator==(const ElFrame& a, const ElFrame& b)
     {
         return a.x == b.x && a.y == b.y && a.size.width() == b.size.width()
-                && a.size.height() == b.size.height() && a.zOrder == b.zOrder;
+               && a.size.height() == b.size.height() && a.zOrder == b.zOrder;
     }
 };
 

@@ -21,7 +21,10 @@ public:
 
     [[nodiscard]] bool isUniformScale() const { return scale == 0; }
 
-    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override { return std::make_unique<ElImageStyle>(*this); }
+    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override
+    {
+        return std::make_unique<ElImageStyle>(*this);
+    }
 
     /// From any style of the image family: rotation, effect (1 from a logo) and scale.
     void copyStyle(const ElStyle& other) override;

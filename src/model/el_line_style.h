@@ -16,7 +16,10 @@ public:
     /// 0 solid; 1 to 4 the dash patterns of the line painter.
     int lineType = 0;
 
-    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override { return std::make_unique<ElLineStyle>(*this); }
+    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override
+    {
+        return std::make_unique<ElLineStyle>(*this);
+    }
 
     /// From any style of the line family: rotation, line width and line type.
     void copyStyle(const ElStyle& other) override;
@@ -34,10 +37,8 @@ protected:
 public:
     /// A line width read from a string of version `versions`, as dots at `dpiRatio`: an old string's pixel
     /// width is first turned back into dots (at least 1), then the width is rounded to whole dots.
-    [[nodiscard]] static double scaleLineWidth(double lineWidth,
-                                               const std::optional<QString>& versions,
-                                               double ratio,
-                                               double dpiRatio);
+    [[nodiscard]] static double
+    scaleLineWidth(double lineWidth, const std::optional<QString>& versions, double ratio, double dpiRatio);
 };
 
 } // namespace orv

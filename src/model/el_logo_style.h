@@ -8,7 +8,10 @@ namespace orv {
 class ElLogoStyle : public ElImageStyle
 {
 public:
-    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override { return std::make_unique<ElLogoStyle>(*this); }
+    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override
+    {
+        return std::make_unique<ElLogoStyle>(*this);
+    }
 
 protected:
     void readFields(const StyleReader& reader) override;

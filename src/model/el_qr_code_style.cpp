@@ -1,5 +1,7 @@
 #include "model/el_qr_code_style.h"
 
+#include "barcode/barcode.h"
+
 #include <QUrl>
 
 namespace orv {
@@ -16,7 +18,7 @@ const QList<BarCodeType>& ElQRCodeStyle::barCodeTypes()
     return types;
 }
 
-std::shared_ptr<const Choice2D> ElQRCodeStyle::getBarcodeType()
+Choice2D ElQRCodeStyle::choose2D() const
 {
     Choice2D choice;
     switch (qrType) {
@@ -42,11 +44,32 @@ std::shared_ptr<const Choice2D> ElQRCodeStyle::getBarcodeType()
         // The template QR and unknown types use QR with its defaults.
         break;
     }
-    m_cached.value = std::make_shared<const Choice2D>(choice);
+    return choice;
+}
+
+std::shared_ptr<const Barcode> ElQRCodeStyle::getBarcodeType()
+{
+    const Choice2D c = choose2D();
+    switch (c.symbology) {
+    case Symbology2D::QR:
+        m_cached.value =
+                Barcode::qrCode(static_cast<BarcodeQRCorrectionLevel>(c.errorCorrectLevel - 1), c.typeNumber);
+        break;
+    case Symbology2D::Pdf417:
+        m_cached.value = Barcode::pdf417(
+                c.rowHeightFactor, c.preferredRatio, static_cast<Pdf417SecurityLevel>(c.securityLevel));
+        break;
+    case Symbology2D::DataMatrix:
+        m_cached.value = Barcode::dataMatrix();
+        break;
+    case Symbology2D::Aztec:
+        m_cached.value = Barcode::aztec();
+        break;
+    }
     return m_cached.value;
 }
 
-std::shared_ptr<const Choice2D> ElQRCodeStyle::qrBar()
+std::shared_ptr<const Barcode> ElQRCodeStyle::qrBar()
 {
     if (!m_cached.value)
         return getBarcodeType();

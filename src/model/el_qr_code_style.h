@@ -9,6 +9,8 @@
 
 namespace orv {
 
+class Barcode;
+
 /// The 2D symbologies.
 enum class Symbology2D
 {
@@ -63,10 +65,13 @@ public:
     /// The 2D types in picker order.
     [[nodiscard]] static const QList<BarCodeType>& barCodeTypes();
 
-    /// Builds the symbology from the current options and keeps it, replacing the one kept before.
-    std::shared_ptr<const Choice2D> getBarcodeType();
-    /// The kept symbology, built on first use.
-    [[nodiscard]] std::shared_ptr<const Choice2D> qrBar();
+    /// The symbology the current options ask for.
+    [[nodiscard]] Choice2D choose2D() const;
+    /// Builds the symbology from the current options and keeps it, replacing the one kept before. Throws
+    /// BarcodeException when the symbology cannot be made.
+    std::shared_ptr<const Barcode> getBarcodeType();
+    /// The kept symbology, built on first use; throws as getBarcodeType does.
+    [[nodiscard]] std::shared_ptr<const Barcode> qrBar();
 
     /// What the element encodes for its shown text on a data page: the text itself, or for a template QR the
     /// text with the template's link fields appended. Values are percent-encoded so that a name holding
@@ -85,7 +90,7 @@ protected:
     void writeFields(StyleWriter& writer) const override;
 
 private:
-    Uncopied<std::shared_ptr<const Choice2D>> m_cached;
+    Uncopied<std::shared_ptr<const Barcode>> m_cached;
 };
 
 } // namespace orv

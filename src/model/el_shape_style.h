@@ -12,7 +12,10 @@ public:
     int shape = 0;
     bool isFill = false;
 
-    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override { return std::make_unique<ElShapeStyle>(*this); }
+    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override
+    {
+        return std::make_unique<ElShapeStyle>(*this);
+    }
 
     /// From a shape style: fill, shape, then the line fields.
     void copyStyle(const ElStyle& other) override;

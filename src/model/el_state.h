@@ -33,7 +33,7 @@ public:
     friend bool operator==(const ElState& a, const ElState& b)
     {
         return a.isSelected == b.isSelected && a.isLock == b.isLock && a.sourceType == b.sourceType
-                && a.isVisible == b.isVisible;
+               && a.isVisible == b.isVisible;
     }
 };
 

@@ -47,7 +47,9 @@ void readCells(const std::vector<TElement>& stored,
     }
 }
 
-void writeCells(const std::vector<std::shared_ptr<ElData>>& cells, double ratio, std::vector<TElement>& stored)
+void writeCells(const std::vector<std::shared_ptr<ElData>>& cells,
+                double ratio,
+                std::vector<TElement>& stored)
 {
     stored.clear();
     for (const auto& cell : cells) {

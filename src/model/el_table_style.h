@@ -39,7 +39,10 @@ public:
     /// A content showing one blank through one fixed-text part: what an empty cell holds.
     [[nodiscard]] static Content blankCellContent();
 
-    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override { return std::make_unique<ElTableStyle>(*this); }
+    [[nodiscard]] std::unique_ptr<ElStyle> clone() const override
+    {
+        return std::make_unique<ElTableStyle>(*this);
+    }
 
     /// From a table style: the grid and copies of its cells and merged cells with new ids; the copies'
     /// cells name the copied merged cells, never the source's.

@@ -39,12 +39,13 @@ void ElTableViewState::initCells(ElTableStyle& style, double mm1)
             cellStyle->col = col;
             auto frame = std::make_shared<ElFrame>();
             frame->size = QSizeF(10 * mm1, 5 * mm1);
-            auto cell = std::make_shared<ElData>(now + row * kDefaultColumns + col,
-                                                 ElementType::TableCell,
-                                                 std::make_shared<ElState>(),
-                                                 std::move(frame),
-                                                 std::make_shared<ElContent>(ElTableStyle::blankCellContent()),
-                                                 std::move(cellStyle));
+            auto cell =
+                    std::make_shared<ElData>(now + row * kDefaultColumns + col,
+                                             ElementType::TableCell,
+                                             std::make_shared<ElState>(),
+                                             std::move(frame),
+                                             std::make_shared<ElContent>(ElTableStyle::blankCellContent()),
+                                             std::move(cellStyle));
             style.cells.push_back(std::move(cell));
         }
     }

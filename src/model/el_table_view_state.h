@@ -16,10 +16,12 @@ public:
     static void initCells(ElTableStyle& style, double mm1 = ScreenUtils::mm1());
 
     /// The table's width in pixels: every column and every grid line.
-    [[nodiscard]] static double calculateTotalWidth(const ElTableStyle& style, double mm1 = ScreenUtils::mm1());
+    [[nodiscard]] static double calculateTotalWidth(const ElTableStyle& style,
+                                                    double mm1 = ScreenUtils::mm1());
 
     /// The table's height in pixels: every row and every grid line.
-    [[nodiscard]] static double calculateTotalHeight(const ElTableStyle& style, double mm1 = ScreenUtils::mm1());
+    [[nodiscard]] static double calculateTotalHeight(const ElTableStyle& style,
+                                                     double mm1 = ScreenUtils::mm1());
 };
 
 } // namespace orv

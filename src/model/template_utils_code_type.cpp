@@ -1,6 +1,8 @@
 #include "model/template_utils_code_type.h"
 
-#include "model/code_checks.h"
+#include "barcode/barcode_2d.h"
+#include "barcode/template_utils_code.h"
+#include "base/log.h"
 #include "model/el_barcode_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/element_type.h"
@@ -8,14 +10,8 @@
 namespace orv::TemplateUtils {
 namespace {
 
-bool passes(const std::function<bool(const QString&)>& check, const QString& text)
-{
-    return !check || check(text);
-}
-
 bool barcodeFits(const ElBarcodeStyle& style, const QString& text)
 {
-    const CodeChecks& checks = codeChecks();
     switch (style.barcodeType) {
     case 10:
     case 19: {
@@ -25,31 +21,41 @@ bool barcodeFits(const ElBarcodeStyle& style, const QString& text)
         const bool c = sets == 0 || sets == 3;
         if (!a && !b && !c)
             return false;
-        return !checks.checkCode128 || checks.checkCode128(text, a, b, c);
+        return checkCode128(text, a, b, c);
     }
     case 11:
-        return passes(checks.checkCodeBar, text);
+        return checkCodeBar(text);
     case 12:
     case 13:
-        return passes(checks.checkCode39, text);
+        return checkCode39(text);
     case 26:
-        return passes(checks.checkRm4scc, text);
+        return checkRm4scc(text);
     default:
         if ((style.barcodeType >= 14 && style.barcodeType <= 18)
             || (style.barcodeType >= 20 && style.barcodeType <= 25))
-            return passes(checks.checkUpcA, text);
+            return checkUpcA(text);
         return true;
     }
 }
 
 bool codeFits(ElQRCodeStyle& style, const QString& text)
 {
-    const CodeChecks& checks = codeChecks();
     if (style.qrType == ElQRCodeStyle::kDataMatrix)
-        return !(checks.isContainChinese && checks.isContainChinese(text));
+        return !isContainChinese(text);
     if (style.qrType != ElQRCodeStyle::kQR || style.qrTypeNumber == 0)
         return true;
-    return !checks.qrHolds || checks.qrHolds(text, style);
+    // A fixed QR version may be too small for the text: only a trial encoding tells.
+    try {
+        const std::shared_ptr<const Barcode> symbology = style.qrBar();
+        const auto* matrix = dynamic_cast<const Barcode2D*>(symbology.get());
+        if (!matrix)
+            return false;
+        (void)matrix->convert(text.toUtf8());
+        return true;
+    } catch (const std::exception& error) {
+        jLog(QStringLiteral("updateCodeType: ") + QString::fromUtf8(error.what()));
+        return false;
+    }
 }
 
 } // namespace

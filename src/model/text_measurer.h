@@ -23,7 +23,8 @@ public:
 
     /// Lays `text` out as one paragraph of `style` at `width`, keeps the paragraph in the style and returns
     /// its height. `mm1` is the pixels per millimetre to draw at.
-    virtual double calculateParagraphHeight(double width, const QString& text, ElTextStyle& style, double mm1) const = 0;
+    virtual double
+    calculateParagraphHeight(double width, const QString& text, ElTextStyle& style, double mm1) const = 0;
 
     /// Replaces the process-wide measurer; null restores the one that measures nothing.
     static void install(std::shared_ptr<const TextMeasurer> measurer);

@@ -10,8 +10,10 @@ class ElData;
 class ElQRCode
 {
 public:
-    /// Recomputes the box of a 2D-code element from its symbol; with `qr` the style's encoder is rebuilt
-    /// first. A content its type refuses, or one the encoder cannot hold, is measured as "0000".
+    /// Sizes a 2D-code element's box to the symbol of its shown content at a module size of its line width;
+    /// a turned element gets the sides swapped. A content its code type refuses, or that cannot be encoded,
+    /// is measured as "0000". With `qr` the style's cached symbology is rebuilt first. Other kinds are left
+    /// alone.
     static void setElQRWidgetSize(ElData& element, bool qr = false, double mm1 = ScreenUtils::mm1());
 };
 

@@ -16,7 +16,6 @@
 #include "model/picture_files.h"
 #include "model/template_utils_code_type.h"
 #include "model/text_measurer.h"
-#include "render/code_symbols.h"
 #include "render/el_line_painter.h"
 #include "render/el_logo.h"
 #include "render/el_qr_code.h"
@@ -146,7 +145,7 @@ void paintLinear(QPainter& painter, const ElData& element, const QSizeF& size, c
     const bool refused = style->invalidContent.value;
     std::shared_ptr<const Barcode> symbol;
     try {
-        symbol = CodeSymbols::linear(probe.getBarcode(refused ? kPlaceholder : text));
+        symbol = probe.getBarcode(refused ? kPlaceholder : text);
     } catch (const BarcodeException& exception) {
         jLog(QStringLiteral("Barcode Widget: %1").arg(exception.toString()));
         return;
@@ -180,7 +179,7 @@ void paintMatrix(QPainter& painter, const ElData& element, const QSizeF& size, c
     const QString content = style->getContent(text, element.content ? element.content->pageIndex : 0);
     std::shared_ptr<const Barcode> symbol;
     try {
-        symbol = CodeSymbols::matrix(*style->qrBar());
+        symbol = style->qrBar();
     } catch (const BarcodeException& exception) {
         jLog(QStringLiteral("Barcode Widget: %1").arg(exception.toString()));
         return;
@@ -331,13 +330,10 @@ void ElWidget::setElBarCodeWidgetSize(ElData& element, double mm1)
         text = kPlaceholder;
     const RenderContext context{mm1};
     try {
-        std::shared_ptr<const Barcode> symbol;
-        const LinearChoice choice = style->getBarcode(text);
+        std::shared_ptr<const Barcode> symbol = style->getBarcode(text);
         if (refused || style->invalidContent.value) {
             symbol = Barcode::code128();
             text = kPlaceholder;
-        } else {
-            symbol = CodeSymbols::linear(choice);
         }
         const auto* linear = dynamic_cast<const Barcode1D*>(symbol.get());
         if (linear == nullptr)
@@ -350,44 +346,6 @@ void ElWidget::setElBarCodeWidgetSize(ElData& element, double mm1)
             element.frame->size.setHeight(length);
         else
             element.frame->size.setWidth(length);
-    } catch (const BarcodeException& exception) {
-        jLog(QStringLiteral("Barcode Widget: %1").arg(exception.toString()));
-    }
-}
-
-void ElQRCode::setElQRWidgetSize(ElData& element, bool qr, double mm1)
-{
-    auto* style = element.styleAs<ElQRCodeStyle>();
-    if (element.type != ElementType::QR || style == nullptr || element.frame == nullptr)
-        return;
-    if (qr)
-        (void)style->getBarcodeType();
-    const QString text = (element.content == nullptr || element.content->isEmpty())
-                                 ? QStringLiteral("0000")
-                                 : element.content->current->content.value_or(QString());
-    QString content = style->getContent(text, element.content ? element.content->pageIndex : 0);
-    Choice2D choice = *style->qrBar();
-    if (!TemplateUtils::updateCodeType(elementTypeCode(element.type), *style, content)) {
-        choice = Choice2D{};
-        choice.errorCorrectLevel = style->qrErrorCorrectLevel;
-        choice.typeNumber = style->qrTypeNumber == 0 ? std::nullopt : std::optional<int>(style->qrTypeNumber);
-        content = QStringLiteral("0000");
-    }
-    const RenderContext context{mm1};
-    try {
-        const auto symbol = std::dynamic_pointer_cast<const Barcode2D>(CodeSymbols::matrix(choice));
-        if (symbol == nullptr)
-            return;
-        QByteArray bytes = content.toUtf8();
-        try {
-            symbol->verifyBytes(bytes);
-        } catch (const BarcodeException&) {
-            bytes = QByteArrayLiteral("0000");
-        }
-        QSizeF size = symbol->getBarSize(bytes, context.dots(style->lineWidth));
-        if (style->isVertical())
-            size.transpose();
-        element.frame->size = size;
     } catch (const BarcodeException& exception) {
         jLog(QStringLiteral("Barcode Widget: %1").arg(exception.toString()));
     }

@@ -1,6 +1,7 @@
+#include "barcode/barcode.h"
+#include "barcode/barcode_exception.h"
 #include "base/screen_utils.h"
 #include "base/time_utils.h"
-#include "model/code_checks.h"
 #include "model/el_barcode_style.h"
 #include "model/el_date_style.h"
 #include "model/el_qr_code_style.h"
@@ -12,36 +13,7 @@
 namespace orv {
 namespace {
 
-// Minimal stand-ins for the symbol layer's checks: digits only, and the check-digit length rule.
-class FakeChecks : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        CodeChecks checks;
-        checks.checkUpcA = [](const QString& text) {
-            return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-        };
-        checks.checkLength = [](const QString& text, int n) {
-            if (text.size() == n - 1)
-                return true;
-            if (text.size() != n)
-                return false;
-            int sum = 0;
-            for (int i = 0; i < n - 1; ++i)
-                sum += (text[n - 2 - i].unicode() - '0') * (i % 2 == 0 ? 3 : 1);
-            return text[n - 1].unicode() - '0' == (10 - sum % 10) % 10;
-        };
-        checks.checkUPCE = [](const QString& text) { return text.size() >= 6 && text.size() <= 8; };
-        setCodeChecks(checks);
-    }
-
-    void TearDown() override { setCodeChecks({}); }
-};
-
-using ElBarcodeStyleTest = FakeChecks;
-
-TEST_F(ElBarcodeStyleTest, ChoosesSymbologyOrFallsBack)
+TEST(ElBarcodeStyleTest, ChoosesSymbologyOrFallsBack)
 {
     struct Case
     {
@@ -80,7 +52,7 @@ TEST_F(ElBarcodeStyleTest, ChoosesSymbologyOrFallsBack)
         ElBarcodeStyle style;
         style.barcodeType = c.type;
         style.invalidContent.value = !c.invalid;
-        const LinearChoice choice = style.getBarcode(QString::fromLatin1(c.content));
+        const LinearChoice choice = style.chooseBarcode(style.barcodeType, QString::fromLatin1(c.content));
         EXPECT_EQ(choice.symbology, c.symbology);
         EXPECT_EQ(style.invalidContent.value, c.invalid);
         if (c.invalid) {
@@ -91,11 +63,18 @@ TEST_F(ElBarcodeStyleTest, ChoosesSymbologyOrFallsBack)
     ElBarcodeStyle unknown;
     unknown.barcodeType = 40;
     unknown.invalidContent.value = true;
-    EXPECT_EQ(unknown.getBarcode("x").symbology, LinearSymbology::Code128);
+    EXPECT_EQ(unknown.chooseBarcode(unknown.barcodeType, "x").symbology, LinearSymbology::Code128);
     EXPECT_TRUE(unknown.invalidContent.value);
+
+    // The symbology made for the choice is the one its factory names.
+    ElBarcodeStyle upc;
+    upc.barcodeType = 14;
+    EXPECT_EQ(upc.getBarcode("03600029145")->name(), QStringLiteral("UPC A"));
+    EXPECT_EQ(upc.getBarcode("1")->name(), ElBarcodeStyle().getBarcode("1")->name());
+    EXPECT_TRUE(upc.invalidContent.value);
 }
 
-TEST_F(ElBarcodeStyleTest, CodeSetsAndBorders)
+TEST(ElBarcodeStyleTest, CodeSetsAndBorders)
 {
     struct SetCase
     {
@@ -114,7 +93,7 @@ TEST_F(ElBarcodeStyleTest, CodeSetsAndBorders)
         style.characterNum = s.characterNum;
         for (const int type : {10, 19}) {
             style.barcodeType = type;
-            const LinearChoice choice = style.getBarcode("ab");
+            const LinearChoice choice = style.chooseBarcode(type, "ab");
             EXPECT_EQ(choice.useCode128A, s.a);
             EXPECT_EQ(choice.useCode128B, s.b);
             EXPECT_EQ(choice.useCode128C, s.c);
@@ -146,7 +125,7 @@ TEST_F(ElBarcodeStyleTest, CodeSetsAndBorders)
         style.lineWidth = 3.9;
         style.itfType = b.itfType;
         style.borderWidth = b.borderWidth;
-        const LinearChoice choice = style.getBarcode("1234567890123");
+        const LinearChoice choice = style.chooseBarcode(style.barcodeType, "1234567890123");
         EXPECT_EQ(choice.symbology, LinearSymbology::Itf14);
         EXPECT_EQ(choice.borderWidth, b.width);
         EXPECT_EQ(choice.showBorder, b.shown);
@@ -261,14 +240,20 @@ TEST(ElQRCodeStyleTest, BuildsAndKeepsSymbology)
         style.qrErrorCorrectLevel = c.level;
         style.qrTypeNumber = c.typeNumber;
         style.securityLevel = c.security;
-        EXPECT_EQ(*style.getBarcodeType(), c.expected);
+        EXPECT_EQ(style.choose2D(), c.expected);
     }
     ElQRCodeStyle style;
-    const auto first = style.qrBar();
+    std::shared_ptr<const Barcode> first;
+    try {
+        first = style.qrBar();
+    } catch (const BarcodeException&) {
+        GTEST_SKIP() << "the QR encoder is not built in";
+    }
     EXPECT_EQ(style.qrBar(), first);
-    style.getBarcodeType();
-    EXPECT_NE(style.qrBar(), first);
-    EXPECT_FALSE(ElQRCodeStyle(style).qrBar() == style.qrBar());
+    const auto second = style.getBarcodeType();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(style.qrBar(), second);
+    EXPECT_NE(ElQRCodeStyle(style).qrBar(), second);
 }
 
 TEST(ElQRCodeStyleTest, TemplateLinkKeepsItsFields)

@@ -1,5 +1,6 @@
 #include "model/el_data.h"
 
+#include "barcode/barcode_1d.h"
 #include "base/screen_utils.h"
 #include "base/style_utils.h"
 #include "base/template_utils_display.h"
@@ -90,7 +91,8 @@ TElement cellElement(int row, int col, qint64 combineId, qint64 id)
     ElTableCellStyle style;
     style.row = row;
     style.col = col;
-    TElement cell = storedElement(ElementType::TableCell, std::move(style), {partsContent(QStringLiteral("c"))});
+    TElement cell =
+            storedElement(ElementType::TableCell, std::move(style), {partsContent(QStringLiteral("c"))});
     cell.id = id;
     cell.combineId = combineId;
     cell.startX = 2 + col * 80;
@@ -137,13 +139,14 @@ std::vector<TElement> everyKind()
                                          s.rotation = 270;
                                      }),
                                      {Content(QStringLiteral("Velmora/tempaltes/t1/image1.png"))}));
-    elements.push_back(storedElement(ElementType::Text,
-                                     styled<ElTextStyle>([](ElTextStyle& s) {
-                                         s.bold = true;
-                                         s.fontSize = 24;
-                                         s.rotation = 90;
-                                     }),
-                                     {partsContent(QStringLiteral("Hello")), Content(QStringLiteral("page 2"))}));
+    elements.push_back(
+            storedElement(ElementType::Text,
+                          styled<ElTextStyle>([](ElTextStyle& s) {
+                              s.bold = true;
+                              s.fontSize = 24;
+                              s.rotation = 90;
+                          }),
+                          {partsContent(QStringLiteral("Hello")), Content(QStringLiteral("page 2"))}));
     elements.push_back(storedElement(ElementType::Line, styled<ElLineStyle>([](ElLineStyle& s) {
                                          s.lineWidth = 6;
                                          s.lineType = 2;
@@ -184,12 +187,13 @@ std::vector<TElement> everyKind()
                                    ElementType::ImageSet,
                                    ElementType::TextEntry})
         elements.push_back(storedElement(type, ElTextStyle(), {Content(QStringLiteral("x"))}));
-    elements.push_back(storedElement(ElementType::LineSegment, styled<ElLineSegmentStyle>([](ElLineSegmentStyle& s) {
-                                         s.x1 = 1.5;
-                                         s.y1 = 2;
-                                         s.x2 = 30.25;
-                                         s.y2 = 2;
-                                     })));
+    elements.push_back(
+            storedElement(ElementType::LineSegment, styled<ElLineSegmentStyle>([](ElLineSegmentStyle& s) {
+                              s.x1 = 1.5;
+                              s.y1 = 2;
+                              s.x2 = 30.25;
+                              s.y2 = 2;
+                          })));
     return elements;
 }
 
@@ -233,6 +237,7 @@ TEST_F(ElDataTest, FrameRoundsSizesToNearestAndCutsPositions)
         int startX;
         int storedWidth;
     };
+
     // Ratio 2.5 (3.2 pixels per millimetre).
     const Case cases[] = {
             {"9.75 dots cut, 9.75 rounded", 3.9, 3.9, 9, 10},
@@ -264,7 +269,9 @@ TEST_F(ElDataTest, PageContents)
 {
     TElement stored = storedElement(ElementType::Text,
                                     ElTextStyle(),
-                                    {Content(QStringLiteral("one")), Content(QStringLiteral("two")), Content(QStringLiteral("three"))});
+                                    {Content(QStringLiteral("one")),
+                                     Content(QStringLiteral("two")),
+                                     Content(QStringLiteral("three"))});
     const ElDataPtr live = ElData::fromElement(stored, 1.0, 5);
     EXPECT_EQ(live->content->current->content, QStringLiteral("one"));
     live->content->setPageIndex(5);
@@ -296,6 +303,7 @@ TEST_F(ElDataTest, EmptyBackgroundIsNotStored)
         std::optional<QString> text;
         bool stored;
     };
+
     const Case cases[] = {
             {"placeholder", QStringLiteral("DoubleClickInput"), false},
             {"Chinese placeholder", QStringLiteral("双击输入内容"), false},
@@ -320,7 +328,8 @@ TEST_F(ElDataTest, FactoriesGiveTheirSizes)
     EXPECT_EQ(text->state->sourceType, 0);
     EXPECT_EQ(text->frame->x, 3);
 
-    const ElDataPtr imported = ElData::text(0, 0, {Content(QStringLiteral("row 1")), Content(QStringLiteral("row 2"))});
+    const ElDataPtr imported =
+            ElData::text(0, 0, {Content(QStringLiteral("row 1")), Content(QStringLiteral("row 2"))});
     EXPECT_EQ(imported->state->sourceType, 1);
     EXPECT_EQ(imported->content->contents.size(), 2u);
     EXPECT_EQ(imported->content->current->content, QStringLiteral("row 1"));
@@ -329,8 +338,22 @@ TEST_F(ElDataTest, FactoriesGiveTheirSizes)
     EXPECT_EQ(date->content->current->content, QStringLiteral("2023-11-14 22:13:20"));
     EXPECT_EQ(date->frame->size, QSizeF(19 * 10 + 20, 20));
 
-    EXPECT_EQ(ElData::barcode(0, 0)->frame->height(), 80);
-    EXPECT_EQ(ElData::barcode(0, 0)->content->current->content, QStringLiteral("0000"));
+    const ElDataPtr barcode = ElData::barcode(0, 0);
+    EXPECT_EQ(barcode->content->current->content, QStringLiteral("0000"));
+    // Code 128 of "0000" with its caption, 2-pixel modules and a 20-pixel caption; 10 mm high.
+    const auto code128 = std::dynamic_pointer_cast<Barcode1D>(Barcode::code128());
+    EXPECT_EQ(barcode->frame->size, QSizeF(code128->getWidth(QStringLiteral("0000"), true, 2, 20), 80));
+    EXPECT_GT(barcode->frame->width(), 0);
+    // Text Code 128 cannot draw is measured as "0000".
+    EXPECT_EQ(ElData::barcode(0, 0, {Content(QStringLiteral("条码"))})->frame->size, barcode->frame->size);
+
+    // A QR code of "0000" is version 1: 21 modules of 4 dots.
+    const ElDataPtr qr = ElData::qr(0, 0, {}, QStringLiteral("17"), QStringLiteral("Box"));
+    EXPECT_EQ(qr->frame->size, QSizeF(84, 84));
+    EXPECT_EQ(qr->styleAs<ElQRCodeStyle>()->relevanceId, QStringLiteral("17"));
+    EXPECT_EQ(qr->styleAs<ElQRCodeStyle>()->relevanceName, QStringLiteral("Box"));
+    EXPECT_TRUE(qr->styleAs<ElQRCodeStyle>()->templateCurrent);
+    EXPECT_EQ(ElData::qr(0, 0, {Content(QString(50, u'x'))})->frame->size, QSizeF(116, 116));
 
     // 2 columns of 80 dots, 3 rows of 40 and four-dot lines: 172 × 136 dots.
     const ElDataPtr table = ElData::table(0, 0);
@@ -412,7 +435,8 @@ TEST_F(ElDataTest, PictureBoxFollowsThePictureAndItsExifOrientation)
 
     EXPECT_EQ(ElData::image(0, 0, plain)->content->current->content, plain);
     // A remote material that is not cached yet gets no picture.
-    EXPECT_EQ(ElData::logo(0, 0, QStringLiteral("https://example.org/a.png"))->content->current->content, std::nullopt);
+    EXPECT_EQ(ElData::logo(0, 0, QStringLiteral("https://example.org/a.png"))->content->current->content,
+              std::nullopt);
 }
 
 TEST_F(ElDataTest, CopyForPaste)
@@ -458,6 +482,7 @@ TEST_F(ElDataTest, RotateByQuarterTurns)
         int rotation;
         QRectF box;
     };
+
     const Case cases[] = {
             {"quarter turn about the centre", 0, 90, true, 90, QRectF(30, -30, 40, 100)},
             {"back the other way", 0, -90, true, 270, QRectF(30, -30, 40, 100)},
@@ -474,7 +499,11 @@ TEST_F(ElDataTest, RotateByQuarterTurns)
         element->style->rotation = c.startRotation;
         EXPECT_EQ(element->rotate(c.angle), c.result);
         EXPECT_EQ(element->style->rotation, c.rotation);
-        EXPECT_EQ(QRectF(element->frame->x, element->frame->y, element->frame->width(), element->frame->height()), c.box);
+        EXPECT_EQ(QRectF(element->frame->x,
+                         element->frame->y,
+                         element->frame->width(),
+                         element->frame->height()),
+                  c.box);
     }
 }
 
@@ -518,7 +547,8 @@ TEST_F(ElDataTest, ElementsThatMayNotBePastedElsewhere)
 
     const ElDataPtr table = ElData::table(0, 0);
     EXPECT_FALSE(table->isNoPaste());
-    table->styleAs<ElTableStyle>()->cells[3]->content->setContent(partsContent(QStringLiteral("9"), CustomData::kQuote));
+    table->styleAs<ElTableStyle>()->cells[3]->content->setContent(
+            partsContent(QStringLiteral("9"), CustomData::kQuote));
     EXPECT_TRUE(table->isNoPaste());
 }
 
@@ -608,6 +638,7 @@ TEST_F(ElDataTest, AlignmentMovesTheBox)
         Aligning aligning;
         QPointF position;
     };
+
     const Case cases[] = {
             {Aligning::Top, QPointF(5, 100)},
             {Aligning::Bottom, QPointF(5, 60)},

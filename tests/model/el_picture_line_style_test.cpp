@@ -22,6 +22,7 @@ TEST(ElPictureStyleTest, WritesOnlyWhatDiffersFromTheDefaults)
         std::unique_ptr<ElStyle> style;
         QString written;
     };
+
     auto image = std::make_unique<ElImageStyle>();
     image->rotation = 90;
     image->effect = 2;
@@ -60,8 +61,9 @@ TEST(ElPictureStyleTest, WritesOnlyWhatDiffersFromTheDefaults)
 
 TEST(ElPictureStyleTest, BackgroundAlwaysReadsEffectThree)
 {
-    for (const std::optional<QString>& text :
-         {std::optional<QString>(), std::optional<QString>(""), std::optional<QString>("effect:0;versions:3.0;")}) {
+    for (const std::optional<QString>& text : {std::optional<QString>(),
+                                               std::optional<QString>(""),
+                                               std::optional<QString>("effect:0;versions:3.0;")}) {
         ElBackgroundStyle style;
         TElement element;
         element.style = text;
@@ -118,6 +120,7 @@ TEST(ElLineStyleTest, ShapeReading)
         int shape;
         bool isFill;
     };
+
     const Case cases[] = {
             {"current keys", "shape:2;isFill:true;rotation:90;versions:3.0;", 2, true},
             {"old keys in an old string", "versions:1.0;shapeType:2;fill:1;shape:1;isFill:false;", 2, true},
@@ -142,6 +145,7 @@ TEST(ElLineStyleTest, SegmentEndPoints)
         QString endPoints;
         QLineF expected;
     };
+
     const QLineF before(7, 8, 9, 10);
     const Case cases[] = {
             {"four numbers", "1.5,2,-3,4e1", QLineF(1.5, 2, -3, 40)},
@@ -171,6 +175,7 @@ TEST(ElLineStyleTest, LineWidthFromAStoredElement)
         double dpiRatio;
         double lineWidth;
     };
+
     // ScreenUtils::mm1 is 8 in tests, so an old pixel width is divided by the ratio alone.
     const Case cases[] = {
             {"current string", "lineWidth:6.0;versions:3.0;", 1, 1, 6},

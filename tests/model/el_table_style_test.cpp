@@ -102,7 +102,8 @@ TEST_F(ElTableStyleTest, CopiesGetRunningIdsAndTheirOwnMergedCells)
     }
     const qint64 mergedCopy = copy.combineCells[0]->id;
     EXPECT_EQ(mergedCopy, kNowMs + 1000 + 7);
-    EXPECT_EQ(cellStyle(copy.cells[0]).combineId, mergedCopy) << "a copy never names the source's merged cell";
+    EXPECT_EQ(cellStyle(copy.cells[0]).combineId, mergedCopy)
+            << "a copy never names the source's merged cell";
     EXPECT_EQ(cellStyle(copy.cells[2]).combineId, mergedCopy);
     EXPECT_EQ(cellStyle(copy.cells[1]).combineId, 0);
     EXPECT_EQ(cellStyle(source.cells[0]).combineId, source.combineCells[0]->id);

@@ -1,6 +1,5 @@
 #include "model/template_utils_code_type.h"
 
-#include "model/code_checks.h"
 #include "model/el_barcode_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/el_text_style.h"
@@ -11,115 +10,83 @@
 namespace orv {
 namespace {
 
-// Records which check the verdict consulted, so the routing by code type shows.
-class UpdateCodeTypeTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const auto named = [this](const char* name) {
-            return [this, name](const QString&) {
-                m_asked = QString::fromLatin1(name);
-                return m_answer;
-            };
-        };
-        CodeChecks checks;
-        checks.checkUpcA = named("digits");
-        checks.checkCode39 = named("code39");
-        checks.checkCodeBar = named("codabar");
-        checks.checkRm4scc = named("rm4scc");
-        checks.isContainChinese = named("chinese");
-        checks.checkCode128 = [this](const QString&, bool a, bool b, bool c) {
-            m_asked = QStringLiteral("code128:%1%2%3").arg(a).arg(b).arg(c);
-            return m_answer;
-        };
-        checks.qrHolds = [this](const QString&, ElQRCodeStyle&) {
-            m_asked = QStringLiteral("qr");
-            return m_answer;
-        };
-        setCodeChecks(checks);
-    }
-
-    void TearDown() override { setCodeChecks({}); }
-
-    QString m_asked;
-    bool m_answer = false;
-};
-
-TEST_F(UpdateCodeTypeTest, RoutesBarcodeTypesToTheirChecks)
+TEST(UpdateCodeTypeTest, BarcodeContentsByType)
 {
     struct Case
     {
+        const char* name;
         int type;
         int characterNum;
-        const char* asked;
+        const char* content;
+        bool fits;
     };
 
     const Case cases[] = {
-            {10, 0, "code128:111"},
-            {19, 2, "code128:010"},
-            {10, 3, "code128:001"},
-            {11, 0, "codabar"},
-            {12, 0, "code39"},
-            {13, 0, "code39"},
-            {14, 0, "digits"},
-            {18, 0, "digits"},
-            {20, 0, "digits"},
-            {25, 0, "digits"},
-            {26, 0, "rm4scc"},
+            {"Code 128 non-ASCII", 10, 0, "箱", false},
+            {"Code 128 set B", 10, 0, "ab|12", true},
+            {"Code 128 lower case in set A", 10, 1, "ab", false},
+            {"Code 128 set C odd", 10, 3, "123", false},
+            {"Code 128 set C even", 10, 3, "1234", true},
+            {"Code 128 no sets", 10, 7, "1", false},
+            {"GS1-128 set B only", 19, 2, "ab", true},
+            {"Codabar", 11, 0, "12-34$", true},
+            {"Codabar letters", 11, 0, "ab", false},
+            {"Code 39", 12, 0, "AB 12", true},
+            {"Code 93 lower case", 13, 0, "ab", false},
+            {"UPC-A letters", 14, 0, "12a", false},
+            {"EAN-13 digits of any length", 16, 0, "123", true},
+            {"ITF-16 digits", 21, 0, "12", true},
+            {"Telepen digits only", 25, 0, "a", false},
+            {"RM4SCC lower case", 26, 0, "ab12", false},
+            {"RM4SCC", 26, 0, "AB12", true},
+            {"unknown type", 40, 0, "anything", true},
+            {"empty content", 14, 0, "", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.asked);
+        SCOPED_TRACE(c.name);
         ElBarcodeStyle style;
         style.barcodeType = c.type;
         style.characterNum = c.characterNum;
-        m_asked.clear();
-        EXPECT_FALSE(TemplateUtils::updateCodeType(elementTypeCode(ElementType::Barcode), style, "x"));
-        EXPECT_EQ(m_asked, QString::fromLatin1(c.asked));
+        EXPECT_EQ(TemplateUtils::updateCodeType(
+                          elementTypeCode(ElementType::Barcode), style, QString::fromUtf8(c.content)),
+                  c.fits);
     }
-    ElBarcodeStyle noSets;
-    noSets.characterNum = 7;
-    m_answer = true;
-    EXPECT_FALSE(TemplateUtils::updateCodeType(elementTypeCode(ElementType::Barcode), noSets, "x"));
-    ElBarcodeStyle unknown;
-    unknown.barcodeType = 40;
-    m_answer = false;
-    EXPECT_TRUE(TemplateUtils::updateCodeType(elementTypeCode(ElementType::Barcode), unknown, "x"));
 }
 
-TEST_F(UpdateCodeTypeTest, Routes2DTypes)
+TEST(UpdateCodeTypeTest, TwoDimensionalContentsByType)
 {
     struct Case
     {
         const char* name;
         int qrType;
         int typeNumber;
-        bool answer;
-        bool verdict;
-        const char* asked;
+        int level;
+        const char* content;
+        bool fits;
     };
 
     const Case cases[] = {
-            {"Data Matrix with CJK", 2, 0, true, false, "chinese"},
-            {"Data Matrix plain", 2, 0, false, true, "chinese"},
-            {"PDF417 always", 1, 0, false, true, ""},
-            {"Aztec always", 3, 0, false, true, ""},
-            {"QR free version", 0, 0, false, true, ""},
-            {"QR fixed version refused", 0, 1, false, false, "qr"},
-            {"QR fixed version holds", 0, 1, true, true, "qr"},
+            {"Data Matrix with CJK", 2, 0, 1, "箱1", false},
+            {"Data Matrix", 2, 0, 1, "abc", true},
+            {"PDF417 anything", 1, 0, 1, "箱", true},
+            {"Aztec anything", 3, 0, 1, "箱", true},
+            {"QR free version", 0, 0, 1, "a long text that needs a large version", true},
+            {"QR version 1 high, 20 characters", 0, 1, 4, "ABCDEFGHIJKLMNOPQRST", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ElQRCodeStyle style;
         style.qrType = c.qrType;
         style.qrTypeNumber = c.typeNumber;
-        m_answer = c.answer;
-        m_asked.clear();
-        EXPECT_EQ(TemplateUtils::updateCodeType(elementTypeCode(ElementType::QR), style, "x"), c.verdict);
-        EXPECT_EQ(m_asked, QString::fromLatin1(c.asked));
+        style.qrErrorCorrectLevel = c.level;
+        EXPECT_EQ(TemplateUtils::updateCodeType(
+                          elementTypeCode(ElementType::QR), style, QString::fromUtf8(c.content)),
+                  c.fits);
     }
     ElTextStyle text;
-    EXPECT_TRUE(TemplateUtils::updateCodeType(elementTypeCode(ElementType::Text), text, "x"));
+    EXPECT_TRUE(TemplateUtils::updateCodeType(elementTypeCode(ElementType::Text), text, "箱"));
+    ElTextStyle notABarcodeStyle;
+    EXPECT_TRUE(TemplateUtils::updateCodeType(elementTypeCode(ElementType::Barcode), notABarcodeStyle, "箱"));
 }
 
 } // namespace

@@ -1,6 +1,4 @@
-#include "barcode/template_utils_code.h"
 #include "base/template_utils_display.h"
-#include "model/code_checks.h"
 #include "model/el_barcode_style.h"
 #include "model/el_data.h"
 #include "model/el_qr_code_style.h"
@@ -139,9 +137,6 @@ TEST_F(ElViewsTest, QRElementPrintsADecodableSymbol)
 
 TEST_F(ElViewsTest, RefusedBarcodeContentShowsThePlaceholderAndMarksItOnlyWhenEditing)
 {
-    CodeChecks checks;
-    checks.checkUpcA = TemplateUtils::checkUpcA;
-    setCodeChecks(checks);
     auto barcode = ElData::barcode(0, 0, {Content(QStringLiteral("not digits"))});
     auto* style = barcode->styleAs<ElBarcodeStyle>();
     style->barcodeType = 16; // EAN-13 takes digits only.
@@ -163,7 +158,6 @@ TEST_F(ElViewsTest, RefusedBarcodeContentShowsThePlaceholderAndMarksItOnlyWhenEd
     // Below the centre of the box, off the mark's white cross.
     EXPECT_EQ(edited.pixel(20 + 150, 20 + 70), qRgb(0xFF, 0x52, 0x52));
     EXPECT_NE(printed.pixel(20 + 150, 20 + 70), qRgb(0xFF, 0x52, 0x52));
-    setCodeChecks({});
 }
 
 TEST_F(ElViewsTest, ElementBeyondItsPageContentsIsAWhiteBox)
