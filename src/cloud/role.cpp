@@ -1,17 +1,17 @@
 #include "cloud/role.h"
 
-#include "cloud/json_fields.h"
+#include "base/json_read.h"
 
 namespace orv {
 
 std::optional<Role> Role::fromJson(const nlohmann::ordered_json& json)
 {
-    if (!json.is_object())
-        return std::nullopt;
+    JsonRead::ObjectReader reader(json, "role");
     Role role;
-    if (!JsonFields::readText(json, "roleId", role.roleId)
-        || !JsonFields::readText(json, "roleName", role.roleName)
-        || !JsonFields::readBool(json, "display", role.display))
+    role.roleId = reader.optionalText("roleId");
+    role.roleName = reader.optionalText("roleName");
+    role.display = reader.optionalFlag("display");
+    if (!reader.ok())
         return std::nullopt;
     return role;
 }
@@ -19,9 +19,9 @@ std::optional<Role> Role::fromJson(const nlohmann::ordered_json& json)
 nlohmann::ordered_json Role::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["roleId"] = JsonFields::text(roleId);
-    json["roleName"] = JsonFields::text(roleName);
-    json["display"] = display ? nlohmann::ordered_json(*display) : nlohmann::ordered_json(nullptr);
+    json["roleId"] = JsonRead::orNull(roleId);
+    json["roleName"] = JsonRead::orNull(roleName);
+    json["display"] = JsonRead::orNull(display);
     return json;
 }
 

@@ -1,24 +1,23 @@
 #include "cloud/user_model.h"
 
-#include "cloud/json_fields.h"
+#include "base/json_read.h"
 
 namespace orv {
 
 std::optional<UserModel> UserModel::fromJson(const nlohmann::ordered_json& json)
 {
-    if (!json.is_object())
-        return std::nullopt;
+    JsonRead::ObjectReader reader(json, "user");
     UserModel user;
-    const bool textsRead = JsonFields::readText(json, "username", user.username)
-                           && JsonFields::readText(json, "nickname", user.nickname)
-                           && JsonFields::readText(json, "headimgurl", user.headimgurl)
-                           && JsonFields::readText(json, "openId", user.openId)
-                           && JsonFields::readText(json, "token", user.token)
-                           && JsonFields::readText(json, "vendorId", user.vendorId);
-    if (!textsRead)
+    user.username = reader.optionalText("username");
+    user.nickname = reader.optionalText("nickname");
+    user.headimgurl = reader.optionalText("headimgurl");
+    user.openId = reader.optionalText("openId");
+    user.token = reader.optionalText("token");
+    user.vendorId = reader.optionalText("vendorId");
+    if (!reader.ok())
         return std::nullopt;
-    if (const auto it = json.find("role"); it != json.end() && !it->is_null()) {
-        user.role = Role::fromJson(*it);
+    if (const auto* role = reader.find("role"); role && !role->is_null()) {
+        user.role = Role::fromJson(*role);
         if (!user.role)
             return std::nullopt;
     }
@@ -28,12 +27,12 @@ std::optional<UserModel> UserModel::fromJson(const nlohmann::ordered_json& json)
 nlohmann::ordered_json UserModel::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["username"] = JsonFields::text(username);
-    json["nickname"] = JsonFields::text(nickname);
-    json["headimgurl"] = JsonFields::text(headimgurl);
-    json["openId"] = JsonFields::text(openId);
-    json["token"] = JsonFields::text(token);
-    json["vendorId"] = JsonFields::text(vendorId);
+    json["username"] = JsonRead::orNull(username);
+    json["nickname"] = JsonRead::orNull(nickname);
+    json["headimgurl"] = JsonRead::orNull(headimgurl);
+    json["openId"] = JsonRead::orNull(openId);
+    json["token"] = JsonRead::orNull(token);
+    json["vendorId"] = JsonRead::orNull(vendorId);
     if (role)
         json["role"] = role->toJson();
     return json;

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/time_utils.h"
+#include "model/template_set.h"
 
 #include <QColor>
 #include <QDir>
@@ -226,6 +227,12 @@ QString createNewImageName(int index)
 {
     return QStringLiteral("image") + QString::number(TimeUtils::currentTimeMillis() + index)
            + QStringLiteral(".png");
+}
+
+QString createThumbnailRemoteFileName(const TemplateSet& set, int index)
+{
+    return QStringLiteral("thumbnail_") + safeFileName(set.name)
+           + QString::number(TimeUtils::currentTimeMillis() + index) + QStringLiteral(".png");
 }
 
 QString createPicFileName(const QString& x)

@@ -27,6 +27,24 @@ Error badIdentifier(const QString& name)
     return Error{SQLITE_MISUSE, QStringLiteral("Refused table or column name \"%1\"").arg(name)};
 }
 
+// Each column of `values` written through `pattern` ("%1" is the name), and the values in the same order.
+Status nameColumns(const QString& table,
+                   const QVariantMap& values,
+                   const QString& pattern,
+                   QStringList& names,
+                   QVariantList& args)
+{
+    if (!isIdentifier(table))
+        return badIdentifier(table);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!isIdentifier(it.key()))
+            return badIdentifier(it.key());
+        names.append(pattern.arg(it.key()));
+        args.append(it.value());
+    }
+    return {};
+}
+
 int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -172,16 +190,10 @@ Status SqliteDb::execute(const QString& sql, const QVariantList& args)
 
 Result<qint64> SqliteDb::insert(const QString& table, const QVariantMap& values)
 {
-    if (!isIdentifier(table))
-        return badIdentifier(table);
     QStringList columns;
     QVariantList args;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!isIdentifier(it.key()))
-            return badIdentifier(it.key());
-        columns.append(QLatin1Char('"') + it.key() + QLatin1Char('"'));
-        args.append(it.value());
-    }
+    if (Status named = nameColumns(table, values, QStringLiteral("\"%1\""), columns, args); !named.ok())
+        return named.error();
     const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
                                 .arg(table, columns.join(QLatin1Char(',')), placeholders(columns.size()));
     if (Status status = execute(sql, args); !status.ok())
@@ -194,16 +206,10 @@ Result<int> SqliteDb::update(const QString& table,
                              const QString& where,
                              const QVariantList& whereArgs)
 {
-    if (!isIdentifier(table))
-        return badIdentifier(table);
     QStringList assignments;
     QVariantList args;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!isIdentifier(it.key()))
-            return badIdentifier(it.key());
-        assignments.append(QStringLiteral("\"%1\"=?").arg(it.key()));
-        args.append(it.value());
-    }
+    if (Status named = nameColumns(table, values, QStringLiteral("\"%1\"=?"), assignments, args); !named.ok())
+        return named.error();
     QString sql = QStringLiteral("update \"%1\" set %2").arg(table, assignments.join(QLatin1Char(',')));
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;

@@ -1,0 +1,451 @@
+#include "store/template_db_helper.h"
+
+#include "base/log.h"
+#include "base/time_utils.h"
+#include "store/file_utils.h"
+#include "store/sqlite_db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <sqlite3.h>
+
+namespace orv {
+namespace {
+
+const QString kOwnTable = QStringLiteral("table_templateSet");
+const QString kShareTable = QStringLiteral("table_templateSet_share");
+
+// Column definitions as the file format fixes them, quotes and all.
+constexpr const char* kCommonColumns = "'id' INTEGER primary key, 'name' TEXT default '', "
+                                       "'width' INTEGER default 0, 'height' INTEGER default 0, "
+                                       "'type' INTEGER default 0, 'tm_create' INTEGER default 0, "
+                                       "'tm_update' INTEGER default 0, 'thumbnail' TEXT default '', "
+                                       "'page_size' INTEGER default 1, 'templates' BLOB default null, "
+                                       "'save_local' INTEGER default 0, 'tm_open' INTEGER default 0, "
+                                       "'tm_count' INTEGER default 0";
+
+struct AddedColumn
+{
+    const char* name;
+    const char* statement;
+};
+
+// The version-1 file lacks the folder columns.
+constexpr AddedColumn kVersion2Columns[] = {
+        {"path", "alter table table_templateSet add 'path' TEXT default '0'"},
+        {"dir", "alter table table_templateSet add  'dir' INTEGER(1) default 0"},
+        {"sId", "alter table table_templateSet add  'sId' TEXT default ''"},
+};
+
+QString createOwnTable()
+{
+    return QStringLiteral("create table if not exists table_templateSet (%1, 'path' TEXT default '0', "
+                          "'dir' INTEGER(1) default 0, 'sId' TEXT default '')")
+            .arg(QLatin1String(kCommonColumns));
+}
+
+QString createShareTable()
+{
+    return QStringLiteral("create table if not exists table_templateSet_share (%1, "
+                          "'tm_share_type' INTEGER default 0, 'tm_is_opened' INTEGER default 0)")
+            .arg(QLatin1String(kCommonColumns));
+}
+
+const QString& tableFor(TemplateSource source)
+{
+    return source == TemplateSource::Create ? kOwnTable : kShareTable;
+}
+
+// Pages kept in a template file. A file that exists but cannot be read gives no bytes, which fails the
+// row: showing the set empty would invite a save over the file.
+std::optional<QByteArray> readTemplateFile(const QString& relativePath)
+{
+    const auto path = FileUtils::getFile(relativePath);
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        jLog(QStringLiteral("cannot read template file %1: %2").arg(*path, file.errorString()));
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+QString rowLabel(const DbRow& row)
+{
+    return row.value(QStringLiteral("id")).toString();
+}
+
+// Reads rows one after the other as they stream from SQLite; a row that cannot be read is logged and left
+// out, so one damaged entry never hides the rest of the library. Holding every raw row of a long listing
+// at once costs far more in allocation than decoding each as it comes.
+template <typename Record, typename Read>
+Result<QList<Record>> readRows(SqliteDb& db, const QString& sql, const QVariantList& args, Read read)
+{
+    QList<Record> records;
+    const Status status = db.forEachRow(sql, args, [&](const DbRow& row) {
+        auto record = read(row);
+        if (record.ok())
+            records.append(std::move(record).value());
+        else
+            jLog(QStringLiteral("skipped catalogue row %1: %2").arg(rowLabel(row), record.error().message));
+        return Status();
+    });
+    if (!status.ok())
+        return status.error();
+    return records;
+}
+
+Result<TemplateFile> readFileRow(const DbRow& row)
+{
+    return TemplateFile::fromDb(row, readTemplateFile);
+}
+
+Status replaceRow(SqliteDb& db, const QString& table, qint64 id, const QVariantMap& row)
+{
+    return db.transaction([&]() -> Status {
+        if (auto removed = db.remove(table, QStringLiteral("id=?"), {id}); !removed.ok())
+            return removed.error();
+        if (auto inserted = db.insert(table, row); !inserted.ok())
+            return inserted.error();
+        return {};
+    });
+}
+
+Result<QStringList> columnsOf(SqliteDb& db, const QString& table)
+{
+    auto rows = db.query(QStringLiteral("select name from pragma_table_info(?)"), {table});
+    if (!rows.ok())
+        return rows.error();
+    QStringList names;
+    for (const DbRow& row : std::as_const(*rows))
+        names.append(row.value(QStringLiteral("name")).toString());
+    return names;
+}
+
+Status upgrade(SqliteDb& db, int oldVersion)
+{
+    jLog(QStringLiteral("%1 -- > %2").arg(oldVersion).arg(TemplateDbHelper::kVersion));
+    return db.transaction([&]() -> Status {
+        auto columns = columnsOf(db, kOwnTable);
+        if (!columns.ok())
+            return columns.error();
+        for (const AddedColumn& column : kVersion2Columns) {
+            // A column that is already there would fail the ALTER; the rest of the step still applies.
+            if (columns->contains(QLatin1String(column.name), Qt::CaseInsensitive))
+                continue;
+            if (Status added = db.execute(QLatin1String(column.statement)); !added.ok())
+                return added;
+        }
+        return db.setUserVersion(TemplateDbHelper::kVersion);
+    });
+}
+
+// Indexes for the orders the lists ask for; without them every page of a long library sorts every row.
+// Older files gain them at their next open; a file that cannot take them still opens.
+void ensureIndexes(SqliteDb& db)
+{
+    static const char* const statements[] = {
+            "create index if not exists idx_templateSet_update on table_templateSet (tm_update)",
+            "create index if not exists idx_templateSet_open on table_templateSet (dir, tm_open)",
+            "create index if not exists idx_templateSet_path on table_templateSet (path, dir, tm_create)",
+            "create index if not exists idx_templateSet_share_update on table_templateSet_share (tm_update)",
+    };
+    for (const char* statement : statements) {
+        if (Status status = db.execute(QLatin1String(statement)); !status.ok())
+            jLog(QStringLiteral("catalogue index not made: ") + status.error().message);
+    }
+}
+
+Status create(SqliteDb& db)
+{
+    return db.transaction([&]() -> Status {
+        if (Status own = db.execute(createOwnTable()); !own.ok())
+            return own;
+        if (Status share = db.execute(createShareTable()); !share.ok())
+            return share;
+        return db.setUserVersion(TemplateDbHelper::kVersion);
+    });
+}
+
+} // namespace
+
+TemplateDbHelper& TemplateDbHelper::getInstance()
+{
+    static TemplateDbHelper instance(defaultFolder());
+    return instance;
+}
+
+QString TemplateDbHelper::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+TemplateDbHelper::TemplateDbHelper(const QString& folder)
+    : m_filePath(QDir::cleanPath(folder) + QLatin1Char('/') + QLatin1String(kFileName))
+{
+    // One thread that never expires: statements run strictly in call order on one connection.
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(-1);
+    m_opened = QtConcurrent::run(&m_pool, [this, folder] {
+        Status status = openOnWorker(folder);
+        if (!status.ok()) {
+            m_openError = status.error();
+            jLog(status.error().message);
+        }
+        return status;
+    });
+}
+
+TemplateDbHelper::~TemplateDbHelper()
+{
+    m_pool.waitForDone();
+    m_db.reset();
+}
+
+Status TemplateDbHelper::openOnWorker(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return Error{SQLITE_CANTOPEN,
+                     QStringLiteral("Cannot create the catalogue folder \"%1\"").arg(folder)};
+    jLog(QStringLiteral("---") + m_filePath);
+    auto db = SqliteDb::open(m_filePath);
+    if (!db.ok()) {
+        if ((db.error().code & 0xff) == SQLITE_NOTADB)
+            return Error{SQLITE_NOTADB,
+                         QStringLiteral("\"%1\" is not a template catalogue; it was left untouched")
+                                 .arg(m_filePath)};
+        return db.error();
+    }
+    auto version = (*db)->userVersion();
+    if (!version.ok())
+        return version.error();
+    if (*version == 0) {
+        if (Status created = create(**db); !created.ok())
+            return Error{created.error().code,
+                         QStringLiteral("Cannot create the catalogue: ") + created.error().message};
+    } else if (*version < kVersion) {
+        if (Status upgraded = upgrade(**db, *version); !upgraded.ok()) {
+            jLog("upgrade1->2失败");
+            return Error{upgraded.error().code,
+                         QStringLiteral("Cannot upgrade the catalogue: ") + upgraded.error().message};
+        }
+    } else if (*version > kVersion) {
+        jLog(QStringLiteral("catalogue version %1 is newer than %2; opened as it is")
+                     .arg(*version)
+                     .arg(kVersion));
+    }
+    if (*version <= kVersion)
+        ensureIndexes(**db);
+    m_db = std::move(db).value();
+    return {};
+}
+
+template <typename Body>
+auto TemplateDbHelper::run(Body body)
+{
+    using Answer = std::invoke_result_t<Body, SqliteDb&>;
+    return QtConcurrent::run(&m_pool, [this, body = std::move(body)]() -> Answer {
+        if (!m_db)
+            return m_openError;
+        return body(*m_db);
+    });
+}
+
+QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getAllSetsByOffset(TemplateSource source, int offset)
+{
+    return run([source, offset](SqliteDb& db) -> Result<QList<TemplateSet>> {
+        const QString sql = QStringLiteral("select * from %1 order by tm_update desc limit ? offset ?")
+                                    .arg(tableFor(source));
+        auto sets =
+                readRows<TemplateSet>(db, sql, {kPageRows, std::max(offset, 0)}, [source](const DbRow& row) {
+                    return TemplateSet::fromDb(row, source, readTemplateFile);
+                });
+        if (!sets.ok() || source == TemplateSource::Create)
+            return sets;
+        const int shareType = source == TemplateSource::ShareToMe ? 1 : 2;
+        QList<TemplateSet> kept;
+        for (const TemplateSet& set : std::as_const(*sets)) {
+            if (set.tm_share_type == shareType)
+                kept.append(set);
+        }
+        return kept;
+    });
+}
+
+QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getAllSetsByOpenTime()
+{
+    return run([](SqliteDb& db) {
+        return readRows<TemplateSet>(
+                db,
+                QStringLiteral(
+                        "select * from table_templateSet where dir=0 order by tm_open desc limit ? offset 0"),
+                {kRecentRows},
+                [](const DbRow& row) {
+                    return TemplateSet::fromDb(row, TemplateSource::Create, readTemplateFile);
+                });
+    });
+}
+
+QFuture<Result<QList<TemplateFile>>> TemplateDbHelper::getTemplateFileListByPath(const QString& path,
+                                                                                 std::optional<bool> dirs)
+{
+    QString sql = QStringLiteral("select * from table_templateSet where path=?");
+    QVariantList args{path};
+    if (dirs) {
+        sql += QStringLiteral(" and dir=?");
+        args.append(*dirs ? 1 : 0);
+    }
+    sql += QStringLiteral(" order by dir desc, tm_create desc");
+    jLog(sql);
+    return run([sql, args](SqliteDb& db) { return readRows<TemplateFile>(db, sql, args, readFileRow); });
+}
+
+QFuture<Result<QList<TemplateFile>>> TemplateDbHelper::getTemplateFileListByPaths(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return QtFuture::makeReadyFuture(Result<QList<TemplateFile>>(QList<TemplateFile>()));
+    const QString sql = QStringLiteral("select * from table_templateSet where path in (%1)")
+                                .arg(SqliteDb::placeholders(paths.size()));
+    jLog(sql);
+    QVariantList args;
+    for (const QString& path : paths)
+        args.append(path);
+    return run([sql, args](SqliteDb& db) { return readRows<TemplateFile>(db, sql, args, readFileRow); });
+}
+
+QFuture<Result<std::optional<TemplateFile>>> TemplateDbHelper::getTemplateSetById(qint64 id)
+{
+    return run([id](SqliteDb& db) -> Result<std::optional<TemplateFile>> {
+        auto rows = db.query(QStringLiteral("select * from table_templateSet where id=?"), {id});
+        if (!rows.ok())
+            return rows.error();
+        if (rows->isEmpty())
+            return std::optional<TemplateFile>();
+        auto file = readFileRow(rows->first());
+        if (!file.ok())
+            return file.error();
+        return std::optional<TemplateFile>(std::move(file).value());
+    });
+}
+
+QFuture<Result<TemplateSet>> TemplateDbHelper::save(const TemplateSet& set, TemplateSource source)
+{
+    return run([set, source, row = set.toDb(source)](SqliteDb& db) -> Result<TemplateSet> {
+        if (Status status = replaceRow(db, tableFor(source), set.id, row); !status.ok()) {
+            jLog(QStringLiteral("save failed: ") + status.error().message);
+            return status.error();
+        }
+        return set;
+    });
+}
+
+QFuture<Result<TemplateFile>> TemplateDbHelper::save(const TemplateFile& file)
+{
+    return run([file, row = file.toDb()](SqliteDb& db) -> Result<TemplateFile> {
+        if (Status status = replaceRow(db, kOwnTable, file.id, row); !status.ok()) {
+            jLog(QStringLiteral("save failed: ") + status.error().message);
+            return status.error();
+        }
+        return file;
+    });
+}
+
+QFuture<std::optional<TemplateFile>> TemplateDbHelper::saveTemplateFile(const TemplateFile& file)
+{
+    return run([file, row = file.toDb()](SqliteDb& db) -> Result<TemplateFile> {
+               if (auto inserted = db.insert(kOwnTable, row); !inserted.ok())
+                   return inserted.error();
+               return file;
+           })
+            .then(QtFuture::Launch::Sync, [](const Result<TemplateFile>& saved) {
+                if (!saved.ok()) {
+                    jLog(QStringLiteral("saveTemplateFile exception: ") + saved.error().message);
+                    return std::optional<TemplateFile>();
+                }
+                return std::optional<TemplateFile>(saved.value());
+            });
+}
+
+QFuture<Result<int>> TemplateDbHelper::updateById(qint64 id, qint64 timeMs)
+{
+    return run([id, timeMs](SqliteDb& db) {
+        return db.update(kOwnTable, {{QStringLiteral("tm_open"), timeMs}}, QStringLiteral("id=?"), {id});
+    });
+}
+
+QFuture<Result<int>> TemplateDbHelper::updateByPrintCount(qint64 id, qint64 count)
+{
+    return run([id, count](SqliteDb& db) {
+        return db.update(kOwnTable, {{QStringLiteral("tm_count"), count}}, QStringLiteral("id=?"), {id});
+    });
+}
+
+QFuture<Status> TemplateDbHelper::renameFileNameById(qint64 id, const QString& name)
+{
+    jLog(QStringLiteral("update table_templateSet set name=?, tm_update=? where id=?"));
+    const QVariantMap values{{QStringLiteral("name"), name},
+                             {QStringLiteral("tm_update"), TimeUtils::currentTimeMillis()}};
+    return run([id, values](SqliteDb& db) -> Status {
+        if (auto changed = db.update(kOwnTable, values, QStringLiteral("id=?"), {id}); !changed.ok())
+            return changed.error();
+        return {};
+    });
+}
+
+QFuture<Result<int>> TemplateDbHelper::moveFile(qint64 id, const QString& path)
+{
+    return run([id, path](SqliteDb& db) {
+        return db.update(kOwnTable, {{QStringLiteral("path"), path}}, QStringLiteral("id=?"), {id});
+    });
+}
+
+QFuture<int> TemplateDbHelper::remove(qint64 id)
+{
+    return deleteFile(id).then(QtFuture::Launch::Sync, [](const Result<int>& deleted) {
+        if (!deleted.ok())
+            jLog(deleted.error().message);
+        return 0;
+    });
+}
+
+QFuture<Result<int>> TemplateDbHelper::deleteFile(qint64 id)
+{
+    return deleteById(id, TemplateSource::Create);
+}
+
+QFuture<Status> TemplateDbHelper::deleteFiles(const QList<qint64>& ids)
+{
+    if (ids.isEmpty())
+        return QtFuture::makeReadyFuture(Status());
+    // Well below SQLite's limit on bound parameters per statement.
+    constexpr qsizetype kChunk = 500;
+    jLog(QStringLiteral("delete from table_templateSet where id in (?, ...)"));
+    return run([ids](SqliteDb& db) {
+        return db.transaction([&]() -> Status {
+            for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+                const QList<qint64> chunk = ids.mid(from, kChunk);
+                QVariantList args;
+                for (const qint64 id : chunk)
+                    args.append(id);
+                const QString where = QStringLiteral("id in (%1)").arg(SqliteDb::placeholders(chunk.size()));
+                if (auto deleted = db.remove(kOwnTable, where, args); !deleted.ok())
+                    return deleted.error();
+            }
+            return {};
+        });
+    });
+}
+
+QFuture<Result<int>> TemplateDbHelper::deleteById(qint64 id, TemplateSource source)
+{
+    return run(
+            [id, source](SqliteDb& db) { return db.remove(tableFor(source), QStringLiteral("id=?"), {id}); });
+}
+
+} // namespace orv

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "base/result.h"
+#include "model/template_file.h"
+#include "model/template_set.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+
+namespace orv {
+
+class SqliteDb;
+
+/// The local template catalogue: one SQLite file holding the user's library (templates and folders) and
+/// the shared sets. Every operation runs on the catalogue's own worker thread, in call order, and
+/// completes its future there; continue with `.then(context, ...)` to come back to the UI thread. The open
+/// is the first job, so every call made while it runs waits for it; after a failed open every operation
+/// fails with the open's error.
+class TemplateDbHelper
+{
+public:
+    static constexpr auto kFileName = "com.velmora.label.com.velmora.label.base.db";
+    static constexpr int kVersion = 2;
+    static constexpr int kPageRows = 100;
+    static constexpr int kRecentRows = 10;
+
+    /// The process-wide catalogue in the application-data folder, opened on the first call.
+    [[nodiscard]] static TemplateDbHelper& getInstance();
+
+    /// Starts opening `folder`/kFileName, creating the folder when missing. Never falls back to another
+    /// folder, where a later start would find an empty catalogue.
+    explicit TemplateDbHelper(const QString& folder);
+    ~TemplateDbHelper();
+    TemplateDbHelper(const TemplateDbHelper&) = delete;
+    TemplateDbHelper& operator=(const TemplateDbHelper&) = delete;
+
+    [[nodiscard]] const QString& filePath() const { return m_filePath; }
+
+    /// Completes when the open has finished, with its outcome.
+    [[nodiscard]] QFuture<Status> opened() const { return m_opened; }
+
+    /// The source's table, newest `tm_update` first, `kPageRows` rows from `offset`; share lists keep only
+    /// their share type, so they may hold fewer. Unreadable rows are skipped and logged.
+    [[nodiscard]] QFuture<Result<QList<TemplateSet>>>
+    getAllSetsByOffset(TemplateSource source = TemplateSource::Create, int offset = 0);
+
+    /// The `kRecentRows` most recently opened templates of the own library, folders left out.
+    [[nodiscard]] QFuture<Result<QList<TemplateSet>>> getAllSetsByOpenTime();
+
+    /// The entries of one folder, folders first, each group newest `tm_create` first. `dirs` true keeps
+    /// only folders, false only templates.
+    [[nodiscard]] QFuture<Result<QList<TemplateFile>>>
+    getTemplateFileListByPath(const QString& path, std::optional<bool> dirs = std::nullopt);
+
+    /// The entries of any of the folders, in table order; an empty list runs no statement.
+    [[nodiscard]] QFuture<Result<QList<TemplateFile>>> getTemplateFileListByPaths(const QStringList& paths);
+
+    /// The entry with that id, absent when there is none; an unreadable row is an error.
+    [[nodiscard]] QFuture<Result<std::optional<TemplateFile>>> getTemplateSetById(qint64 id);
+
+    /// Replaces the set's row in the source's table (delete and insert in one transaction). On failure the
+    /// old row stays and the error is the result.
+    [[nodiscard]] QFuture<Result<TemplateSet>> save(const TemplateSet& set,
+                                                    TemplateSource source = TemplateSource::Create);
+    [[nodiscard]] QFuture<Result<TemplateFile>> save(const TemplateFile& file);
+
+    /// Inserts a new entry of the own library; absent (and logged) when the insert fails, as for an id
+    /// already present.
+    [[nodiscard]] QFuture<std::optional<TemplateFile>> saveTemplateFile(const TemplateFile& file);
+
+    /// Sets `tm_open`; answers the number of rows changed.
+    [[nodiscard]] QFuture<Result<int>> updateById(qint64 id, qint64 timeMs);
+    /// Sets `tm_count`; answers the number of rows changed.
+    [[nodiscard]] QFuture<Result<int>> updateByPrintCount(qint64 id, qint64 count);
+    /// Sets the name and `tm_update` (now).
+    [[nodiscard]] QFuture<Status> renameFileNameById(qint64 id, const QString& name);
+    /// Moves an entry into the folder whose `sId` is `path`; answers the number of rows changed.
+    [[nodiscard]] QFuture<Result<int>> moveFile(qint64 id, const QString& path);
+
+    /// Deletes an entry of the own library; always answers 0, a failure is logged.
+    [[nodiscard]] QFuture<int> remove(qint64 id);
+    /// Deletes an entry of the own library; answers the number of rows deleted.
+    [[nodiscard]] QFuture<Result<int>> deleteFile(qint64 id);
+    /// Deletes every listed entry in one transaction; an empty list runs no statement.
+    [[nodiscard]] QFuture<Status> deleteFiles(const QList<qint64>& ids);
+    /// Deletes the row from the source's table; answers the number of rows deleted.
+    [[nodiscard]] QFuture<Result<int>> deleteById(qint64 id, TemplateSource source = TemplateSource::Create);
+
+    /// The folder the process-wide catalogue lives in: the application-data folder.
+    [[nodiscard]] static QString defaultFolder();
+
+private:
+    template <typename Body>
+    auto run(Body body);
+
+    [[nodiscard]] Status openOnWorker(const QString& folder);
+
+    QThreadPool m_pool;
+    QString m_filePath;
+    QFuture<Status> m_opened;
+    // Touched only on the worker thread.
+    std::unique_ptr<SqliteDb> m_db;
+    Error m_openError;
+};
+
+} // namespace orv

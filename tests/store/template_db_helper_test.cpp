@@ -1,0 +1,473 @@
+#include "store/template_db_helper.h"
+
+#include "base/time_utils.h"
+#include "store/file_utils.h"
+#include "store/sqlite_db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+template <typename T>
+T wait(QFuture<T> future)
+{
+    future.waitForFinished();
+    return future.result();
+}
+
+template <typename T>
+T valueOf(QFuture<Result<T>> future)
+{
+    auto result = wait(std::move(future));
+    EXPECT_TRUE(result.ok()) << result.error().message.toStdString();
+    return result.ok() ? std::move(result).value() : T();
+}
+
+QList<qint64> idsOf(const auto& records)
+{
+    QList<qint64> ids;
+    for (const auto& record : records)
+        ids.append(record.id);
+    return ids;
+}
+
+class TemplateDbHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        FileUtils::setRoot(m_dir.filePath(QStringLiteral("Documents")));
+        FileUtils::init();
+    }
+
+    [[nodiscard]] QString folder() const { return m_dir.filePath(QStringLiteral("data/Orvelle")); }
+
+    [[nodiscard]] QString dbPath() const
+    {
+        return folder() + QLatin1Char('/') + QLatin1String(TemplateDbHelper::kFileName);
+    }
+
+    TemplateDbHelper& open()
+    {
+        m_db = std::make_unique<TemplateDbHelper>(folder());
+        const Status status = wait(m_db->opened());
+        EXPECT_TRUE(status.ok()) << status.error().message.toStdString();
+        return *m_db;
+    }
+
+    // A second connection, as another tool would open the file.
+    [[nodiscard]] std::unique_ptr<SqliteDb> raw() const
+    {
+        QDir().mkpath(folder());
+        auto db = SqliteDb::open(dbPath());
+        EXPECT_TRUE(db.ok());
+        return db.ok() ? std::move(db).value() : nullptr;
+    }
+
+    static TemplateFile set(qint64 id, const QString& path = QStringLiteral("0"), qint64 created = 0)
+    {
+        return TemplateFile::createTemplateSet(
+                id, QStringLiteral("Set %1").arg(id), path, 400, 240, created ? created : id, id);
+    }
+
+    static TemplateFile folderEntry(const QString& sId, qint64 id, const QString& path = QStringLiteral("0"))
+    {
+        return TemplateFile::createDirectory(sId, id, QStringLiteral("Folder ") + sId, path, id, id);
+    }
+
+    // Many rows at once, in one transaction of a second connection.
+    void fill(qint64 count, const std::function<TemplateFile(qint64)>& make)
+    {
+        auto other = raw();
+        const Status status = other->transaction([&]() -> Status {
+            for (qint64 id = 1; id <= count; ++id) {
+                if (auto inserted = other->insert(QStringLiteral("table_templateSet"), make(id).toDb());
+                    !inserted.ok())
+                    return inserted.error();
+            }
+            return {};
+        });
+        ASSERT_TRUE(status.ok()) << status.error().message.toStdString();
+    }
+
+    void insert(TemplateDbHelper& db, const TemplateFile& file)
+    {
+        ASSERT_TRUE(wait(db.saveTemplateFile(file))) << file.id;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TemplateDbHelper> m_db;
+};
+
+TEST_F(TemplateDbHelperTest, NewFileGetsBothTablesAndVersion2)
+{
+    open();
+    m_db.reset();
+    auto db = raw();
+    EXPECT_EQ(*db->userVersion(), 2);
+
+    struct Column
+    {
+        const char* name;
+        const char* type;
+        const char* defaultValue;
+    };
+
+    // The column definitions of the stored file, in order.
+    const Column common[] = {
+            {"id", "INTEGER", nullptr},
+            {"name", "TEXT", "''"},
+            {"width", "INTEGER", "0"},
+            {"height", "INTEGER", "0"},
+            {"type", "INTEGER", "0"},
+            {"tm_create", "INTEGER", "0"},
+            {"tm_update", "INTEGER", "0"},
+            {"thumbnail", "TEXT", "''"},
+            {"page_size", "INTEGER", "1"},
+            {"templates", "BLOB", "null"},
+            {"save_local", "INTEGER", "0"},
+            {"tm_open", "INTEGER", "0"},
+            {"tm_count", "INTEGER", "0"},
+    };
+    const std::vector<Column> own = {
+            {"path", "TEXT", "'0'"}, {"dir", "INTEGER(1)", "0"}, {"sId", "TEXT", "''"}};
+    const std::vector<Column> share = {{"tm_share_type", "INTEGER", "0"}, {"tm_is_opened", "INTEGER", "0"}};
+    for (const auto& [table, extra] :
+         {std::pair{"table_templateSet", own}, std::pair{"table_templateSet_share", share}}) {
+        SCOPED_TRACE(table);
+        std::vector<Column> expected(std::begin(common), std::end(common));
+        expected.insert(expected.end(), extra.begin(), extra.end());
+        auto rows = db->query(QStringLiteral("select name, type, dflt_value, pk from pragma_table_info(?)"),
+                              {QString::fromLatin1(table)});
+        ASSERT_TRUE(rows.ok());
+        ASSERT_EQ(rows->size(), static_cast<qsizetype>(expected.size()));
+        for (qsizetype i = 0; i < rows->size(); ++i) {
+            const DbRow& row = rows->at(i);
+            EXPECT_EQ(row.value(QStringLiteral("name")).toString(), QLatin1String(expected[i].name));
+            EXPECT_EQ(row.value(QStringLiteral("type")).toString(), QLatin1String(expected[i].type));
+            EXPECT_EQ(row.value(QStringLiteral("dflt_value")).toString(),
+                      QLatin1String(expected[i].defaultValue));
+            EXPECT_EQ(row.value(QStringLiteral("pk")).toInt(), i == 0 ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(TemplateDbHelperTest, OwnLibraryListsNewestFirstPageByPageWithFolders)
+{
+    TemplateDbHelper& db = open();
+    fill(230,
+         [](qint64 id) { return id % 50 == 0 ? folderEntry(QStringLiteral("f%1").arg(id), id) : set(id); });
+
+    const auto first = valueOf(db.getAllSetsByOffset());
+    ASSERT_EQ(first.size(), TemplateDbHelper::kPageRows);
+    EXPECT_EQ(first.first().id, 230);
+    EXPECT_EQ(first.last().id, 131);
+    const auto last = valueOf(db.getAllSetsByOffset(TemplateSource::Create, 200));
+    ASSERT_EQ(last.size(), 30);
+    EXPECT_EQ(last.first().id, 30);
+    EXPECT_EQ(idsOf(first).count(200), 1) << "folder rows are part of the list";
+}
+
+TEST_F(TemplateDbHelperTest, RecentListHoldsTenMostRecentlyOpenedTemplatesWithoutFolders)
+{
+    TemplateDbHelper& db = open();
+    for (qint64 id = 1; id <= 12; ++id) {
+        insert(db, set(id));
+        EXPECT_EQ(valueOf(db.updateById(id, 1000 + (id * 7) % 12)), 1);
+    }
+    insert(db, folderEntry(QStringLiteral("f"), 99));
+    EXPECT_EQ(valueOf(db.updateById(99, 5000)), 1);
+    EXPECT_EQ(valueOf(db.updateById(12345, 5000)), 0);
+
+    const auto recent = valueOf(db.getAllSetsByOpenTime());
+    ASSERT_EQ(recent.size(), TemplateDbHelper::kRecentRows);
+    EXPECT_FALSE(idsOf(recent).contains(99));
+    for (qsizetype i = 1; i < recent.size(); ++i)
+        EXPECT_GT(*recent[i - 1].tm_open, *recent[i].tm_open);
+}
+
+TEST_F(TemplateDbHelperTest, FoldersAreListedMovedRenamedAndDeletedWithTheirContents)
+{
+    TimeUtils::ScopedClock clock(1700000000000000);
+    TemplateDbHelper& db = open();
+    insert(db, folderEntry(QStringLiteral("A"), 10));
+    insert(db, folderEntry(QStringLiteral("B"), 11, QStringLiteral("A")));
+    insert(db, set(20, QStringLiteral("A"), 500));
+    insert(db, set(21, QStringLiteral("A"), 700));
+    insert(db, set(22, QStringLiteral("B")));
+    insert(db, set(23));
+    ASSERT_TRUE(FileUtils::createTemplateSetDir(22));
+
+    EXPECT_EQ(idsOf(valueOf(db.getTemplateFileListByPath(QStringLiteral("A")))), (QList<qint64>{11, 21, 20}));
+    EXPECT_EQ(idsOf(valueOf(db.getTemplateFileListByPath(QStringLiteral("A"), true))), QList<qint64>{11});
+    EXPECT_EQ(idsOf(valueOf(db.getTemplateFileListByPath(QStringLiteral("A"), false))),
+              (QList<qint64>{21, 20}));
+    EXPECT_TRUE(valueOf(db.getTemplateFileListByPath(QStringLiteral("A"))).first().dir);
+
+    EXPECT_EQ(valueOf(db.moveFile(23, QStringLiteral("B"))), 1);
+    EXPECT_EQ(idsOf(valueOf(db.getTemplateFileListByPaths({QStringLiteral("B")}))), (QList<qint64>{22, 23}));
+
+    const QString typed = QStringLiteral("It's \"ours\", drop table x; --");
+    ASSERT_TRUE(wait(db.renameFileNameById(10, typed)).ok());
+    const auto renamed = valueOf(db.getTemplateSetById(10));
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->name, typed);
+    EXPECT_EQ(renamed->tm_update, 1700000000000);
+
+    // Deleting folder A takes everything below it, as the library does: collect level by level.
+    QList<qint64> doomed{10};
+    QStringList level{QStringLiteral("A")};
+    while (!level.isEmpty()) {
+        const auto entries = valueOf(db.getTemplateFileListByPaths(level));
+        level.clear();
+        for (const TemplateFile& entry : entries) {
+            doomed.append(entry.id);
+            if (entry.dir)
+                level.append(entry.sId);
+            else
+                FileUtils::deleteTemplateDirectory(entry.id);
+        }
+    }
+    ASSERT_TRUE(wait(db.deleteFiles(doomed)).ok());
+    EXPECT_TRUE(valueOf(db.getAllSetsByOffset()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(*FileUtils::getFile(FileUtils::getTemplateSetDirPath(22))));
+    EXPECT_TRUE(valueOf(db.getTemplateFileListByPaths({})).isEmpty());
+    EXPECT_TRUE(wait(db.deleteFiles({})).ok());
+}
+
+TEST_F(TemplateDbHelperTest, FolderIdsWithQuotesAndSqlAreMatchedExactly)
+{
+    TemplateDbHelper& db = open();
+    const QString sId = QStringLiteral("x' or '1'='1");
+    insert(db, folderEntry(sId, 1));
+    insert(db, set(2, sId));
+    insert(db, set(3, QStringLiteral("x")));
+    EXPECT_EQ(idsOf(valueOf(db.getTemplateFileListByPath(sId))), QList<qint64>{2});
+    EXPECT_EQ(idsOf(valueOf(db.getTemplateFileListByPaths({sId, QStringLiteral("nope")}))), QList<qint64>{2});
+}
+
+TEST_F(TemplateDbHelperTest, PrintCountIsStored)
+{
+    TemplateDbHelper& db = open();
+    insert(db, set(5));
+    EXPECT_EQ(valueOf(db.updateByPrintCount(5, 37)), 1);
+    EXPECT_EQ(valueOf(db.getTemplateSetById(5))->tm_count, 37);
+    EXPECT_EQ(valueOf(db.updateByPrintCount(6, 1)), 0);
+    EXPECT_FALSE(valueOf(db.getTemplateSetById(6)));
+}
+
+TEST_F(TemplateDbHelperTest, SaveReplacesTheRowAndAFailedSaveKeepsTheOldOne)
+{
+    TemplateDbHelper& db = open();
+    TemplateFile entry = set(7);
+    entry.templates.front().elements.resize(1);
+    entry.templates.front().elements.front().type = 1;
+    ASSERT_TRUE(wait(db.save(entry)).ok());
+    entry.name = QStringLiteral("Renamed");
+    ASSERT_TRUE(wait(db.save(entry)).ok());
+    const auto stored = valueOf(db.getTemplateSetById(7));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("Renamed"));
+    EXPECT_TRUE(stored->sameStoredFields(entry));
+
+    // Any failing insert (disk full, a damaged index) stands in for this trigger.
+    ASSERT_TRUE(
+            raw()->execute(QStringLiteral("create trigger refuse before insert on table_templateSet "
+                                          "when new.name = 'boom' begin select raise(abort, 'refused'); end"))
+                    .ok());
+    entry.name = QStringLiteral("boom");
+    const auto failed = wait(db.save(entry));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error().message.contains(QStringLiteral("refused")));
+    EXPECT_EQ(valueOf(db.getTemplateSetById(7))->name, QStringLiteral("Renamed"));
+    EXPECT_FALSE(wait(db.save(static_cast<const TemplateSet&>(entry))).ok());
+    EXPECT_EQ(valueOf(db.getTemplateSetById(7))->name, QStringLiteral("Renamed"));
+
+    EXPECT_FALSE(wait(db.saveTemplateFile(set(7)))) << "an id already present";
+    EXPECT_EQ(wait(db.remove(7)), 0);
+    EXPECT_FALSE(valueOf(db.getTemplateSetById(7)));
+    EXPECT_EQ(wait(db.remove(7)), 0);
+}
+
+TEST_F(TemplateDbHelperTest, SharedSetsAreKeptApartByShareType)
+{
+    TemplateDbHelper& db = open();
+    ASSERT_TRUE(wait(db.save(set(1), TemplateSource::ShareToMe)).ok());
+    ASSERT_TRUE(wait(db.save(set(2), TemplateSource::ShareFromMe)).ok());
+    ASSERT_TRUE(wait(db.save(set(3), TemplateSource::ShareToMe)).ok());
+
+    const auto toMe = valueOf(db.getAllSetsByOffset(TemplateSource::ShareToMe));
+    EXPECT_EQ(idsOf(toMe), (QList<qint64>{3, 1}));
+    EXPECT_EQ(toMe.first().tm_share_type, 1);
+    EXPECT_EQ(toMe.first().tm_is_opened, false);
+    EXPECT_EQ(idsOf(valueOf(db.getAllSetsByOffset(TemplateSource::ShareFromMe))), QList<qint64>{2});
+    EXPECT_TRUE(valueOf(db.getAllSetsByOffset()).isEmpty());
+    EXPECT_EQ(valueOf(db.deleteById(1, TemplateSource::ShareToMe)), 1);
+    EXPECT_EQ(idsOf(valueOf(db.getAllSetsByOffset(TemplateSource::ShareToMe))), QList<qint64>{3});
+}
+
+TEST_F(TemplateDbHelperTest, UnreadableRowsAreSkippedAndTheRestStillList)
+{
+    TemplateDbHelper& db = open();
+    // Enough rows for the long-listing path as well as the short one.
+    fill(300, [](qint64 id) { return set(id); });
+    auto other = raw();
+    ASSERT_TRUE(other->execute(QStringLiteral("update table_templateSet set templates=? where id=2"),
+                               {QByteArray("[{\"id\":")})
+                        .ok());
+    ASSERT_TRUE(
+            other->execute(QStringLiteral("update table_templateSet set templates='[]' where id=299")).ok());
+
+    const auto all = idsOf(valueOf(db.getTemplateFileListByPath(QStringLiteral("0"))));
+    EXPECT_EQ(all.size(), 298);
+    EXPECT_FALSE(all.contains(2));
+    EXPECT_FALSE(all.contains(299));
+    EXPECT_EQ(all.first(), 300);
+    const auto newest = idsOf(valueOf(db.getAllSetsByOffset()));
+    EXPECT_EQ(newest.size(), 99);
+    EXPECT_EQ(newest.mid(0, 3), (QList<qint64>{300, 298, 297}));
+    EXPECT_FALSE(wait(db.getTemplateSetById(2)).ok());
+}
+
+TEST_F(TemplateDbHelperTest, PagesKeptInATemplateFileAreReadFromIt)
+{
+    TemplateDbHelper& db = open();
+    TemplateFile stored = set(8);
+    stored.templates.push_back(Template::create(81, 400, 240, 1, 1));
+    stored.templates.back().elements.resize(2);
+    const QString relative =
+            QStringLiteral("Velmora/tempaltes/t8/") + FileUtils::createTemplateFileName(8, stored.name, true);
+    {
+        QDir().mkpath(*FileUtils::getFile(QStringLiteral("Velmora/tempaltes/t8")));
+        QFile file(*FileUtils::getFile(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored.toJsonText());
+    }
+    TemplateFile row = set(8);
+    row.templateFilePath = relative;
+    ASSERT_TRUE(wait(db.save(row)).ok());
+
+    const auto read = valueOf(db.getTemplateSetById(8));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->templates.size(), 2u);
+    EXPECT_EQ(read->templates.back().elements.size(), 2u);
+    EXPECT_FALSE(read->templateFilePath);
+
+    struct Case
+    {
+        const char* name;
+        QString path;
+    };
+
+    // Neither a missing file nor a path leading outside the program's folders is read.
+    const Case cases[] = {
+            {"missing file", QStringLiteral("Velmora/tempaltes/t9/v_9gone.vtemplate")},
+            {"outside", QStringLiteral("../../../etc/hostname")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemplateFile other = set(9);
+        other.templateFilePath = c.path;
+        ASSERT_TRUE(wait(db.save(other)).ok());
+        const auto empty = valueOf(db.getTemplateSetById(9));
+        ASSERT_TRUE(empty);
+        ASSERT_EQ(empty->templates.size(), 1u);
+        EXPECT_EQ(empty->templates.front().width, 400);
+        EXPECT_TRUE(empty->templates.front().elements.empty());
+    }
+}
+
+TEST_F(TemplateDbHelperTest, Version1CatalogueGainsTheFolderColumns)
+{
+    {
+        auto old = raw();
+        const QString columns = QStringLiteral(
+                "'id' INTEGER primary key, 'name' TEXT default '', 'width' INTEGER default 0, "
+                "'height' INTEGER default 0, 'type' INTEGER default 0, 'tm_create' INTEGER default 0, "
+                "'tm_update' INTEGER default 0, 'thumbnail' TEXT default '', 'page_size' INTEGER default 1, "
+                "'templates' BLOB default null, 'save_local' INTEGER default 0, 'tm_open' INTEGER default 0, "
+                "'tm_count' INTEGER default 0");
+        ASSERT_TRUE(old->execute(QStringLiteral("create table table_templateSet (%1)").arg(columns)).ok());
+        ASSERT_TRUE(old->execute(QStringLiteral(
+                                         "create table table_templateSet_share (%1, 'tm_share_type' INTEGER "
+                                         "default 0, 'tm_is_opened' INTEGER default 0)")
+                                         .arg(columns))
+                            .ok());
+        const TemplateFile entry = set(3);
+        QVariantMap row = static_cast<const TemplateSet&>(entry).toDb();
+        row.remove(QStringLiteral("path"));
+        ASSERT_TRUE(old->insert(QStringLiteral("table_templateSet"), row).ok());
+        ASSERT_TRUE(old->setUserVersion(1).ok());
+    }
+    TemplateDbHelper& db = open();
+    const auto entries = valueOf(db.getTemplateFileListByPath(QStringLiteral("0")));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().id, 3);
+    EXPECT_FALSE(entries.first().dir);
+    EXPECT_EQ(entries.first().sId, QString());
+    m_db.reset();
+    EXPECT_EQ(*raw()->userVersion(), 2);
+}
+
+TEST_F(TemplateDbHelperTest, FailedUpgradeKeepsVersion1AndFailsTheOpen)
+{
+    {
+        auto old = raw();
+        ASSERT_TRUE(old->execute(QStringLiteral(
+                                         "create table table_templateSet_share ('id' INTEGER primary key)"))
+                            .ok());
+        ASSERT_TRUE(old->setUserVersion(1).ok());
+    }
+    auto db = std::make_unique<TemplateDbHelper>(folder());
+    EXPECT_FALSE(wait(db->opened()).ok());
+    const auto listed = wait(db->getAllSetsByOffset());
+    ASSERT_FALSE(listed.ok());
+    EXPECT_TRUE(listed.error().message.contains(QStringLiteral("upgrade")));
+    db.reset();
+    EXPECT_EQ(*raw()->userVersion(), 1);
+}
+
+TEST_F(TemplateDbHelperTest, FileThatIsNotADatabaseIsReportedAndLeftAlone)
+{
+    QDir().mkpath(folder());
+    const QByteArray text = QByteArray("a text file someone put here\n").repeated(100);
+    {
+        QFile file(dbPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    TemplateDbHelper db(folder());
+    const Status status = wait(db.opened());
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().message.contains(QStringLiteral("is not a template catalogue")));
+    EXPECT_FALSE(wait(db.saveTemplateFile(set(1))));
+    EXPECT_FALSE(wait(db.getAllSetsByOffset()).ok());
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
+}
+
+TEST_F(TemplateDbHelperTest, FolderThatCannotBeMadeFailsWithoutFallingBack)
+{
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TemplateDbHelper db(blocker + QStringLiteral("/Orvelle"));
+    const Status status = wait(db.opened());
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().message.contains(QStringLiteral("Cannot create the catalogue folder")));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("Documents/"))
+                                   + QLatin1String(TemplateDbHelper::kFileName)));
+}
+
+} // namespace
+} // namespace orv
