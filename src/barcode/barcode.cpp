@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace orv {
 
 void Barcode::verifyBytes(const QByteArray& data) const
@@ -53,6 +55,8 @@ QString Barcode::toString() const
 
 QString Barcode::decodeUtf8(const QByteArray& data) const
 {
+    if (std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(data);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(data);
     if (decoder.hasError())

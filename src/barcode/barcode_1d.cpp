@@ -1,6 +1,25 @@
 #include "barcode/barcode_1d.h"
 
+#include <array>
+
 namespace orv {
+
+QString Barcode1D::oneChar(QChar c)
+{
+    static const auto table = [] {
+        static constexpr auto codes = [] {
+            std::array<char16_t, 128> a{};
+            for (std::size_t i = 0; i < a.size(); ++i)
+                a[i] = static_cast<char16_t>(i);
+            return a;
+        }();
+        std::array<QString, 128> strings;
+        for (std::size_t i = 0; i < strings.size(); ++i)
+            strings[i] = QString::fromRawData(reinterpret_cast<const QChar*>(&codes[i]), 1);
+        return strings;
+    }();
+    return c.unicode() < 128 ? table[c.unicode()] : QString(c);
+}
 
 double Barcode1D::getHeight(int /*index*/,
                             int /*count*/,
@@ -87,24 +106,28 @@ void Barcode1D::drawModules(const QString& text,
     const double right = marginRight(drawText, args.width, fontHeight);
     const double padding = position == 1 ? args.textTopPadding : args.textPadding;
 
-    BarcodeBar bar;
-    bar.width = 0;
-    for (std::size_t start = 0; start < n;) {
-        const bool dark = modules[start];
-        std::size_t end = start + 1;
-        while (end < n && modules[end] == dark)
-            ++end;
-        const int count = static_cast<int>(end - start);
-        const double h = getHeight(
-                static_cast<int>(start), count, args.width, args.height - top, fontHeight, padding, drawText);
+    const bool varies = runHeightsVary();
+    const double available = args.height - top;
+    double h = varies ? 0 : getHeight(0, 1, args.width, available, fontHeight, padding, drawText);
+    const double lineWidth = args.lineWidth;
+    const bool above = position == 1;
+    modules.forEachRun([&](std::size_t start, std::size_t count, bool dark) {
+        if (varies)
+            h = getHeight(static_cast<int>(start),
+                          static_cast<int>(count),
+                          args.width,
+                          available,
+                          fontHeight,
+                          padding,
+                          drawText);
+        BarcodeBar bar;
         bar.black = dark;
-        bar.left = left + static_cast<double>(start) * args.lineWidth;
-        bar.width = count * args.lineWidth;
+        bar.left = left + static_cast<double>(start) * lineWidth;
+        bar.width = static_cast<double>(count) * lineWidth;
         bar.height = h;
-        bar.top = position == 1 ? args.height - h : top;
+        bar.top = above ? args.height - h : top;
         sink.bar(bar);
-        start = end;
-    }
+    });
 
     if (drawText)
         makeText(text,

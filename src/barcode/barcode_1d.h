@@ -46,11 +46,17 @@ public:
     void makeBytes(const QByteArray& data, const BarcodeDrawArgs& args, BarcodeSink& sink) const override;
 
 protected:
+    /// Whether getHeight depends on the run it is asked about; when not, it is asked once per symbol.
+    [[nodiscard]] virtual bool runHeightsVary() const { return false; }
+
     /// The drawing of already converted modules: runs of equal modules as bars, then the caption.
     void drawModules(const QString& text,
                      const BarcodeModules& modules,
                      const BarcodeDrawArgs& args,
                      BarcodeSink& sink) const;
+
+    /// The one-character text of `c`, shared for ASCII so captions of single characters allocate nothing.
+    [[nodiscard]] static QString oneChar(QChar c);
 
     [[nodiscard]] static bool drawsText(const BarcodeDrawArgs& args)
     {

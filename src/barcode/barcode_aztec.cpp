@@ -1,5 +1,6 @@
 #include "barcode/barcode_aztec.h"
 
+#include "barcode/barcode_every_byte.h"
 #include "barcode/barcode_exception.h"
 #include "barcode/module_grid.h"
 #include "barcode/reed_solomon.h"
@@ -337,24 +338,30 @@ int wordSizeFor(int layers)
     return 12;
 }
 
-const GaloisField& fieldFor(int wordSize)
+// One encoder per word size for the process, so each generator polynomial is built once.
+ReedSolomonEncoder& encoderFor(int wordSize)
 {
     static const GaloisField gf4(19, 16);
     static const GaloisField gf6(67, 64);
     static const GaloisField gf8(301, 256);
     static const GaloisField gf10(1033, 1024);
     static const GaloisField gf12(4201, 4096);
+    static ReedSolomonEncoder rs4(gf4);
+    static ReedSolomonEncoder rs6(gf6);
+    static ReedSolomonEncoder rs8(gf8);
+    static ReedSolomonEncoder rs10(gf10);
+    static ReedSolomonEncoder rs12(gf12);
     switch (wordSize) {
     case 4:
-        return gf4;
+        return rs4;
     case 6:
-        return gf6;
+        return rs6;
     case 8:
-        return gf8;
+        return rs8;
     case 10:
-        return gf10;
+        return rs10;
     case 12:
-        return gf12;
+        return rs12;
     default:
         throw BarcodeException(QStringLiteral("Unable to find the Galois field"));
     }
@@ -377,8 +384,8 @@ std::vector<std::uint8_t>
 generateCheckWords(const std::vector<std::uint8_t>& bits, int totalBits, int wordSize)
 {
     std::vector<int> words = bitsToWords(bits, wordSize);
-    ReedSolomonEncoder rs(fieldFor(wordSize));
-    const std::vector<int> check = rs.encode(words, totalBits / wordSize - static_cast<int>(words.size()));
+    const std::vector<int> check =
+            encoderFor(wordSize).encode(words, totalBits / wordSize - static_cast<int>(words.size()));
     words.insert(words.end(), check.begin(), check.end());
     std::vector<std::uint8_t> out(static_cast<std::size_t>(totalBits % wordSize), 0);
     out.reserve(static_cast<std::size_t>(totalBits));
@@ -407,32 +414,22 @@ std::vector<std::uint8_t> generateModeMessage(bool compact, int layers, int mess
 
 void drawModeMessage(ModuleGrid& code, bool compact, int size, const std::vector<std::uint8_t>& message)
 {
+    // Compact: 7 bits a side at distance 5 from the centre; full range: 10 bits a side at distance 7,
+    // skipping the reference-grid line through the centre.
     const int c = size / 2;
+    const int n = compact ? 7 : 10;
+    const int d = compact ? 5 : 7;
     const auto bit = [&message](int i) { return message[static_cast<std::size_t>(i)] != 0; };
-    if (compact) {
-        for (int k = 0; k < 7; ++k) {
-            const int p = c - 3 + k;
-            if (bit(k))
-                code.set(p, c - 5);
-            if (bit(k + 7))
-                code.set(c + 5, p);
-            if (bit(20 - k))
-                code.set(p, c + 5);
-            if (bit(27 - k))
-                code.set(c - 5, p);
-        }
-        return;
-    }
-    for (int k = 0; k < 10; ++k) {
-        const int p = c - 5 + k + k / 5;
+    for (int k = 0; k < n; ++k) {
+        const int p = compact ? c - 3 + k : c - 5 + k + k / 5;
         if (bit(k))
-            code.set(p, c - 7);
-        if (bit(k + 10))
-            code.set(c + 7, p);
-        if (bit(29 - k))
-            code.set(p, c + 7);
-        if (bit(39 - k))
-            code.set(c - 7, p);
+            code.set(p, c - d);
+        if (bit(k + n))
+            code.set(c + d, p);
+        if (bit(3 * n - 1 - k))
+            code.set(p, c + d);
+        if (bit(4 * n - 1 - k))
+            code.set(c - d, p);
     }
 }
 
@@ -492,8 +489,7 @@ std::vector<std::uint8_t> stuffBits(const std::vector<std::uint8_t>& bits, int w
 
 const BarcodeCharSet& BarcodeAztec::charSet() const
 {
-    static constexpr BarcodeCharSet kSet = BarcodeCharSet::range(0, 255);
-    return kSet;
+    return everyByte();
 }
 
 Barcode2DMatrix BarcodeAztec::convert(const QByteArray& data) const

@@ -92,7 +92,7 @@ void BarcodeCode39::makeText(const QString& data,
     text.align = textAlign;
     for (qsizetype k = 0; k < caption.size(); ++k) {
         text.left = 13 * lineWidth * static_cast<double>(k);
-        text.text = caption[k];
+        text.text = oneChar(caption[k]);
         sink.text(text);
     }
 }

@@ -1,5 +1,6 @@
 #include "barcode/barcode_data_matrix.h"
 
+#include "barcode/barcode_every_byte.h"
 #include "barcode/barcode_exception.h"
 #include "barcode/module_grid.h"
 #include "barcode/reed_solomon.h"
@@ -90,9 +91,12 @@ public:
     CodeLayout(int rows, int columns)
         : m_rows(rows)
         , m_columns(columns)
-        , m_matrix(static_cast<std::size_t>(rows * columns), 0)
-        , m_occupied(static_cast<std::size_t>(rows * columns), 0)
-    {}
+    {
+        // Sized here rather than in the initialiser list: GCC 12 otherwise misreads the placement's writes
+        // as overflowing an empty buffer (-Wstringop-overflow).
+        m_matrix.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+        m_occupied.resize(m_matrix.size());
+    }
 
     void setValues(const std::vector<int>& codewords)
     {
@@ -126,9 +130,12 @@ public:
             row += 3;
             col += 1;
         } while (row < m_rows || col < m_columns);
-        if (!occupied(m_rows - 1, m_columns - 1)) {
-            set(m_rows - 1, m_columns - 1, true);
-            set(m_rows - 2, m_columns - 2, true);
+        // The fixed pattern of sizes whose bottom-right 2 × 2 modules carry no codeword.
+        const std::size_t last = m_occupied.size() - 1;
+        if (m_occupied[last] == 0) {
+            const std::size_t diagonal = last - static_cast<std::size_t>(m_columns) - 1;
+            m_matrix[last] = 1;
+            m_matrix[diagonal] = 1;
         }
     }
 
@@ -145,8 +152,9 @@ private:
 
     void set(int row, int col, bool dark)
     {
-        m_matrix[index(row, col)] = dark ? 1 : 0;
-        m_occupied[index(row, col)] = 1;
+        const std::size_t i = index(row, col);
+        m_matrix[i] = dark ? 1 : 0;
+        m_occupied[i] = 1;
     }
 
     [[nodiscard]] int nextCodeword() { return (*m_codewords)[static_cast<std::size_t>(m_next++)]; }
@@ -293,8 +301,7 @@ void DataMatrixEncoder::ascii(const QString& text)
 
 const BarcodeCharSet& BarcodeDataMatrix::charSet() const
 {
-    static constexpr BarcodeCharSet kSet = BarcodeCharSet::range(0, 255);
-    return kSet;
+    return everyByte();
 }
 
 Barcode2DMatrix BarcodeDataMatrix::convert(const QByteArray& data) const

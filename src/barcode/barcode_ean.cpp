@@ -156,7 +156,7 @@ void BarcodeEan::addDigitCells(BarcodeSink& sink,
 {
     for (qsizetype k = 0; k < digits.size(); ++k)
         addText(sink,
-                QString(digits[k]),
+                oneChar(digits[k]),
                 left + static_cast<double>(k) * 7 * lineWidth,
                 7 * lineWidth,
                 height,

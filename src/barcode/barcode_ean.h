@@ -24,6 +24,9 @@ public:
     [[nodiscard]] static char16_t modulo10(QStringView data);
 
 protected:
+    /// Guard bars are drawn longer than data bars.
+    [[nodiscard]] bool runHeightsVary() const override { return true; }
+
     /// Decodes the bytes, checks the length and check digit, then the base checks on the bytes.
     void verifyFixedLength(const QByteArray& data, int length) const;
 

@@ -25,6 +25,23 @@ constexpr std::array<std::uint32_t, 10> kWide = {
 
 static_assert(kWide[0] == 12);
 
+// Each pair of digits as 18 modules: the first digit's elements form the bars, the second's the spaces.
+constexpr auto kPairs = [] {
+    std::array<std::uint32_t, 100> pairs{};
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        std::uint32_t pattern = 0;
+        int module = 0;
+        for (int e = 0; e < 5; ++e) {
+            const int bar = (kWide[p / 10] >> e) & 1 ? 3 : 1;
+            for (int i = 0; i < bar; ++i, ++module)
+                pattern |= std::uint32_t{1} << module;
+            module += (kWide[p % 10] >> e) & 1 ? 3 : 1;
+        }
+        pairs[p] = pattern;
+    }
+    return pairs;
+}();
+
 // Bars and spaces relative to the bars; shifts every bar by `dy`.
 class ShiftedBars : public BarcodeSink
 {
@@ -96,12 +113,7 @@ BarcodeModules BarcodeItf::convert(const QString& data) const
         const QChar c2 = digits[i + 1];
         if (c1 < u'0' || c1 > u'9' || c2 < u'0' || c2 > u'9')
             throw unableToEncode(QString(c1) + c2);
-        const std::uint32_t bars = kWide[c1.unicode() - u'0'];
-        const std::uint32_t spaces = kWide[c2.unicode() - u'0'];
-        for (int e = 0; e < 5; ++e) {
-            modules.add(0b111, (bars >> e) & 1 ? 3 : 1);
-            modules.add(0, (spaces >> e) & 1 ? 3 : 1);
-        }
+        modules.add(kPairs[static_cast<std::size_t>((c1.unicode() - u'0') * 10 + (c2.unicode() - u'0'))], 18);
     }
     modules.add(patternFromModules("11101"), 5);
     return modules;

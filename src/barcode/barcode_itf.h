@@ -46,6 +46,8 @@ public:
     [[nodiscard]] QString prepare(const QString& data) const;
 
 protected:
+    [[nodiscard]] bool runHeightsVary() const override { return false; }
+
     /// The caption of ITF-14 and ITF-16: the full number in groups of the given sizes.
     void makeGroupedText(const QString& data,
                          std::initializer_list<int> groups,

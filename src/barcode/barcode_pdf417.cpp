@@ -1,5 +1,6 @@
 #include "barcode/barcode_pdf417.h"
 
+#include "barcode/barcode_every_byte.h"
 #include "barcode/barcode_exception.h"
 #include "barcode/module_grid.h"
 #include "barcode/pdf417_tables.h"
@@ -362,8 +363,7 @@ std::vector<int> errorCorrection(Pdf417SecurityLevel level, const std::vector<in
 
 const BarcodeCharSet& BarcodePDF417::charSet() const
 {
-    static constexpr BarcodeCharSet kSet = BarcodeCharSet::range(0, 255);
-    return kSet;
+    return everyByte();
 }
 
 Barcode2DMatrix BarcodePDF417::convert(const QByteArray& data) const

@@ -111,7 +111,12 @@ std::pair<GFPoly, GFPoly> GFPoly::divide(const GFPoly& divisor) const
 ReedSolomonEncoder::ReedSolomonEncoder(const GaloisField& field)
     : m_field(&field)
     , m_polynomes{GFPoly(field, {1})}
-{}
+    , m_exp(static_cast<std::size_t>(2 * field.size()))
+{
+    const int order = field.size() - 1;
+    for (std::size_t i = 0; i < m_exp.size(); ++i)
+        m_exp[i] = field.exp(static_cast<int>(i % static_cast<std::size_t>(order)));
+}
 
 const GFPoly& ReedSolomonEncoder::getPolynomial(int degree)
 {
@@ -130,7 +135,6 @@ std::vector<int> ReedSolomonEncoder::encode(const std::vector<int>& data, int n)
     // Shift-register division by the monic generator: the same remainder as long division of
     // data·x^n, without building intermediate polynomials.
     const std::vector<int>& generator = getPolynomial(n).coefficients();
-    const int order = m_field->size() - 1;
     std::vector<int> genLog(generator.size());
     for (std::size_t i = 0; i < generator.size(); ++i)
         genLog[i] = generator[i] == 0 ? -1 : m_field->log(generator[i]);
@@ -144,7 +148,7 @@ std::vector<int> ReedSolomonEncoder::encode(const std::vector<int>& data, int n)
         for (std::size_t i = 0; i < check.size(); ++i) {
             const int g = genLog[i + 1];
             if (g >= 0)
-                check[i] ^= m_field->exp((g + feedbackLog) % order);
+                check[i] ^= m_exp[static_cast<std::size_t>(g + feedbackLog)];
         }
     }
     return check;

@@ -83,6 +83,8 @@ public:
 private:
     const GaloisField* m_field;
     std::vector<GFPoly> m_polynomes;
+    // α^i for i up to twice the group order, so a product of two logarithms needs no reduction.
+    std::vector<int> m_exp;
 };
 
 } // namespace orv

@@ -19,14 +19,7 @@ std::string bitString(const std::vector<std::uint8_t>& bits)
     return s;
 }
 
-QByteArray randomBytes(int n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    QByteArray data(n, Qt::Uninitialized);
-    for (char& c : data)
-        c = static_cast<char>(random() & 0xFF);
-    return data;
-}
+using test::randomBytes;
 
 // zxing-cpp 1.4 reads 10 or more trailing 1 padding bits of a 12-bit-word symbol as a binary shift of 31
 // bytes past the end of the data; Java ZXing and the standard stop there. Accept exactly that misreading.
@@ -173,8 +166,9 @@ TEST(AztecTest, SymbolsDecode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Barcode2DMatrix grid = BarcodeAztec().convert(c.data);
-        if (c.size > 0)
+        if (c.size > 0) {
             EXPECT_EQ(grid.width, c.size);
+        }
         expectDecodes(grid, c.data);
     }
 }
@@ -231,12 +225,7 @@ TEST(AztecTest, Refusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            (void)BarcodeAztec().convert(c.data);
-            ADD_FAILURE() << "encoded";
-        } catch (const BarcodeException& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        EXPECT_EQ(test::barcodeExceptionMessage([&c] { (void)BarcodeAztec().convert(c.data); }), c.message);
     }
 }
 

@@ -62,13 +62,7 @@ TEST(DataMatrixEncoderTest, RefusesCodeUnitsAboveLatin1)
             {QStringLiteral("\u0100"), QStringLiteral("Unable to encode \"\u0100\" to Data Matrix Barcode")},
     };
     for (const Case& c : cases) {
-        try {
-            DataMatrixEncoder encoder;
-            encoder.ascii(c.text);
-            ADD_FAILURE() << "no exception for " << c.text.toStdString();
-        } catch (const BarcodeException& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        EXPECT_EQ(test::barcodeExceptionMessage([&c] { DataMatrixEncoder().ascii(c.text); }), c.message);
     }
 }
 
@@ -119,12 +113,9 @@ TEST(DataMatrixTest, ContentsDecode)
 TEST(DataMatrixTest, TooMuchData)
 {
     EXPECT_EQ(BarcodeDataMatrix::convertCodewords(QByteArray(1558, 'B')).width, 144);
-    try {
-        (void)BarcodeDataMatrix::convertCodewords(QByteArray(1559, 'B'));
-        ADD_FAILURE() << "1559 codewords fit";
-    } catch (const BarcodeException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Too much data to encode"));
-    }
+    EXPECT_EQ(test::barcodeExceptionMessage(
+                      [] { (void)BarcodeDataMatrix::convertCodewords(QByteArray(1559, 'B')); }),
+              QStringLiteral("Too much data to encode"));
     // 3116 digits are 1558 digit pairs; one more digit needs one more codeword.
     EXPECT_THROW((void)BarcodeDataMatrix::convertCodewords(codewords(QString(3117, QChar('1')))),
                  BarcodeException);

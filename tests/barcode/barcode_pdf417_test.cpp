@@ -12,14 +12,7 @@
 namespace orv {
 namespace {
 
-QByteArray randomBytes(int n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    QByteArray data(n, Qt::Uninitialized);
-    for (char& c : data)
-        c = static_cast<char>(random() & 0xFF);
-    return data;
-}
+using test::randomBytes;
 
 TEST(Pdf417Test, HighLevelEncoding)
 {
@@ -145,8 +138,9 @@ TEST(Pdf417Test, SmallSymbolsHaveThreeRows)
     for (const QByteArray& data : {QByteArray(), QByteArray("1"), QByteArray("AB")}) {
         const Barcode2DMatrix grid = BarcodePDF417(3, 2, Pdf417SecurityLevel::Level0).convert(data);
         EXPECT_EQ(grid.height, 3);
-        if (!data.isEmpty())
+        if (!data.isEmpty()) {
             EXPECT_EQ(test::decodeSymbol(grid, test::SymbolFormat::PDF417, 9), data);
+        }
     }
 }
 
@@ -180,12 +174,8 @@ TEST(Pdf417Test, RefusesSymbolsBeyondTheStandard)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            (void)BarcodePDF417(3, 2, c.level).convert(c.data);
-            ADD_FAILURE() << "encoded";
-        } catch (const BarcodeException& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Unable to fit data in barcode"));
-        }
+        EXPECT_EQ(test::barcodeExceptionMessage([&c] { (void)BarcodePDF417(3, 2, c.level).convert(c.data); }),
+                  QStringLiteral("Unable to fit data in barcode"));
     }
     // 862 data codewords, 64 checks and the descriptor take 927 of the 928 codewords.
     EXPECT_NO_THROW((void)BarcodePDF417(3, 2, Pdf417SecurityLevel::Level5).convert(QByteArray(1723, 'a')));

@@ -4,6 +4,7 @@
 #include "symbol_decoder.h"
 
 #include <gtest/gtest.h>
+#include <qrcodegen/qrcodegen.hpp>
 
 #include <random>
 
@@ -52,14 +53,53 @@ TEST(BarcodeQRTest, SymbolsDecode)
         SCOPED_TRACE(c.name);
         const BarcodeQR qr(c.level, c.version);
         const Barcode2DMatrix matrix = qr.convert(c.data);
-        if (c.size > 0)
+        if (c.size > 0) {
             EXPECT_EQ(matrix.width, c.size);
+        }
         EXPECT_EQ(matrix.height, matrix.width);
         const auto decoded = test::decodeSymbolWithLevel(matrix);
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(decoded->first, c.data);
         // The chosen level, never a higher one picked by the encoder.
         EXPECT_EQ(decoded->second, levelNames[static_cast<int>(c.level)]);
+    }
+}
+
+// The symbol qrcodegen draws for the data with a given mask, row-major.
+std::vector<bool>
+qrcodegenSymbol(const QByteArray& data, BarcodeQRCorrectionLevel level, int version, int mask)
+{
+    const std::vector<std::uint8_t> bytes(data.begin(), data.end());
+    const auto code = qrcodegen::QrCode::encodeSegments({qrcodegen::QrSegment::makeBytes(bytes)},
+                                                        static_cast<qrcodegen::QrCode::Ecc>(level),
+                                                        version,
+                                                        version,
+                                                        mask,
+                                                        false);
+    std::vector<bool> modules;
+    for (int y = 0; y < code.getSize(); ++y)
+        for (int x = 0; x < code.getSize(); ++x)
+            modules.push_back(code.getModule(x, y));
+    return modules;
+}
+
+TEST(BarcodeQRTest, EveryFixedVersionDecodes)
+{
+    // The mask is chosen here, from one mask-0 symbol, rather than by qrcodegen: the result must be exactly
+    // qrcodegen's symbol with one of the eight masks, and read back.
+    for (int version = 1; version <= 40; ++version) {
+        SCOPED_TRACE(version);
+        const auto level = static_cast<BarcodeQRCorrectionLevel>(version % 4);
+        const QByteArray data = test::randomBytes(version * 7, static_cast<unsigned>(version));
+        const Barcode2DMatrix matrix = BarcodeQR(level, version).convert(data);
+        EXPECT_EQ(matrix.width, 4 * version + 17);
+        bool sameAsQrcodegen = false;
+        for (int mask = 0; mask < 8 && !sameAsQrcodegen; ++mask)
+            sameAsQrcodegen = matrix.pixels == qrcodegenSymbol(data, level, version, mask);
+        EXPECT_TRUE(sameAsQrcodegen);
+        const auto decoded = test::decodeSymbolWithLevel(matrix);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->first, data);
     }
 }
 
@@ -108,12 +148,7 @@ TEST(BarcodeQRTest, Failures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BarcodeQR qr(c.level, c.version);
-        try {
-            qr.verifyBytes(c.data);
-            ADD_FAILURE() << "verified";
-        } catch (const BarcodeException& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        EXPECT_EQ(test::barcodeExceptionMessage([&] { qr.verifyBytes(c.data); }), c.message);
     }
     EXPECT_THROW((void)BarcodeQR(BarcodeQRCorrectionLevel::High, 1).convert(QByteArray(20, 'a')),
                  std::length_error);

@@ -2,8 +2,11 @@
 #define ZX_USE_UTF8
 #include "symbol_decoder.h"
 
+#include "barcode/barcode_exception.h"
+
 #include <ZXing/ReadBarcode.h>
 
+#include <random>
 #include <vector>
 
 namespace orv::test {
@@ -69,6 +72,25 @@ std::optional<std::pair<QByteArray, std::string>> decodeSymbolWithLevel(const Ba
     if (!result.isValid())
         return std::nullopt;
     return std::make_pair(bytesOf(result), result.ecLevel());
+}
+
+QByteArray randomBytes(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray data(n, Qt::Uninitialized);
+    for (char& c : data)
+        c = static_cast<char>(random() & 0xFF);
+    return data;
+}
+
+std::optional<QString> barcodeExceptionMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const BarcodeException& e) {
+        return e.message();
+    }
+    return std::nullopt;
 }
 
 } // namespace orv::test
