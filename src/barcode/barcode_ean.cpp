@@ -70,7 +70,7 @@ char16_t BarcodeEan::modulo10(QStringView data)
 
 QString BarcodeEan::checkSumModulo10(const QString& data) const
 {
-    return QString(QChar(modulo10(data)));
+    return oneChar(QChar(modulo10(data)));
 }
 
 QString BarcodeEan::checkLength(const QString& data, int length) const
@@ -78,7 +78,7 @@ QString BarcodeEan::checkLength(const QString& data, int length) const
     if (data.size() == length - 1)
         return data + checkSumModulo10(data);
     if (data.size() == length) {
-        const QString expected = checkSumModulo10(data.left(length - 1));
+        const QString expected = checkSumModulo10(QString::fromRawData(data.constData(), length - 1));
         const QChar given = data[length - 1];
         if (expected == QString(given))
             return data;
@@ -116,15 +116,6 @@ int BarcodeEan::digitAt(QChar c) const
     if (c < u'0' || c > u'9')
         throw unableToEncode(QString(c));
     return c.unicode() - u'0';
-}
-
-double
-BarcodeEan::guardHeight(bool guard, double availableHeight, double fontHeight, double padding, bool drawText)
-{
-    if (!drawText)
-        return availableHeight;
-    const double bar = availableHeight - fontHeight - padding;
-    return guard ? bar + fontHeight / 2 : bar;
 }
 
 void BarcodeEan::addText(BarcodeSink& sink,

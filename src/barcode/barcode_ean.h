@@ -40,7 +40,13 @@ protected:
 
     /// Guard bars reach half the font height into the caption band.
     [[nodiscard]] static double
-    guardHeight(bool guard, double availableHeight, double fontHeight, double padding, bool drawText);
+    guardHeight(bool guard, double availableHeight, double fontHeight, double padding, bool drawText)
+    {
+        if (!drawText)
+            return availableHeight;
+        const double bar = availableHeight - fontHeight - padding;
+        return guard ? bar + fontHeight / 2 : bar;
+    }
 
     /// One caption text F high at `left`, on the caption row.
     static void addText(BarcodeSink& sink,

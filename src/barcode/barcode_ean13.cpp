@@ -61,7 +61,7 @@ void BarcodeEan13::makeText(const QString& data,
     const double m = lineWidth;
     const double left = marginLeft(true, captionWidth, fontHeight);
     const double right = marginRight(true, captionWidth, fontHeight);
-    addText(sink, t.left(1), 0, left - m, height, fontHeight, below, BarcodeTextAlign::Right);
+    addText(sink, oneChar(t[0]), 0, left - m, height, fontHeight, below, BarcodeTextAlign::Right);
     addDigitCells(sink, QStringView(t).mid(1, 6), left + 3 * m, m, height, fontHeight, below);
     addDigitCells(sink, QStringView(t).mid(7, 6), left + 50 * m, m, height, fontHeight, below);
     addText(sink,

@@ -40,10 +40,10 @@ void BarcodeUpcA::makeText(const QString& data,
     const QString t = checkLength(data, 12);
     const double m = lineWidth;
     const double f = fontHeight;
-    addText(sink, t.left(1), 0, f - m, height, f, below, BarcodeTextAlign::Right);
+    addText(sink, oneChar(t[0]), 0, f - m, height, f, below, BarcodeTextAlign::Right);
     addDigitCells(sink, QStringView(t).mid(1, 5), f + 10 * m, m, height, f, below);
     addDigitCells(sink, QStringView(t).mid(6, 5), f + 50 * m, m, height, f, below);
-    addText(sink, t.right(1), captionWidth - f + m, f - m, height, f, below, BarcodeTextAlign::Left);
+    addText(sink, oneChar(t[11]), captionWidth - f + m, f - m, height, f, below, BarcodeTextAlign::Left);
 }
 
 double BarcodeUpcA::getHeight(int index,

@@ -3,6 +3,9 @@
 #include "barcode/barcode_exception.h"
 #include "barcode/barcode_patterns.h"
 
+#include <algorithm>
+#include <array>
+
 namespace orv {
 
 namespace {
@@ -80,20 +83,25 @@ QString BarcodeUpcE::upceToUpca(const QString& data) const
 QString BarcodeUpcE::upcaToUpce(const QString& data) const
 {
     if (data.size() == 12 && allDigits(data) && (data[0] == u'0' || data[0] == u'1')) {
-        const QString m = data.mid(1, 5);
-        const QString p = data.mid(6, 5);
-        const QString m345 = m.mid(2, 3);
-        QString six;
-        if ((m345 == u"000" || m345 == u"100" || m345 == u"200") && p.mid(0, 2) == u"00")
-            six = m.mid(0, 2) + p.mid(2, 3) + m[2];
-        else if (m.mid(3, 2) == u"00" && p.mid(0, 3) == u"000")
-            six = m.mid(0, 3) + p.mid(3, 2) + QLatin1Char('3');
-        else if (m[4] == u'0' && p.mid(0, 4) == u"0000")
-            six = m.mid(0, 4) + p[4] + QLatin1Char('4');
-        else if (p.mid(0, 4) == u"0000" && p[4] >= u'5')
-            six = m + p[4];
-        if (!six.isEmpty())
-            return six;
+        const QChar* m = data.constData() + 1; // manufacturer M1 to M5
+        const QChar* p = data.constData() + 6; // product P1 to P5
+        const auto zeros = [](const QChar* from, int count) {
+            return std::all_of(from, from + count, [](QChar c) { return c == u'0'; });
+        };
+        std::array<QChar, 6> six{};
+        bool folded = true;
+        if (zeros(m + 3, 2) && m[2] <= u'2' && zeros(p, 2))
+            six = {m[0], m[1], p[2], p[3], p[4], m[2]};
+        else if (zeros(m + 3, 2) && zeros(p, 3))
+            six = {m[0], m[1], m[2], p[3], p[4], QLatin1Char('3')};
+        else if (m[4] == u'0' && zeros(p, 4))
+            six = {m[0], m[1], m[2], m[3], p[4], QLatin1Char('4')};
+        else if (zeros(p, 4) && p[4] >= u'5')
+            six = {m[0], m[1], m[2], m[3], m[4], p[4]};
+        else
+            folded = false;
+        if (folded)
+            return QString(six.data(), 6);
     }
     throw BarcodeException(QStringLiteral("Unable to convert \"%1\" to %2 Barcode").arg(data, name()));
 }
@@ -143,9 +151,9 @@ void BarcodeUpcE::makeText(const QString& data,
     const QString six = upcaToUpce(t);
     const double m = lineWidth;
     const double f = fontHeight;
-    addText(sink, t.left(1), 0, f - m, height, f, below, BarcodeTextAlign::Right);
+    addText(sink, oneChar(t[0]), 0, f - m, height, f, below, BarcodeTextAlign::Right);
     addDigitCells(sink, six, f + 3 * m, m, height, f, below);
-    addText(sink, t.right(1), captionWidth - f + m, f - m, height, f, below, BarcodeTextAlign::Left);
+    addText(sink, oneChar(t[11]), captionWidth - f + m, f - m, height, f, below, BarcodeTextAlign::Left);
 }
 
 double BarcodeUpcE::getHeight(int index,
