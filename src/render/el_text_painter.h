@@ -39,7 +39,10 @@ public:
 
     /// Draws `style`'s cached paragraph in a box of `size` (it never lays text out itself); a table-cell
     /// style also gets its grid lines.
-    void paint(QPainter& painter, const QSizeF& size, const ElTextStyle& style, const RenderContext& context) const;
+    void paint(QPainter& painter,
+               const QSizeF& size,
+               const ElTextStyle& style,
+               const RenderContext& context) const;
 };
 
 } // namespace orv

@@ -108,8 +108,9 @@ TEST_F(TableCellsTest, MergingCoversTheBoundingBlockAndKeepsTheTopLeftText)
     for (const auto& covered : style.cells) {
         EXPECT_EQ(cs(covered).combineId, merged->id);
         EXPECT_FALSE(covered->state->isSelected);
-        if (covered != cell(0, 0))
+        if (covered != cell(0, 0)) {
             EXPECT_EQ(text(covered), " ");
+        }
     }
     EXPECT_EQ(text(cell(0, 0)), "0");
 }
