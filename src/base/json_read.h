@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace orv::JsonRead {
 
@@ -69,6 +70,24 @@ private:
     bool m_ok = true;
     Error m_error;
 };
+
+/// Reads every item of a JSON array with `read`, a function from an item to a Result; the first item that
+/// fails fails the whole list.
+template <typename T, typename Read>
+[[nodiscard]] Result<std::vector<T>> readArray(const Json& array, Read read)
+{
+    if (!array.is_array())
+        return Error{1, QStringLiteral("type error: not a JSON array")};
+    std::vector<T> items;
+    items.reserve(array.size());
+    for (const Json& item : array) {
+        auto value = read(item);
+        if (!value.ok())
+            return value.error();
+        items.push_back(std::move(value).value());
+    }
+    return items;
+}
 
 /// Writes an optional value, null when absent.
 template <typename T>

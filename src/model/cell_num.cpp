@@ -1,29 +1,8 @@
 #include "model/cell_num.h"
 
-#include <charconv>
-#include <cmath>
+#include "model/el_style.h"
 
 namespace orv {
-namespace {
-
-// The stored value is read through its text form, so "80" and 80 both give 80.0.
-std::optional<double> parseNumberText(const std::string& text)
-{
-    std::string_view view = text;
-    while (!view.empty() && std::isspace(static_cast<unsigned char>(view.front())))
-        view.remove_prefix(1);
-    while (!view.empty() && std::isspace(static_cast<unsigned char>(view.back())))
-        view.remove_suffix(1);
-    if (!view.empty() && view.front() == '+')
-        view.remove_prefix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (ec != std::errc() || end != view.data() + view.size() || view.empty() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 Result<CellNum> CellNum::fromJson(const JsonRead::Json& json)
 {
@@ -36,8 +15,8 @@ Result<CellNum> CellNum::fromJson(const JsonRead::Json& json)
         return cell;
     if (value->is_number())
         cell.num = value->get<double>();
-    else if (value->is_string())
-        cell.num = parseNumberText(value->get_ref<const std::string&>());
+    else if (value->is_string()) // sizes have been stored as texts too
+        cell.num = StyleCodec::parseReal(JsonRead::toQString(value->get_ref<const std::string&>()));
     return cell;
 }
 

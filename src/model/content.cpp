@@ -98,15 +98,10 @@ Result<Content> Content::fromJson(const Json& json)
     Content result;
     result.content = reader.optionalText("content");
     if (const Json* parts = reader.optionalArray("list")) {
-        std::vector<CustomData> list;
-        list.reserve(parts->size());
-        for (const Json& item : *parts) {
-            auto part = CustomData::fromJson(item);
-            if (!part.ok())
-                return part.error();
-            list.push_back(std::move(part).value());
-        }
-        result.list = std::move(list);
+        auto list = JsonRead::readArray<CustomData>(*parts, &CustomData::fromJson);
+        if (!list.ok())
+            return list.error();
+        result.list = std::move(list).value();
     }
     if (!reader.ok())
         return reader.error();

@@ -96,18 +96,30 @@ QString valueText(const Json& value)
     }
 }
 
-// Blanks around a number are ignored, as everywhere numbers are read from texts.
-std::optional<std::string> asciiTrimmed(const QString& text)
+struct NumberText
+{
+    std::string body;
+    bool negative = false;
+};
+
+// Blanks around a number are ignored, as everywhere numbers are read from texts; one sign may lead.
+std::optional<NumberText> splitSign(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    std::string out;
-    out.reserve(static_cast<std::size_t>(trimmed.size()));
+    NumberText number;
+    number.body.reserve(static_cast<std::size_t>(trimmed.size()));
     for (const QChar c : trimmed) {
         if (c.unicode() > 0x7f)
             return std::nullopt;
-        out += static_cast<char>(c.unicode());
+        number.body += static_cast<char>(c.unicode());
     }
-    return out;
+    if (!number.body.empty() && (number.body.front() == '+' || number.body.front() == '-')) {
+        number.negative = number.body.front() == '-';
+        number.body.erase(0, 1);
+    }
+    if (number.body.empty())
+        return std::nullopt;
+    return number;
 }
 
 } // namespace
@@ -128,17 +140,13 @@ QString convertJson2StyleString(const Json& pairs)
 
 std::optional<double> parseReal(const QString& text)
 {
-    const auto ascii = asciiTrimmed(text);
-    if (!ascii || ascii->empty())
+    const auto number = splitSign(text);
+    if (!number)
         return std::nullopt;
-    std::string_view view = *ascii;
-    bool negative = false;
-    if (view.front() == '+' || view.front() == '-') {
-        negative = view.front() == '-';
-        view.remove_prefix(1);
-    }
+    const std::string_view view = number->body;
+    const bool negative = number->negative;
     // Only digits, a point and an exponent: from_chars alone would also take "inf", "nan" and hex forms.
-    if (view.empty() || !(std::isdigit(static_cast<unsigned char>(view.front())) || view.front() == '.'))
+    if (!(std::isdigit(static_cast<unsigned char>(view.front())) || view.front() == '.'))
         return std::nullopt;
     double value = 0;
     const auto [end, ec] =
@@ -150,15 +158,11 @@ std::optional<double> parseReal(const QString& text)
 
 std::optional<qint64> parseInt(const QString& text)
 {
-    const auto ascii = asciiTrimmed(text);
-    if (!ascii || ascii->empty())
+    const auto number = splitSign(text);
+    if (!number)
         return std::nullopt;
-    std::string_view view = *ascii;
-    bool negative = false;
-    if (view.front() == '+' || view.front() == '-') {
-        negative = view.front() == '-';
-        view.remove_prefix(1);
-    }
+    std::string_view view = number->body;
+    const bool negative = number->negative;
     int base = 10;
     if (view.size() > 2 && view[0] == '0' && (view[1] == 'x' || view[1] == 'X')) {
         base = 16;

@@ -19,15 +19,12 @@ bool readList(JsonRead::ObjectReader& reader, const Json* array, std::vector<T>&
 {
     if (!array)
         return reader.ok();
-    out.reserve(array->size());
-    for (const Json& item : *array) {
-        auto value = read(item);
-        if (!value.ok()) {
-            reader.fail(value.error());
-            return false;
-        }
-        out.push_back(std::move(value).value());
+    auto items = JsonRead::readArray<T>(*array, read);
+    if (!items.ok()) {
+        reader.fail(items.error());
+        return false;
     }
+    out = std::move(items).value();
     return true;
 }
 

@@ -56,13 +56,11 @@ Result<Template> Template::read(const Json& json, int missingPlatform)
     page.platform = reader.intOr("platform", missingPlatform);
     if (!reader.ok())
         return reader.error();
-    page.elements.reserve(elements->size());
-    for (const Json& item : *elements) {
-        auto element = TElement::fromJson(item);
-        if (!element.ok())
-            return element.error();
-        page.elements.push_back(std::move(element).value());
-    }
+    auto read = JsonRead::readArray<TElement>(*elements,
+                                              [](const Json& item) { return TElement::fromJson(item); });
+    if (!read.ok())
+        return read.error();
+    page.elements = std::move(read).value();
     return page;
 }
 

@@ -107,17 +107,7 @@ TemplateSet TemplateSet::create(qint64 id,
 
 Result<std::vector<Template>> TemplateSet::pagesFromJson(const Json& array)
 {
-    if (!array.is_array())
-        return Error{1, QStringLiteral("type error: the page list is not a JSON array")};
-    std::vector<Template> pages;
-    pages.reserve(array.size());
-    for (const Json& item : array) {
-        auto page = Template::fromJson(item);
-        if (!page.ok())
-            return page.error();
-        pages.push_back(std::move(page).value());
-    }
-    return pages;
+    return JsonRead::readArray<Template>(array, &Template::fromJson);
 }
 
 Json TemplateSet::pagesToJson(const std::vector<Template>& pages)
@@ -128,23 +118,33 @@ Json TemplateSet::pagesToJson(const std::vector<Template>& pages)
     return array;
 }
 
-Result<TemplateSet> TemplateSet::fromJson(const Json& json)
+namespace {
+
+// The keys a template file and a cloud template file share.
+void readSetHead(JsonRead::ObjectReader& reader, TemplateSet& set)
 {
-    JsonRead::ObjectReader reader(json, "set");
-    TemplateSet set;
-    set.id = reader.requiredInt64("id");
     set.name = reader.requiredText("name");
     set.width = reader.requiredInt("width");
     set.height = reader.requiredInt("height");
     set.type = reader.optionalInt("type");
     set.tm_create = reader.optionalInt64("tm_create");
     set.tm_update = reader.optionalInt64("tm_update");
-    set.thumbnail = reader.optionalText("thumbnail");
-    set.page_size = reader.optionalInt("page_size");
-    const Json* pages = reader.requiredArray("templates");
     set.tm_open = reader.optionalInt64("tm_open");
     set.tm_count = reader.optionalInt64("tm_count");
+    set.page_size = reader.optionalInt("page_size");
+}
+
+} // namespace
+
+Result<TemplateSet> TemplateSet::fromJson(const Json& json)
+{
+    JsonRead::ObjectReader reader(json, "set");
+    TemplateSet set;
+    set.id = reader.requiredInt64("id");
+    readSetHead(reader, set);
+    set.thumbnail = reader.optionalText("thumbnail");
     set.path = reader.textOr("path", QStringLiteral("0"));
+    const Json* pages = reader.requiredArray("templates");
     if (!reader.ok())
         return reader.error();
     auto read = pagesFromJson(*pages);
@@ -159,26 +159,15 @@ Result<TemplateSet> TemplateSet::fromNet(qint64 id, const Json& json)
     JsonRead::ObjectReader reader(json, "set");
     TemplateSet set;
     set.id = id;
-    set.name = reader.requiredText("name");
-    set.width = reader.requiredInt("width");
-    set.height = reader.requiredInt("height");
-    set.type = reader.optionalInt("type");
-    set.tm_create = reader.optionalInt64("tm_create");
-    set.tm_update = reader.optionalInt64("tm_update");
-    set.tm_open = reader.optionalInt64("tm_open");
-    set.tm_count = reader.optionalInt64("tm_count");
-    set.page_size = reader.optionalInt("page_size");
+    readSetHead(reader, set);
     set.thumbnail = reader.optionalText("thumbnailUrl");
     const Json* pages = reader.requiredArray("templates");
     if (!reader.ok())
         return reader.error();
-    set.templates.reserve(pages->size());
-    for (const Json& item : *pages) {
-        auto page = Template::fromNet(item);
-        if (!page.ok())
-            return page.error();
-        set.templates.push_back(std::move(page).value());
-    }
+    auto read = JsonRead::readArray<Template>(*pages, &Template::fromNet);
+    if (!read.ok())
+        return read.error();
+    set.templates = std::move(read).value();
     set.path = QStringLiteral("0");
     return set;
 }

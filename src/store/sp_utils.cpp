@@ -99,6 +99,15 @@ void initWithFile(const QString& path)
     store().sessionSecrets.clear();
 }
 
+void close()
+{
+    Store& s = store();
+    if (s.settings)
+        s.settings->sync();
+    s.settings.reset();
+    s.sessionSecrets.clear();
+}
+
 void setSecretStore(std::unique_ptr<SecretStore> secretStore)
 {
     store().secrets = std::move(secretStore);

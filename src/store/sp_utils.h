@@ -42,6 +42,9 @@ void init();
 /// Opens preferences kept in an INI file at `path`; tests use a temporary file.
 void initWithFile(const QString& path);
 
+/// Writes pending changes and lets go of the preferences; the next use opens them again.
+void close();
+
 /// Replaces where credentials are kept; tests install a fake.
 void setSecretStore(std::unique_ptr<SecretStore> store);
 

@@ -22,7 +22,12 @@ protected:
         restart();
     }
 
-    void TearDown() override { SpUtils::setSecretStore(nullptr); }
+    // Released before the temporary folder goes, so no late write recreates it.
+    void TearDown() override
+    {
+        SpUtils::close();
+        SpUtils::setSecretStore(nullptr);
+    }
 
     // A new run of the program: preferences re-read from disk, nothing kept in memory.
     void restart(bool keyring = true)

@@ -159,6 +159,16 @@ TEST_F(TemplateDbHelperTest, NewFileGetsBothTablesAndVersion2)
     }
 }
 
+TEST_F(TemplateDbHelperTest, CallsMadeWhileTheOpenRunsWaitForIt)
+{
+    TemplateDbHelper db(folder());
+    auto saved = db.saveTemplateFile(set(1));
+    auto listed = db.getAllSetsByOffset();
+    EXPECT_TRUE(wait(saved));
+    EXPECT_EQ(idsOf(valueOf(std::move(listed))), QList<qint64>{1});
+    EXPECT_TRUE(wait(db.opened()).ok());
+}
+
 TEST_F(TemplateDbHelperTest, OwnLibraryListsNewestFirstPageByPageWithFolders)
 {
     TemplateDbHelper& db = open();
