@@ -1,5 +1,8 @@
 #include "model/el_data.h"
 
+#include "barcode/barcode_1d.h"
+#include "barcode/barcode_2d.h"
+#include "barcode/barcode_exception.h"
 #include "base/style_utils.h"
 #include "base/template_utils_display.h"
 #include "base/time_utils.h"
@@ -33,6 +36,7 @@ constexpr double kTextEntryMinWidth = 80;
 constexpr double kEditorOffset = 21;
 // Pictures open 20 mm wide.
 constexpr double kPictureWidthMm = 20;
+const QString kPlaceholder = QStringLiteral("0000");
 
 double dotsToPixels(double dots, double mm1)
 {
@@ -71,6 +75,19 @@ std::shared_ptr<ElContent> contentsOf(const std::vector<Content>& contents)
     if (!result->contents.empty())
         result->current = result->contents.front();
     return result;
+}
+
+// Given contents imported from rows; else one content of one fixed part.
+std::shared_ptr<ElContent> givenOr(const std::vector<Content>& contents, const QString& text, ElState& state)
+{
+    if (!contents.empty()) {
+        state.sourceType = 1;
+        return contentsOf(contents);
+    }
+    CustomData part;
+    part.from = CustomData::kFixedText;
+    part.content = text;
+    return std::make_shared<ElContent>(Content(text, std::vector<CustomData>{part}));
 }
 
 std::shared_ptr<ElContent> emptyContent()
@@ -162,6 +179,43 @@ std::shared_ptr<ElTextStyle> measuringStyle(const ElData& element)
         result->textAlign = barcode->textAlign;
     }
     return result;
+}
+
+// The symbol of the shown text from the style's kept symbology, in pixels; a text no 2D symbol can hold is
+// measured as "0000" on a fresh one.
+QSizeF symbolSize(ElQRCodeStyle& style, const QString& text, double moduleSize)
+{
+    try {
+        if (const auto symbology = std::dynamic_pointer_cast<const Barcode2D>(style.qrBar()))
+            return symbology->getBarSize(text.toUtf8(), moduleSize);
+    } catch (const BarcodeException&) {
+    }
+    try {
+        if (const auto symbology = std::dynamic_pointer_cast<const Barcode2D>(style.getBarcodeType()))
+            return symbology->getBarSize(kPlaceholder.toUtf8(), moduleSize);
+    } catch (const BarcodeException&) {
+    }
+    return {};
+}
+
+// The width of the shown text's symbol with its caption; a text the symbology refuses is measured as
+// Code 128 of "0000".
+double symbolWidth(ElBarcodeStyle& style, const QString& text, double mm1)
+{
+    const bool drawText = style.textPosition != 0;
+    const double lineWidth = dotsToPixels(style.lineWidth, mm1);
+    const double fontHeight = dotsToPixels(style.fontSize, mm1);
+    try {
+        if (const auto symbology = std::dynamic_pointer_cast<const Barcode1D>(style.getBarcode(text)))
+            return symbology->getWidth(text, drawText, lineWidth, fontHeight);
+    } catch (const BarcodeException&) {
+    }
+    try {
+        const auto fallback = std::dynamic_pointer_cast<const Barcode1D>(Barcode::code128());
+        return fallback ? fallback->getWidth(kPlaceholder, drawText, lineWidth, fontHeight) : 0.0;
+    } catch (const BarcodeException&) {
+        return 0.0;
+    }
 }
 
 } // namespace
@@ -395,21 +449,44 @@ void ElData::setElTextEntrySize(ElData& element, double zoom, double mm1)
 ElDataPtr ElData::text(double x, double y, const std::vector<Content>& contents)
 {
     const QString defaultText = StyleUtils::getCustomDefaultText();
-    std::shared_ptr<ElContent> content;
     ElState state = ElState::create(false);
-    if (contents.empty()) {
-        CustomData part;
-        part.from = CustomData::kFixedText;
-        part.content = defaultText;
-        content = std::make_shared<ElContent>(Content(defaultText, std::vector<CustomData>{part}));
-    } else {
-        content = contentsOf(contents);
-        state.sourceType = 1;
-    }
+    auto content = givenOr(contents, defaultText, state);
     return make(ElementType::Text,
                 frameAt(x, y, QSizeF(oneLineBoxWidth(defaultText), 20)),
                 std::move(content),
                 std::make_shared<ElTextStyle>(),
+                state);
+}
+
+ElDataPtr ElData::qr(double x,
+                     double y,
+                     const std::vector<Content>& contents,
+                     const QString& relevanceId,
+                     const QString& relevanceName)
+{
+    ElState state = ElState::create(false);
+    auto content = givenOr(contents, kPlaceholder, state);
+    auto style = std::make_shared<ElQRCodeStyle>();
+    style->templateCurrent = true;
+    style->relevanceId = relevanceId;
+    style->relevanceName = relevanceName;
+    const QSizeF size = symbolSize(*style,
+                                   content->current->getDisplayContent(),
+                                   dotsToPixels(style->lineWidth, ScreenUtils::mm1()));
+    return make(ElementType::QR, frameAt(x, y, size), std::move(content), std::move(style), state);
+}
+
+ElDataPtr ElData::barcode(double x, double y, const std::vector<Content>& contents)
+{
+    ElState state = ElState::create(false);
+    auto content = givenOr(contents, kPlaceholder, state);
+    auto style = std::make_shared<ElBarcodeStyle>();
+    const double mm1 = ScreenUtils::mm1();
+    const double width = symbolWidth(*style, content->current->getDisplayContent(), mm1);
+    return make(ElementType::Barcode,
+                frameAt(x, y, QSizeF(width, 10 * mm1)),
+                std::move(content),
+                std::move(style),
                 state);
 }
 

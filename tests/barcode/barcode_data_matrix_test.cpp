@@ -175,3 +175,44 @@ TEST(DataMatrixTest, SameModulesAsLibdmtx)
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(BarcodeDataMatrixTest, TakesTextAndEncodesItItself)
+{
+    const BarcodeDataMatrix symbology;
+    // The UTF-8 of "123456" is six bytes; the symbol holds its three digit-pair codewords.
+    const Barcode2DMatrix fromText = symbology.convert("123456");
+    EXPECT_EQ(fromText.pixels, BarcodeDataMatrix::convertCodewords(QByteArray("\x8e\xa4\xba")).pixels);
+    EXPECT_EQ(BarcodeDataMatrix().getBarSize("123456", 2), QSizeF(20, 20));
+    // é arrives as two UTF-8 bytes and is written as upper shift and one codeword.
+    EXPECT_EQ(symbology.convert(QStringLiteral("\u00e9").toUtf8()).pixels,
+              BarcodeDataMatrix::convertCodewords(QByteArray("\xeb\x6a")).pixels);
+
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QString message;
+    };
+
+    const Case cases[] = {
+            {"character above U+00FF",
+             QStringLiteral("A\u20AC"),
+             QStringLiteral("BarcodeException: Unable to encode \"\u20AC\" to Data Matrix Barcode")},
+            {"empty",
+             QString(),
+             QStringLiteral("Unable to encode \"[]\", minimum length is 1 for Data Matrix Barcode")},
+            {"too many codewords",
+             QString(1559, QChar('x')),
+             QStringLiteral("BarcodeException: Too much data to encode")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::barcodeExceptionMessage([&] { symbology.verify(c.text); }), c.message);
+    }
+}
+
+} // namespace
+} // namespace orv
