@@ -3,9 +3,8 @@
 #include "barcode/barcode_pdf417.h"
 #include "barcode/barcode_qr.h"
 
-#include <zint.h>
-
 #include <benchmark/benchmark.h>
+#include <zint.h>
 
 // Each 2D symbology beside zint on the same data: 20 and 500 bytes of label text. Both sides go from the
 // data to the module matrix; neither renders.

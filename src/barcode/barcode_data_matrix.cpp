@@ -106,13 +106,13 @@ public:
         int col = 0;
         do {
             if (row == m_rows && col == 0)
-                corner1();
+                corner(0);
             if (row == m_rows - 2 && col == 0 && m_columns % 4 != 0)
-                corner2();
+                corner(1);
             if (row == m_rows - 2 && col == 0 && m_columns % 8 == 4)
-                corner3();
+                corner(2);
             if (row == m_rows + 4 && col == 2 && m_columns % 8 == 0)
-                corner4();
+                corner(3);
             do {
                 if (row < m_rows && col >= 0 && !occupied(row, col))
                     setSimple(row, col);
@@ -185,56 +185,31 @@ private:
         setXY(row, col, v, 7);
     }
 
-    void corner1()
+    // A corner position counted from the top or left edge, or (negative) from the bottom or right edge.
+    struct CornerModule
     {
-        const int v = nextCodeword();
-        setXY(m_rows - 1, 0, v, 0);
-        setXY(m_rows - 1, 1, v, 1);
-        setXY(m_rows - 1, 2, v, 2);
-        setXY(0, m_columns - 2, v, 3);
-        setXY(0, m_columns - 1, v, 4);
-        setXY(1, m_columns - 1, v, 5);
-        setXY(2, m_columns - 1, v, 6);
-        setXY(3, m_columns - 1, v, 7);
-    }
+        int row;
+        int col;
+    };
 
-    void corner2()
-    {
-        const int v = nextCodeword();
-        setXY(m_rows - 3, 0, v, 0);
-        setXY(m_rows - 2, 0, v, 1);
-        setXY(m_rows - 1, 0, v, 2);
-        setXY(0, m_columns - 4, v, 3);
-        setXY(0, m_columns - 3, v, 4);
-        setXY(0, m_columns - 2, v, 5);
-        setXY(0, m_columns - 1, v, 6);
-        setXY(1, m_columns - 1, v, 7);
-    }
+    using Corner = std::array<CornerModule, 8>;
 
-    void corner3()
-    {
-        const int v = nextCodeword();
-        setXY(m_rows - 3, 0, v, 0);
-        setXY(m_rows - 2, 0, v, 1);
-        setXY(m_rows - 1, 0, v, 2);
-        setXY(0, m_columns - 2, v, 3);
-        setXY(0, m_columns - 1, v, 4);
-        setXY(1, m_columns - 1, v, 5);
-        setXY(2, m_columns - 1, v, 6);
-        setXY(3, m_columns - 1, v, 7);
-    }
+    // The four special corner shapes of ISO/IEC 16022 Annex F, most significant bit first.
+    static constexpr std::array<Corner, 4> kCorners = {{
+            {{{-1, 0}, {-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}},
+            {{{-3, 0}, {-2, 0}, {-1, 0}, {0, -4}, {0, -3}, {0, -2}, {0, -1}, {1, -1}}},
+            {{{-3, 0}, {-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}},
+            {{{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}}},
+    }};
 
-    void corner4()
+    void corner(int shape)
     {
         const int v = nextCodeword();
-        setXY(m_rows - 1, 0, v, 0);
-        setXY(m_rows - 1, m_columns - 1, v, 1);
-        setXY(0, m_columns - 3, v, 2);
-        setXY(0, m_columns - 2, v, 3);
-        setXY(0, m_columns - 1, v, 4);
-        setXY(1, m_columns - 3, v, 5);
-        setXY(1, m_columns - 2, v, 6);
-        setXY(1, m_columns - 1, v, 7);
+        const Corner& modules = kCorners[static_cast<std::size_t>(shape)];
+        for (int bit = 0; bit < 8; ++bit) {
+            const CornerModule& m = modules[static_cast<std::size_t>(bit)];
+            setXY(m.row < 0 ? m_rows + m.row : m.row, m.col < 0 ? m_columns + m.col : m.col, v, bit);
+        }
     }
 
     int m_rows;

@@ -96,6 +96,23 @@ void BarcodeEan::verifyFixedLength(const QByteArray& data, int length) const
     verifyBaseBytes(data);
 }
 
+BarcodeModules BarcodeEan::guardedModules(const QString& t, int from, int half, std::uint32_t parity) const
+{
+    BarcodeModules modules(static_cast<std::size_t>(half) * 14 + 11);
+    modules.add(0b101, 3);
+    for (int k = 0; k < 2 * half; ++k) {
+        if (k == half)
+            modules.add(0b01010, 5);
+        const int d = digitAt(t[from + k]);
+        if (k >= half)
+            modules.add(patternR(d), 7);
+        else
+            modules.add((parity >> k) & 1 ? patternG(d) : patternL(d), 7);
+    }
+    modules.add(0b101, 3);
+    return modules;
+}
+
 std::uint32_t BarcodeEan::patternL(int digit)
 {
     return kL[static_cast<std::size_t>(digit)];

@@ -30,6 +30,11 @@ protected:
     /// Decodes the bytes, checks the length and check digit, then the base checks on the bytes.
     void verifyFixedLength(const QByteArray& data, int length) const;
 
+    /// Normal guard, `2 × half` digits of `t` from `from` (left half in number set A, or B where bit k of
+    /// `parity` is set; right half in number set C) around the centre guard, normal guard.
+    [[nodiscard]] BarcodeModules
+    guardedModules(const QString& t, int from, int half, std::uint32_t parity) const;
+
     /// The L, G and R patterns of a digit (L, G: number sets A and B, R: number set C).
     [[nodiscard]] static std::uint32_t patternL(int digit);
     [[nodiscard]] static std::uint32_t patternG(int digit);

@@ -27,20 +27,7 @@ static_assert(kParity[1] == 52);
 BarcodeModules BarcodeEan13::convert(const QString& data) const
 {
     const QString t = checkLength(data, 13);
-    const std::uint32_t parity = kParity[static_cast<std::size_t>(digitAt(t[0]))];
-    BarcodeModules modules(95);
-    modules.add(0b101, 3);
-    for (int k = 0; k < 12; ++k) {
-        if (k == 6)
-            modules.add(0b01010, 5);
-        const int d = digitAt(t[k + 1]);
-        if (k >= 6)
-            modules.add(patternR(d), 7);
-        else
-            modules.add((parity >> k) & 1 ? patternG(d) : patternL(d), 7);
-    }
-    modules.add(0b101, 3);
-    return modules;
+    return guardedModules(t, 1, 6, kParity[static_cast<std::size_t>(digitAt(t[0]))]);
 }
 
 void BarcodeEan13::verifyBytes(const QByteArray& data) const

@@ -4,17 +4,7 @@ namespace orv {
 
 BarcodeModules BarcodeEan8::convert(const QString& data) const
 {
-    const QString t = checkLength(data, 8);
-    BarcodeModules modules(67);
-    modules.add(0b101, 3);
-    for (int k = 0; k < 8; ++k) {
-        if (k == 4)
-            modules.add(0b01010, 5);
-        const int d = digitAt(t[k]);
-        modules.add(k < 4 ? patternL(d) : patternR(d), 7);
-    }
-    modules.add(0b101, 3);
-    return modules;
+    return guardedModules(checkLength(data, 8), 0, 4, 0);
 }
 
 void BarcodeEan8::verifyBytes(const QByteArray& data) const

@@ -10,17 +10,7 @@ std::shared_ptr<const BarcodeUpcA> BarcodeUpcA::instance()
 
 BarcodeModules BarcodeUpcA::convert(const QString& data) const
 {
-    const QString t = checkLength(data, 12);
-    BarcodeModules modules(95);
-    modules.add(0b101, 3);
-    for (int k = 0; k < 12; ++k) {
-        if (k == 6)
-            modules.add(0b01010, 5);
-        const int d = digitAt(t[k]);
-        modules.add(k < 6 ? patternL(d) : patternR(d), 7);
-    }
-    modules.add(0b101, 3);
-    return modules;
+    return guardedModules(checkLength(data, 12), 0, 6, 0);
 }
 
 void BarcodeUpcA::verifyBytes(const QByteArray& data) const

@@ -138,18 +138,22 @@ std::vector<int> ReedSolomonEncoder::encode(const std::vector<int>& data, int n)
     std::vector<int> genLog(generator.size());
     for (std::size_t i = 0; i < generator.size(); ++i)
         genLog[i] = generator[i] == 0 ? -1 : m_field->log(generator[i]);
+    const std::size_t last = check.size() - 1;
     for (const int word : data) {
         const int feedback = word ^ check.front();
-        std::move(check.begin() + 1, check.end(), check.begin());
-        check.back() = 0;
-        if (feedback == 0)
+        if (feedback == 0) {
+            std::move(check.begin() + 1, check.end(), check.begin());
+            check[last] = 0;
             continue;
-        const int feedbackLog = m_field->log(feedback);
-        for (std::size_t i = 0; i < check.size(); ++i) {
-            const int g = genLog[i + 1];
-            if (g >= 0)
-                check[i] ^= m_exp[static_cast<std::size_t>(g + feedbackLog)];
         }
+        // Shift by one word and add feedback × generator in the same pass.
+        const int feedbackLog = m_field->log(feedback);
+        for (std::size_t i = 0; i < last; ++i) {
+            const int g = genLog[i + 1];
+            check[i] = check[i + 1] ^ (g >= 0 ? m_exp[static_cast<std::size_t>(g + feedbackLog)] : 0);
+        }
+        const int g = genLog[last + 1];
+        check[last] = g >= 0 ? m_exp[static_cast<std::size_t>(g + feedbackLog)] : 0;
     }
     return check;
 }

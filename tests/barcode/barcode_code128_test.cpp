@@ -8,17 +8,8 @@ namespace orv {
 namespace {
 
 using test::decode;
+using test::messageOf;
 using test::rasterise;
-
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const BarcodeException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 std::vector<BarcodeOperation> draw(const Barcode& code, const QString& data, double lineWidth = 2)
 {

@@ -14,17 +14,8 @@
 namespace orv {
 namespace {
 
+using test::messageOf;
 using test::moduleString;
-
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const BarcodeException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 BarcodeDrawArgs captionBelow(double lineWidth, double fontHeight = 20)
 {
@@ -203,8 +194,13 @@ TEST(BarcodeEan, AddOnParities)
     };
 
     // The EAN-2 parity by value mod 4, the EAN-5 parity by its check value.
-    const Case cases[] = {
-            {"00", "LL"}, {"13", "LG"}, {"22", "GL"}, {"27", "GG"}, {"00000", "GGLLL"}, {"00700", "GLGLL"}, {"10000", "GLLLG"}};
+    const Case cases[] = {{"00", "LL"},
+                          {"13", "LG"},
+                          {"22", "GL"},
+                          {"27", "GG"},
+                          {"00000", "GGLLL"},
+                          {"00700", "GLGLL"},
+                          {"10000", "GLLLG"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data.toStdString());
         const std::string modules = moduleString(c.data.size() == 2 ? BarcodeEan2().convert(c.data)

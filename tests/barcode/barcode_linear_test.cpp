@@ -14,17 +14,8 @@
 namespace orv {
 namespace {
 
+using test::messageOf;
 using test::moduleString;
-
-QString messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const BarcodeException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 std::string trimLight(std::string modules)
 {

@@ -1,5 +1,7 @@
 #include "barcode_raster.h"
 
+#include "barcode/barcode_exception.h"
+
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
 
@@ -54,6 +56,16 @@ std::string moduleString(const BarcodeModules& modules)
     for (std::size_t i = 0; i < modules.size(); ++i)
         out += modules[i] ? '1' : '0';
     return out;
+}
+
+QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const BarcodeException& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no exception>");
 }
 
 } // namespace orv::test

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,5 +39,8 @@ decode(const GrayImage& image, const std::string& formats, bool requireAddOn = f
 
 /// "1" dark, "0" light, left to right.
 [[nodiscard]] std::string moduleString(const BarcodeModules& modules);
+
+/// The message of the BarcodeException that `action` throws, or "<no exception>".
+[[nodiscard]] QString messageOf(const std::function<void()>& action);
 
 } // namespace orv::test
