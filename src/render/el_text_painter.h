@@ -1,10 +1,14 @@
 #pragma once
 
 #include "base/screen_utils.h"
+#include "render/render_context.h"
 
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
+
+class QPainter;
 
 namespace orv {
 
@@ -25,6 +29,20 @@ public:
                                                                         const QString& text,
                                                                         const ElTextStyle& style,
                                                                         double mm1 = ScreenUtils::mm1());
+
+    /// Half the table's line width; 0 outside tables.
+    double halfLine = 0;
+    /// The offset that centres a cell's text vertically; 0 outside tables.
+    double verticalOffset = 0;
+    /// A selected table cell is tinted.
+    bool selected = false;
+
+    /// Draws `style`'s cached paragraph in a box of `size` (it never lays text out itself); a table-cell
+    /// style also gets its grid lines.
+    void paint(QPainter& painter,
+               const QSizeF& size,
+               const ElTextStyle& style,
+               const RenderContext& context) const;
 };
 
 } // namespace orv

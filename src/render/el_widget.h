@@ -1,15 +1,33 @@
 #pragma once
 
 #include "base/screen_utils.h"
+#include "render/render_context.h"
+
+class QPainter;
 
 namespace orv {
 
 class ElData;
 
-/// What the element views need done to a live element before they draw it.
+/// The views of every element kind. Building a view is split in two: `prepare` does the work that changes
+/// the element (the clock of a date, a missing paragraph, the cell layout of a table, the invalid flag of a
+/// code), and `paint` only reads it, so one prepared element paints alike on every surface.
 class ElWidget
 {
 public:
+    /// Readies `element` for painting at `context`.
+    static void prepare(ElData& element, const RenderContext& context);
+
+    /// Paints `element` at its frame, turned by its quarter turns, on a surface whose unit is the frame's.
+    static void paint(QPainter& painter, const ElData& element, const RenderContext& context);
+
+    /// Recomputes the length of a barcode element along its bars from its symbol.
+    static void setElBarCodeWidgetSize(ElData& element, double mm1 = ScreenUtils::mm1());
+
+    /// True when the element shows a white box instead of its view: it has two or more page contents and
+    /// the data page shown is beyond them.
+    [[nodiscard]] static bool isBeyondContents(const ElData& element);
+
     /// Fits a text, date or table-cell element's box to its text: the height (the width when the element
     /// is turned a quarter) becomes the paragraph's height plus 4 dots. Other elements are left alone.
     static void setElTextWidgetSize(ElData& element, double mm1 = ScreenUtils::mm1());

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "base/result.h"
+#include "render/render_context.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace orv {
+
+class ElData;
+struct Template;
+
+/// The drawing surface of one page: a box of fixed size in which its children are drawn in order, later
+/// ones over earlier ones. Nothing is drawn outside the box. The canvas, thumbnails, image export and
+/// printing all draw pages through it.
+class Palette
+{
+public:
+    using Child = std::function<void(QPainter&)>;
+
+    explicit Palette(const QSizeF& size);
+
+    [[nodiscard]] const QSizeF& size() const { return m_size; }
+
+    [[nodiscard]] std::size_t childCount() const { return m_children.size(); }
+
+    void add(Child child);
+
+    /// Adds an element's view; the surface keeps the element alive. The element must be prepared.
+    void addElement(std::shared_ptr<ElData> element, const RenderContext& context);
+
+    void paint(QPainter& painter) const;
+
+    /// The surface drawn on a transparent image at `pixelRatio` image pixels per unit.
+    [[nodiscard]] QImage toImage(double pixelRatio) const;
+
+    /// The encoded image (PNG at quality 100 or more, JPEG below; the capture quality when none is given).
+    [[nodiscard]] Result<QByteArray> capture(double pixelRatio,
+                                             std::optional<int> quality = std::nullopt) const;
+
+    /// The editing canvas: every shown element (prepared here) drawn with `context`, the open inline editor's
+    /// element last when there is one.
+    [[nodiscard]] static Palette canvasPage(const QSizeF& size,
+                                            const std::vector<std::shared_ptr<ElData>>& elements,
+                                            const RenderContext& context,
+                                            const std::shared_ptr<ElData>& inlineEditor = nullptr);
+
+    /// The print and export surface of `page` for data page `pageIndex`: a white ground, every element but
+    /// backgrounds, and a one-dot black square at the bottom-left corner. Its unit is that of live elements
+    /// (the display-to-print ratio); `printPixelRatio` captures it at one pixel per dot.
+    [[nodiscard]] static Palette getPaletteFromTemplate(const Template& page, int pageIndex);
+
+    /// The background page: the white label outline of `shapeType`, then the background element.
+    [[nodiscard]] static Palette backgroundPage(const QSizeF& size,
+                                                int shapeType,
+                                                const std::shared_ptr<ElData>& background,
+                                                const RenderContext& context);
+
+    /// The capture pixel ratio that gives one pixel per printer dot for the surfaces of live elements.
+    [[nodiscard]] static double printPixelRatio();
+
+    /// View units per millimetre of live elements built now.
+    [[nodiscard]] static double liveUnitsPerMm();
+
+private:
+    QSizeF m_size;
+    std::vector<Child> m_children;
+};
+
+} // namespace orv

@@ -1,0 +1,243 @@
+#include "render/template_utils_save.h"
+
+#include "base/template_utils_display.h"
+#include "base/time_utils.h"
+#include "model/el_data.h"
+#include "model/template_set.h"
+#include "render/image_utils.h"
+#include "render/palette.h"
+#include "store/file_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cmath>
+#include <iostream>
+
+namespace orv::TemplateUtils {
+namespace {
+
+void trace(const char* what, const QString& path)
+{
+    std::cout << what << ' ' << path.toStdString() << std::endl;
+}
+
+// Writes beside the target and renames over it, so an interrupted write never leaves a half file.
+Status writeFile(const QString& absolutePath, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(absolutePath).absolutePath()))
+        return Error{-1, QStringLiteral("cannot create the folder of %1").arg(absolutePath)};
+    QSaveFile file(absolutePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return Error{-1, QStringLiteral("cannot write %1: %2").arg(absolutePath, file.errorString())};
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return Error{-1, QStringLiteral("cannot write %1: %2").arg(absolutePath, file.errorString())};
+    return {};
+}
+
+Result<QString> resolve(const QString& relativePath)
+{
+    const auto file = FileUtils::getFile(relativePath);
+    if (!file)
+        return Error{-1, QStringLiteral("%1 is outside the program's folders").arg(relativePath)};
+    return *file;
+}
+
+// Replaces the file at `relativePath`, tracing it as the save road reports its files.
+Result<QString> replaceFile(const QString& relativePath, const QByteArray& bytes)
+{
+    const auto file = resolve(relativePath);
+    if (!file.ok())
+        return file.error();
+    if (QFileInfo::exists(*file))
+        trace("delete", *file);
+    if (const Status written = writeFile(*file, bytes); !written.ok())
+        return written.error();
+    trace("create", *file);
+    return relativePath;
+}
+
+double ratioForConversion()
+{
+    if (!hasDisplay2PrintRatio())
+        initDisplay2PrintRatio();
+    return display2PrintRatio();
+}
+
+} // namespace
+
+void saveElWidgets2TemplateSet(TemplateSet& set,
+                               const std::vector<std::shared_ptr<ElData>>& elements,
+                               const QPointF& offset)
+{
+    if (set.templates.empty())
+        return;
+    const double ratio = ratioForConversion();
+    Template& page = set.templates.front();
+    page.elements.clear();
+    for (const auto& element : elements) {
+        if (element == nullptr || element->frame == nullptr)
+            continue;
+        element->frame->x -= offset.x();
+        element->frame->y -= offset.y();
+        if (auto stored = ElData::toTElementIfNeeded(*element, ratio))
+            page.elements.push_back(std::move(*stored));
+    }
+}
+
+bool needsTemplateFile(const TemplateSet& set)
+{
+    return !set.templates.empty() && set.templates.front().elements.size() > kMaxRowElements;
+}
+
+Status storePages(TemplateSet& set)
+{
+    if (!needsTemplateFile(set)) {
+        set.templateFilePath.reset();
+        return {};
+    }
+    auto path = saveTemplate4File(set);
+    if (!path.ok())
+        return path.error();
+    set.templateFilePath = std::move(path).value();
+    return {};
+}
+
+Result<QString> saveTemplate4File(const TemplateSet& set)
+{
+    const QString relative = FileUtils::getTemplateSetDirPath(set.id) + QLatin1Char('/')
+                             + FileUtils::createTemplateFileName(set.id, set.name, true);
+    const auto file = resolve(relative);
+    if (!file.ok())
+        return file.error();
+    if (const Status written = writeFile(*file, set.toJsonText()); !written.ok())
+        return written.error();
+    return relative;
+}
+
+ThumbnailCrop thumbnailCrop(int height, int width, double offsetX, double offsetY)
+{
+    return ThumbnailCrop{static_cast<int>(2 * offsetX),
+                         static_cast<int>(2 * offsetY),
+                         static_cast<int>(2 * (width + 1.0)),
+                         static_cast<int>(2 * (height + 1.0))};
+}
+
+QByteArray cropThumbnail(const QByteArray& capture, int height, int width, double offsetX, double offsetY)
+{
+    if (!(offsetX > 0 || offsetY > 0))
+        return capture;
+    const QImage image = QImage::fromData(capture);
+    if (image.isNull())
+        return capture;
+    const ThumbnailCrop crop = thumbnailCrop(height, width, offsetX, offsetY);
+    auto cropped = ImageUtils::cropImage(image, crop.x, crop.y, crop.width, crop.height);
+    return cropped.ok() ? std::move(cropped).value() : capture;
+}
+
+Result<QString> createThumbnail(
+        TemplateSet& set, const Palette& canvas, int height, int width, double offsetX, double offsetY)
+{
+    const auto capture = ImageUtils::getBitmapFromContext(
+            [&canvas](QPainter& painter) { canvas.paint(painter); }, canvas.size());
+    if (!capture)
+        return Error{-1, QStringLiteral("the canvas could not be captured")};
+    return createThumbnailFromBytes(set, cropThumbnail(*capture, height, width, offsetX, offsetY));
+}
+
+Result<QString> createThumbnailFromBytes(const TemplateSet& set, const QByteArray& bytes)
+{
+    const QString relative = FileUtils::getTemplateSetDirPath(set.id) + QStringLiteral("/thumb_")
+                             + QString::number(TimeUtils::currentTimeMillis()) + QStringLiteral(".png");
+    auto written = replaceFile(relative, bytes);
+    if (!written.ok())
+        return written;
+    // The old thumbnail goes only once the new one is safely written.
+    if (set.thumbnail && !set.thumbnail->isEmpty() && *set.thumbnail != relative) {
+        if (const auto old = FileUtils::getFile(*set.thumbnail); old && QFileInfo::exists(*old)) {
+            trace("delete", *old);
+            QFile::remove(*old);
+        }
+    }
+    return written;
+}
+
+QImage renderPageBitmap(const Template& page, int pageIndex)
+{
+    const Palette palette = Palette::getPaletteFromTemplate(page, pageIndex);
+    return palette.toImage(Palette::printPixelRatio());
+}
+
+Result<QString> getBitmapFromTemplate(const Template& page, int pageIndex, int format)
+{
+    const bool png = format == 3;
+    // The quality is this capture's own; the process-wide capture quality stays as it is.
+    auto bytes = Palette::getPaletteFromTemplate(page, pageIndex)
+                         .capture(Palette::printPixelRatio(), png ? 100 : 99);
+    if (!bytes.ok())
+        return bytes.error();
+    const QString relative = FileUtils::getTemplateSetDirPath(page.id) + QStringLiteral("/_")
+                             + QString::number(page.id)
+                             + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+    return replaceFile(relative, bytes.value());
+}
+
+Result<bool> saveTemplateImage(const QString& source, const QString& destination)
+{
+    const auto from = FileUtils::getFile(source);
+    if (!from || !QFileInfo::exists(*from))
+        return false;
+    QFile input(*from);
+    if (!input.open(QIODevice::ReadOnly))
+        return Error{-1, QStringLiteral("cannot read %1: %2").arg(*from, input.errorString())};
+    const QByteArray bytes = input.readAll();
+    input.close();
+    if (QFileInfo::exists(destination))
+        trace("delete", destination);
+    if (const Status written = writeFile(destination, bytes); !written.ok())
+        return written.error();
+    trace("create", destination);
+    QFile::remove(*from);
+    return true;
+}
+
+Result<TemplateSet> changeTemplateSet(const TemplateSet& set, double factor)
+{
+    const auto scaled = [factor](int value) { return static_cast<int>(std::trunc(value * factor + 0.5)); };
+    const TemplateFileReader readFile = [](const QString& relativePath) -> std::optional<QByteArray> {
+        const auto file = FileUtils::getFile(relativePath);
+        if (!file)
+            return std::nullopt;
+        QFile input(*file);
+        if (!input.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return input.readAll();
+    };
+    auto copy = TemplateSet::fromDb(set.toDb(TemplateSource::Create), TemplateSource::Create, readFile);
+    if (!copy.ok())
+        return copy.error();
+    TemplateSet result = std::move(copy).value();
+    result.width = scaled(set.width);
+    result.height = scaled(set.height);
+    const double ratio = ratioForConversion();
+    for (Template& page : result.templates) {
+        page.width = scaled(page.width);
+        page.height = scaled(page.height);
+        std::vector<TElement> rebuilt;
+        rebuilt.reserve(page.elements.size());
+        for (const TElement& stored : page.elements) {
+            auto element = ElData::fromElement(stored, factor);
+            if (element == nullptr)
+                continue;
+            if (auto back = ElData::toTElementIfNeeded(*element, ratio))
+                rebuilt.push_back(std::move(*back));
+        }
+        page.elements = std::move(rebuilt);
+    }
+    return result;
+}
+
+} // namespace orv::TemplateUtils
