@@ -1,8 +1,10 @@
 #include "shell/app_start.h"
 
 #include "base/screen_utils.h"
+#include "model/picture_files.h"
 #include "render/render_text_measurer.h"
 #include "shell/main_page.h"
+#include "store/file_utils.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,6 +20,9 @@ int startApp(HostContext& host)
         return 1;
     ScreenUtils::init();
     RenderTextMeasurer::install();
+    FileUtils::init();
+    // Pictures named by stored records resolve only inside the program's folders.
+    PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
 
     QWidget& window = *host.mainWindow;
     if (auto* frame = qobject_cast<QMainWindow*>(&window))
