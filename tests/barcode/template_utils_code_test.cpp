@@ -71,10 +71,12 @@ TEST(TemplateUtilsCode, Code128ChecksAcceptWhatEachSetEncodes)
         EXPECT_EQ(checkCode128C(c.text), c.c);
         EXPECT_EQ(checkCode128(c.text, true, true, true), c.a || c.b || c.c);
         // What a check accepts, the encoder restricted to that set draws.
-        if (c.a)
+        if (c.a) {
             EXPECT_NO_THROW(Barcode::code128(true, false, false)->verify(c.text));
-        if (c.b)
+        }
+        if (c.b) {
             EXPECT_NO_THROW(Barcode::code128(false, true, false)->verify(c.text));
+        }
     }
     EXPECT_FALSE(checkCode128("AB-12", false, false, false));
     EXPECT_FALSE(checkCode128("ab", true, false, false));
