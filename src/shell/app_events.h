@@ -83,12 +83,6 @@ struct ChangeLanguageEvent : EditEvent
     using Parent = EditEvent;
 };
 
-/// A user signed in.
-struct LoginSucceedEvent : EditEvent
-{
-    using Parent = EditEvent;
-};
-
 /// A template needs a newer version of the program; the message is already translated.
 struct TemplateVersionsLowEvent : EditEvent
 {
