@@ -60,8 +60,11 @@ void ModalLayer::close(const QVariant& value)
     emit closed(value);
     // The layer beneath, if any, gets the keyboard back.
     const QList<ModalLayer*> rest = openLayers(parentWidget());
-    if (!rest.isEmpty())
-        rest.last()->setFocus(Qt::OtherFocusReason);
+    if (!rest.isEmpty()) {
+        ModalLayer* below = rest.last();
+        QWidget* target = below->m_panel != nullptr ? below->m_panel : below;
+        target->setFocus(Qt::OtherFocusReason);
+    }
     deleteLater();
 }
 
