@@ -47,7 +47,7 @@ DialogHandle showAlertDialog(QWidget* context, const QString& title, QWidget* co
         row->setSpacing(0);
         const bool autoPop = options.autoPopAfterClickButton;
         if (options.showLeftBottomButtons) {
-            auto* left = DialogParts::button(options.leftButtonText.value_or(tr("cancel")),
+            auto* left = DialogParts::button(options.leftButtonText.value_or(orv::tr("cancel")),
                                              !options.selectRightButton,
                                              QStringLiteral("alertLeftButton"));
             QObject::connect(
@@ -59,7 +59,7 @@ DialogHandle showAlertDialog(QWidget* context, const QString& title, QWidget* co
                     });
             row->addWidget(left, 1);
         }
-        auto* right = DialogParts::button(options.rightButtonText.value_or(tr("buttonSure")),
+        auto* right = DialogParts::button(options.rightButtonText.value_or(orv::tr("buttonSure")),
                                           options.selectRightButton,
                                           QStringLiteral("alertRightButton"));
         QObject::connect(

@@ -54,7 +54,7 @@ int failStart(QWidget& window, const QString& message)
     AlertOptions options;
     options.showLeftBottomButtons = false;
     options.rightButtonCallBack = [] { QCoreApplication::exit(1); };
-    DialogHandle handle = showAlertDialog(&window, tr("titleHint"), message, options);
+    DialogHandle handle = showAlertDialog(&window, orv::tr("titleHint"), message, options);
     handle.result.then(&window, [](const QVariant&) { QCoreApplication::exit(1); });
     QApplication::exec();
     return 1;
@@ -107,7 +107,7 @@ int startApp(HostContext& host, const StartOptions& options)
     QFuture<Status> opened = catalogue->opened();
     opened.waitForFinished();
     if (const Status status = opened.result(); !status)
-        return failStart(window, tr("openFileFail") + QLatin1Char('\n') + status.error().message);
+        return failStart(window, orv::tr("openFileFail") + QLatin1Char('\n') + status.error().message);
 
     AutoSizeUtil::initWindow();
     RenderTextMeasurer::install();

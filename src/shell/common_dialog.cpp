@@ -28,12 +28,12 @@ DialogHandle showCommonDialog(QWidget* context, const QString& message, std::fun
     column->addWidget(label, 1);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    auto* cancel = DialogParts::button(tr("cancel"), false, QStringLiteral("commonDialogCancel"));
+    auto* cancel = DialogParts::button(orv::tr("cancel"), false, QStringLiteral("commonDialogCancel"));
     QObject::connect(cancel, &QPushButton::clicked, layer, [guard] {
         if (guard)
             guard->close();
     });
-    auto* sure = DialogParts::button(tr("buttonSure"), true, QStringLiteral("commonDialogSure"));
+    auto* sure = DialogParts::button(orv::tr("buttonSure"), true, QStringLiteral("commonDialogSure"));
     QObject::connect(sure, &QPushButton::clicked, layer, [onConfirm = std::move(onConfirm)] {
         if (onConfirm)
             onConfirm();

@@ -28,7 +28,7 @@ QWidget* defaultCreatePage()
     page->setObjectName(QStringLiteral("createPage"));
     auto* form = new QFormLayout(page);
     form->setContentsMargins(40, 40, 40, 40);
-    auto* name = new QLineEdit(tr("newTemplate"));
+    auto* name = new QLineEdit(orv::tr("newTemplate"));
     name->setObjectName(QStringLiteral("createName"));
     auto* width = new QSpinBox;
     width->setObjectName(QStringLiteral("createWidth"));
@@ -40,15 +40,16 @@ QWidget* defaultCreatePage()
     height->setRange(1, 1000);
     height->setValue(30);
     height->setSuffix(QStringLiteral(" mm"));
-    form->addRow(tr("templateNameS"), name);
-    form->addRow(tr("templateWidthS"), width);
-    form->addRow(tr("templateHeightS"), height);
-    auto* confirm = new QPushButton(tr("confirm"));
+    form->addRow(orv::tr("templateNameS"), name);
+    form->addRow(orv::tr("templateWidthS"), width);
+    form->addRow(orv::tr("templateHeightS"), height);
+    auto* confirm = new QPushButton(orv::tr("confirm"));
     confirm->setObjectName(QStringLiteral("createConfirm"));
     form->addRow(confirm);
     QObject::connect(confirm, &QPushButton::clicked, page, [page, name, width, height] {
         const qint64 now = TimeUtils::currentTimeMillis();
-        const QString title = name->text().trimmed().isEmpty() ? tr("newTemplate") : name->text().trimmed();
+        const QString title =
+                name->text().trimmed().isEmpty() ? orv::tr("newTemplate") : name->text().trimmed();
         TemplateSet set = TemplateSet::create(now, title, width->value() * 8, height->value() * 8, now, now);
         closeDialog(page);
         EventBusExt::getDefault().fire(CreateTemplatePageEvent{{}, std::move(set)});
@@ -66,7 +67,7 @@ void setCreatePageFactory(CreatePageFactory factory)
 DialogHandle showCreateTemplateDialog(QWidget* context)
 {
     QWidget* page = factorySlot() ? factorySlot()() : defaultCreatePage();
-    return showPageDialog(context, tr("fragmentTemplateNew"), page);
+    return showPageDialog(context, orv::tr("fragmentTemplateNew"), page);
 }
 
 } // namespace orv

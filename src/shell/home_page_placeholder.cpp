@@ -35,8 +35,8 @@ HomePagePlaceholder::HomePagePlaceholder(QWidget* parent)
 
 void HomePagePlaceholder::retranslate()
 {
-    m_title->setText(tr("appName"));
-    m_newTemplate->setText(tr("buttonTemplateNew"));
+    m_title->setText(orv::tr("appName"));
+    m_newTemplate->setText(orv::tr("buttonTemplateNew"));
 }
 
 } // namespace orv

@@ -24,8 +24,8 @@ public:
     static void setState(const QPointer<JState>& page, const std::function<void()>& change);
 
     /// A callback for an asynchronous reply that runs `change` only while this page exists.
-    template <typename... Args>
-    [[nodiscard]] std::function<void(Args...)> guarded(std::function<void(Args...)> change)
+    template <typename... Args, typename Change>
+    [[nodiscard]] std::function<void(Args...)> guarded(Change change)
     {
         const QPointer<JState> page(this);
         return [page, change = std::move(change)](Args... args) { setState(page, [&] { change(args...); }); };

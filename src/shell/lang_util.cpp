@@ -109,7 +109,7 @@ QString currentLanguage()
         if (value != current)
             continue;
         if (value == QLatin1String(kSystem))
-            return tr("languageSwitchSystem");
+            return orv::tr("languageSwitchSystem");
         return label;
     }
     return QStringLiteral("English");

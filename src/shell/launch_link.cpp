@@ -16,7 +16,7 @@ void openPage(QWidget* context, const char* route, const char* titleKey)
         return;
     PageDialogOptions options;
     options.routeName = QString::fromLatin1(route);
-    showPageDialog(context, tr(titleKey), page, options);
+    showPageDialog(context, orv::tr(titleKey), page, options);
 }
 
 } // namespace

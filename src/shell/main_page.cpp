@@ -198,7 +198,7 @@ void MainPage::askToClose(int index)
     auto handle = std::make_shared<DialogHandle>();
     options.leftButtonCallBack = [handle] { handle->close(); };
     options.rightButtonCallBack = [handle] { handle->close(true); };
-    *handle = showAlertDialog(this, tr("titleHint"), tr("dialogMsgBackTemplate"), options);
+    *handle = showAlertDialog(this, orv::tr("titleHint"), orv::tr("dialogMsgBackTemplate"), options);
     const QPointer<MainPage> self(this);
     handle->result.then(this, [self, page](const QVariant& answer) {
         if (!self || !answer.toBool())
@@ -230,7 +230,7 @@ void MainPage::changeTemplate(TemplateState state)
     switch (state) {
     case TemplateState::Create:
         if (m_sets.size() >= kMaxOpenSets) {
-            toast(this, tr("windowLimitToast"), kToastError);
+            toast(this, orv::tr("windowLimitToast"), kToastError);
             return;
         }
         showCreateTemplateDialog(this);
@@ -251,13 +251,14 @@ void MainPage::requestQuit()
         unsaved = unsaved || !m_tabs.at(i).isSaved;
     // Quitting drops unsaved templates, so the one question says so.
     const QString message =
-            unsaved ? tr("dialogMsgBackTemplate") + QLatin1Char('\n') + tr("quitAppTip") : tr("quitAppTip");
+            unsaved ? orv::tr("dialogMsgBackTemplate") + QLatin1Char('\n') + orv::tr("quitAppTip")
+                    : orv::tr("quitAppTip");
     AlertOptions options;
     options.autoPopAfterClickButton = false;
     auto handle = std::make_shared<DialogHandle>();
     options.leftButtonCallBack = [handle] { handle->close(false); };
     options.rightButtonCallBack = [handle] { handle->close(true); };
-    *handle = showAlertDialog(this, tr("titleHint"), message, options);
+    *handle = showAlertDialog(this, orv::tr("titleHint"), message, options);
     const QPointer<MainPage> self(this);
     handle->result.then(this, [self](const QVariant& answer) {
         if (!self)
@@ -295,7 +296,7 @@ void MainPage::subscribeEvents()
     m_subscriptions.push_back(bus.on<RefreshMainEvent>([this](const RefreshMainEvent&) { refreshTabs(); }));
     m_subscriptions.push_back(bus.on<ShowLoginEvent>([this](const ShowLoginEvent&) {
         if (QWidget* login = GlobalRouters::appRouter().build(QString::fromLatin1(kLoginRoute)))
-            showPageDialog(this, tr("titleUserLogin"), login);
+            showPageDialog(this, orv::tr("titleUserLogin"), login);
     }));
     m_subscriptions.push_back(bus.on<ExitEditTemplate>([this](const ExitEditTemplate&) {
         if (m_currentIndex > 0)
@@ -329,9 +330,9 @@ void MainPage::subscribeEvents()
     m_subscriptions.push_back(bus.on<TemplateVersionsLowEvent>([this](const TemplateVersionsLowEvent& e) {
         AlertOptions options;
         options.showLeftBottomButtons = false;
-        options.rightButtonText = tr("warnPrintKnow");
+        options.rightButtonText = orv::tr("warnPrintKnow");
         options.barrierDismissible = true;
-        showAlertDialog(this, tr("titleHint"), e.message, options);
+        showAlertDialog(this, orv::tr("titleHint"), e.message, options);
     }));
 }
 
@@ -347,7 +348,7 @@ void MainPage::onTokenInvalid()
         if (self)
             EventBusExt::getDefault().fire(ShowLoginEvent{});
     };
-    showAlertDialog(this, tr("tokenInvalidTitle"), tr("tokenInvalid"), options);
+    showAlertDialog(this, orv::tr("tokenInvalidTitle"), orv::tr("tokenInvalid"), options);
 }
 
 void MainPage::checkNewVersion()

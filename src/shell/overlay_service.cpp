@@ -186,7 +186,7 @@ void showLoading(QWidget* context, const std::optional<QString>& message)
     if (overlay == nullptr)
         return;
     overlay->depth += 1;
-    overlay->setMessage(message.value_or(tr("msgNet")));
+    overlay->setMessage(message.value_or(orv::tr("msgNet")));
     overlay->show();
     overlay->raise();
 }

@@ -27,7 +27,7 @@ void TemplatePagePlaceholder::retranslate()
                              .arg(m_set.name)
                              .arg(m_set.getWidthInMM())
                              .arg(m_set.getHeightInMM()));
-    setWindowTitle(tr("template"));
+    setWindowTitle(orv::tr("template"));
 }
 
 } // namespace orv

@@ -119,7 +119,7 @@ void TitleBar::setHomeLogo(const QPixmap& logo)
     if (logo.isNull()) {
         m_home->setIcon({});
         m_home->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        m_home->setText(tr("appName"));
+        m_home->setText(orv::tr("appName"));
         return;
     }
     m_home->setText({});
