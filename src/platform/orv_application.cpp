@@ -13,8 +13,13 @@ OrvApplication::OrvApplication(int& argc, char** argv)
 
 bool OrvApplication::notify(QObject* receiver, QEvent* event)
 {
+    return deliverGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+bool OrvApplication::deliverGuarded(const std::function<bool()>& deliver)
+{
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (const std::exception& error) {
         CrashReporter::writeReport(QStringLiteral("uncaught exception in an event handler"),
                                    QString::fromUtf8(error.what()));
