@@ -23,13 +23,8 @@ DialogHandle showAlertDialog(QWidget* context, const QString& title, QWidget* co
     auto* layer = new ModalLayer(context, options.barrierColor, options.barrierDismissible);
     const QPointer<ModalLayer> guard(layer);
 
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("alertDialog"));
-    body->setAttribute(Qt::WA_StyledBackground, true);
-    body->setStyleSheet(QStringLiteral("#alertDialog { background: white; border-radius: 6px; }"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = nullptr;
+    QWidget* body = DialogParts::panel(QStringLiteral("alertDialog"), 6, &column);
     column->addWidget(DialogParts::titleBar(title, 50, QStringLiteral("alert"), [guard] {
         if (guard)
             guard->close();

@@ -15,11 +15,8 @@ DialogHandle showCommonDialog(QWidget* context, const QString& message, std::fun
 {
     auto* layer = new ModalLayer(context, AppTheme::kBarrier, true);
     const QPointer<ModalLayer> guard(layer);
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("commonDialog"));
-    body->setAttribute(Qt::WA_StyledBackground, true);
-    body->setStyleSheet(QStringLiteral("#commonDialog { background: white; border-radius: 6px; }"));
-    auto* column = new QVBoxLayout(body);
+    QVBoxLayout* column = nullptr;
+    QWidget* body = DialogParts::panel(QStringLiteral("commonDialog"), 6, &column);
     column->setContentsMargins(0, 24, 0, 0);
     auto* label = new QLabel(message);
     label->setObjectName(QStringLiteral("commonDialogMessage"));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace orv::DialogParts {
 
@@ -37,6 +38,20 @@ QWidget* titleBar(const QString& title, int height, const QString& prefix, std::
     });
     row->addWidget(close);
     return bar;
+}
+
+QWidget* panel(const QString& objectName, int cornerRadius, QVBoxLayout** column)
+{
+    auto* body = new QWidget;
+    body->setObjectName(objectName);
+    body->setAttribute(Qt::WA_StyledBackground, true);
+    body->setStyleSheet(QStringLiteral("#%1 { background: white; border-radius: %2px; }")
+                                .arg(objectName)
+                                .arg(cornerRadius));
+    *column = new QVBoxLayout(body);
+    (*column)->setContentsMargins(0, 0, 0, 0);
+    (*column)->setSpacing(0);
+    return body;
 }
 
 QPushButton* button(const QString& text, bool preferred, const QString& objectName)

@@ -18,13 +18,8 @@ showPageDialog(QWidget* context, const QString& title, QWidget* page, const Page
     if (!options.routeName.isEmpty() || !options.routeArguments.isEmpty())
         Router::setRoute(page, options.routeName, options.routeArguments);
 
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("pageDialog"));
-    body->setAttribute(Qt::WA_StyledBackground, true);
-    body->setStyleSheet(QStringLiteral("#pageDialog { background: white; }"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = nullptr;
+    QWidget* body = DialogParts::panel(QStringLiteral("pageDialog"), 0, &column);
     const QPointer<QWidget> pageGuard(page);
     column->addWidget(DialogParts::titleBar(title, 50, QStringLiteral("pageDialog"), [guard, pageGuard] {
         if (auto* handler = dynamic_cast<DialogCloseHandler*>(pageGuard.data())) {
