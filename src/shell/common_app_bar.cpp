@@ -1,6 +1,6 @@
 #include "shell/common_app_bar.h"
 
-#include "shell/modal_layer.h"
+#include "shell/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +48,7 @@ QToolButton* createCommonBackButton()
     button->setArrowType(Qt::LeftArrow);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    QObject::connect(button, &QToolButton::clicked, button, [button] { closeDialog(button); });
+    QObject::connect(button, &QToolButton::clicked, button, [button] { Navigator::maybePop(button); });
     return button;
 }
 

@@ -25,7 +25,7 @@ private:
     QLabel* m_title;
 };
 
-/// A back arrow that closes the page dialog it stands in; on the first page it does nothing.
+/// A back arrow that closes the pushed page or page dialog it stands in; on the main content it does nothing.
 [[nodiscard]] QToolButton* createCommonBackButton();
 
 } // namespace orv
