@@ -108,7 +108,7 @@ ElCustomContent::ElCustomContent(ElDataPtr element,
     , m_host(host)
     , m_before(ElContent::copyElContent(*m_element->content))
 {
-    initEditorResources();
+    initResources();
     setObjectName(QStringLiteral("elCustomContent"));
     if (m_element->content->current && m_element->content->current->list)
         m_originalParts = *m_element->content->current->list;
@@ -172,6 +172,11 @@ ElCustomContent::ElCustomContent(ElDataPtr element,
         if (!m_finished)
             m_field->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void ElCustomContent::initResources()
+{
+    initEditorResources();
 }
 
 ElCustomContent::~ElCustomContent()

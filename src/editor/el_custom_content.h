@@ -50,6 +50,9 @@ public:
     /// Finishes when that has not happened yet.
     ~ElCustomContent() override;
 
+    /// Registers the editor's pictures; every widget of the editor that shows one calls it first.
+    static void initResources();
+
     [[nodiscard]] const ElDataPtr& element() const { return m_element; }
 
     [[nodiscard]] qint64 templateId() const { return m_templateId; }
