@@ -110,6 +110,7 @@ ElCustomContent::ElCustomContent(ElDataPtr element,
 {
     initResources();
     setObjectName(QStringLiteral("elCustomContent"));
+    adoptPlainContent();
     if (m_element->content->current && m_element->content->current->list)
         m_originalParts = *m_element->content->current->list;
 
@@ -197,10 +198,20 @@ QString ElCustomContent::markerText() const
     return encoded.ok() ? encoded->text : TypedTextCodec::removeMarkers(m_field->toPlainText());
 }
 
+void ElCustomContent::adoptPlainContent()
+{
+    // A content stored without parts is edited as one fixed text, so its text shows and stays.
+    const auto& current = m_element->content->current;
+    if (current && !current->list)
+        current->list =
+                std::vector<CustomData>{TypedTextCodec::fixedText(current->content.value_or(QString()))};
+}
+
 void ElCustomContent::refreshContent()
 {
     if (m_finished)
         return;
+    adoptPlainContent();
     changeStyle();
     rebuild();
     changeSize();

@@ -106,6 +106,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void adoptPlainContent();
     void changeStyle();
     void changeSize();
     void rebuild();

@@ -43,6 +43,19 @@ TEST_F(CustomContentTest, DrawsPartsAsTextAndChipsAndKeepsTheStoredForm)
     EXPECT_EQ(parts[1].id, 500);
 }
 
+TEST_F(CustomContentTest, ContentWithoutPartsIsEditedAsOneFixedText)
+{
+    const auto element = entryElement({});
+    element->content->setContent(Content(QStringLiteral("plain")));
+    ElCustomContent* editor = open(element);
+    focus(editor);
+    EXPECT_EQ(shown(editor), QStringLiteral("plain"));
+    QTest::keyClick(editor->field(), Qt::Key_End);
+    QTest::keyClicks(editor->field(), QStringLiteral("!"));
+    EXPECT_EQ(partsOf(*element), (Parts{{kFixed, "plain!"}}));
+    EXPECT_EQ(element->content->current->content, QStringLiteral("plain!"));
+}
+
 TEST_F(CustomContentTest, TypingAroundChipsAndBackspaceRemovesAWholePart)
 {
     const auto element = entryElement({fixed("A"), serial("0000", 500), fixed("B")});
