@@ -192,10 +192,12 @@ std::vector<CustomData> ElCustomContent::parts() const
 
 QString ElCustomContent::markerText() const
 {
-    const auto encoded = TypedTextCodec::encode(parts(), [](const CustomData& part) {
-        return kindOf(part) == CustomData::kQuote ? part.changeContent : part.content;
-    });
-    return encoded.ok() ? encoded->text : TypedTextCodec::removeMarkers(m_field->toPlainText());
+    const auto encoded = TypedTextCodec::encode(parts());
+    if (encoded.ok())
+        return encoded->text;
+    // More parts of a kind than markers: the text as the user reads it.
+    const QTextDocument* document = m_field->document();
+    return TypedTextSpan::plainText(document, 0, document->characterCount() - 1);
 }
 
 void ElCustomContent::adoptPlainContent()

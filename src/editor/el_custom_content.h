@@ -61,7 +61,8 @@ public:
 
     /// The parts the text holds now.
     [[nodiscard]] std::vector<CustomData> parts() const;
-    /// The stored form of the text, with the marker characters of its serial numbers and quotes.
+    /// The stored form of the text, with the marker characters of its serial numbers and quotes; without
+    /// markers when a kind has more parts than there are markers.
     [[nodiscard]] QString markerText() const;
 
     /// The pixel font size of the element's style at zoom 1.
