@@ -3,6 +3,7 @@
 #include "model/typed_text_codec.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -41,6 +42,26 @@ TEST_F(CustomContentTest, DrawsPartsAsTextAndChipsAndKeepsTheStoredForm)
     const auto parts = editor->parts();
     ASSERT_EQ(parts.size(), 3U);
     EXPECT_EQ(parts[1].id, 500);
+}
+
+TEST_F(CustomContentTest, ChipsAreTintedByKind)
+{
+    const auto countTint = [](ElCustomContent* editor, QRgb tint) {
+        const QImage image = editor->field()->viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == tint ? 1 : 0;
+        }
+        return count;
+    };
+    ElCustomContent* serialOnly = open(entryElement({fixed("A"), serial("0000", 500)}));
+    ElCustomContent* quoteOnly = open(entryElement({fixed("A"), makePart(kQuote, "41", 501)}));
+    quoteOnly->move(10, 200);
+    EXPECT_GT(countTint(serialOnly, TypedTextSpan::kSerialTint), 20);
+    EXPECT_EQ(countTint(serialOnly, TypedTextSpan::kQuoteTint), 0);
+    EXPECT_GT(countTint(quoteOnly, TypedTextSpan::kQuoteTint), 20);
+    EXPECT_EQ(countTint(quoteOnly, TypedTextSpan::kSerialTint), 0);
 }
 
 TEST_F(CustomContentTest, ContentWithoutPartsIsEditedAsOneFixedText)
