@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -470,11 +471,17 @@ void ElCustomContent::showChipMenu(int position, const QPoint& viewportPos)
     if (!part)
         return;
     const qint64 id = part->id.value_or(0);
-    auto* edit = new kit::ContextMenuItem(m_host.translate(QStringLiteral("edit")),
-                                          [this, part] { emit partEditRequested(part); });
+    // The editor may close while its menu is open.
+    const QPointer<ElCustomContent> self(this);
+    auto* edit = new kit::ContextMenuItem(m_host.translate(QStringLiteral("edit")), [self, part] {
+        if (self && !self->m_finished)
+            emit self->partEditRequested(part);
+    });
     edit->setObjectName(QStringLiteral("chipEdit"));
-    auto* remove = new kit::ContextMenuItem(m_host.translate(QStringLiteral("delete")),
-                                            [this, id] { deletePart(id); });
+    auto* remove = new kit::ContextMenuItem(m_host.translate(QStringLiteral("delete")), [self, id] {
+        if (self)
+            self->deletePart(id);
+    });
     remove->setObjectName(QStringLiteral("chipDelete"));
     const QPoint at = m_field->viewport()->mapTo(window(), viewportPos);
     kit::showMenu(this, {}, {edit, remove}, QRectF(at, QSizeF(1, 1)));
