@@ -7,6 +7,7 @@
 #include "editor/typed_text_span.h"
 #include "kit/context_menu.h"
 #include "kit/context_menu_entry.h"
+#include "kit/context_menu_theme.h"
 #include "model/el_barcode_style.h"
 #include "model/el_text_style.h"
 #include "model/typed_text_codec.h"
@@ -484,7 +485,10 @@ void ElCustomContent::showChipMenu(int position, const QPoint& viewportPos)
     });
     remove->setObjectName(QStringLiteral("chipDelete"));
     const QPoint at = m_field->viewport()->mapTo(window(), viewportPos);
-    kit::showMenu(this, {}, {edit, remove}, QRectF(at, QSizeF(1, 1)));
+    kit::ContextMenuThemeData theme = kit::ContextMenuTheme::of();
+    theme.itemHeight = kMenuItemHeight;
+    theme.textStyle = theme.textStyle->withPixelSize(kMenuTextSize);
+    kit::showMenu(this, theme, {edit, remove}, QRectF(at, QSizeF(1, 1)));
 }
 
 void ElCustomContent::setShortcutsOff(bool off)

@@ -38,6 +38,8 @@ public:
     static constexpr double kCutMargin = 20;
     static constexpr QRgb kTextColor = 0xFF333333;
     static constexpr QRgb kOutlineColor = 0xFF1890FF;
+    static constexpr double kMenuItemHeight = 48;
+    static constexpr int kMenuTextSize = 16;
 
     /// `element` is the text-entry element that shares the edited element's contents; `severalColumns`
     /// hides the quote tool (the set's first page has more than one column).

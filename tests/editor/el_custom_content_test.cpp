@@ -100,6 +100,11 @@ TEST_F(CustomContentTest, TypingAroundChipsAndBackspaceRemovesAWholePart)
     QTest::keyClick(editor->field(), Qt::Key_Backspace);
     EXPECT_EQ(partsOf(*element), (Parts{{kFixed, "zABxy"}}));
     EXPECT_EQ(shown(editor), QStringLiteral("zABxy"));
+
+    // Undo in the text brings the very part back.
+    QTest::keyClick(editor->field(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(partsOf(*element), (Parts{{kFixed, "zA"}, {kSerial, "0000"}, {kFixed, "Bxy"}}));
+    EXPECT_EQ((*element->content->current->list)[1].id, 500);
 }
 
 TEST_F(CustomContentTest, TypedMarkersNeverEnterTheText)
@@ -156,8 +161,10 @@ TEST_F(CustomContentTest, RightClickOnAChipEditsOrDeletesItsPart)
                           Qt::RightButton,
                           {},
                           inWindow(editor->field()->viewport(), chip.center()));
-        QWidget* menu = window->findChild<kit::ContextMenu*>();
+        kit::ContextMenu* menu = window->findChild<kit::ContextMenu*>();
         EXPECT_NE(menu, nullptr);
+        if (menu != nullptr)
+            EXPECT_EQ(menu->panelGeometry().height(), 2 * 48 + 2);
         return menu;
     };
     const auto choose = [&](const char* name) {
