@@ -377,6 +377,9 @@ void ElCustomContent::writeParts(const std::vector<CustomData>& parts)
         contents.current->list = parts;
     }
     contents.current->getDisplayContent();
+    // A table cell is edited through its own style; its laid-out text is stale now.
+    if (auto* text = m_element->styleAs<ElTextStyle>())
+        text->paragraph.value.reset();
 }
 
 void ElCustomContent::changeSize()

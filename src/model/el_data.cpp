@@ -170,8 +170,10 @@ double oneLineBoxWidth(const QString& text)
 // The text style a text-entry element measures its content with.
 std::shared_ptr<ElTextStyle> measuringStyle(const ElData& element)
 {
-    if (auto text = std::dynamic_pointer_cast<ElTextStyle>(element.style))
-        return text;
+    // Measuring keeps its paragraph in the style it is given: measure on a copy, so that the laid-out
+    // text of a table cell edited through its own style stays its own.
+    if (const auto* text = element.styleAs<ElTextStyle>())
+        return std::make_shared<ElTextStyle>(*text);
     auto result = std::make_shared<ElTextStyle>();
     if (const auto* barcode = element.styleAs<ElBarcodeStyle>()) {
         result->fontSize = barcode->fontSize;

@@ -1,6 +1,7 @@
 #include "custom_content_fixture.h"
 #include "kit/context_menu.h"
 #include "model/typed_text_codec.h"
+#include "render/text_paragraph.h"
 
 #include <QClipboard>
 #include <QImage>
@@ -352,6 +353,22 @@ TEST_F(CustomContentTest, EmptiedTextKeepsThePlaceholderOfItsKindOnClose)
         EXPECT_EQ(before.current->list->size(), 2U);
         delete editor;
     }
+}
+
+TEST_F(CustomContentTest, TypingIntoATableCellDropsItsLaidOutText)
+{
+    auto style = std::make_shared<ElTableCellStyle>();
+    style->paragraph.value = std::make_shared<TextParagraph>(QStringLiteral("old"), ParagraphStyle(), 100);
+    const auto paragraph = style->paragraph.value;
+    const auto element = entryElement({fixed("old")}, style);
+    // Measuring the editor's box leaves the cell's own layout alone.
+    ElData::getRichTextContent(*element, 1);
+    EXPECT_EQ(style->paragraph.value, paragraph);
+    ElCustomContent* editor = open(element);
+    focus(editor);
+    QTest::keyClicks(editor->field(), QStringLiteral("er"));
+    EXPECT_EQ(style->paragraph.value, nullptr);
+    EXPECT_EQ(partsOf(*element), (Parts{{kFixed, "older"}}));
 }
 
 TEST_F(CustomContentTest, ClosingWithoutAChangeLeavesTheContentAlone)
