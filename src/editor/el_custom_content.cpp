@@ -351,7 +351,7 @@ void ElCustomContent::removeStrayCharacters()
     // Markers are the stored form only; typed or dropped ones never reach the layout. An object character
     // that is no chip has nothing to draw.
     QTextDocument* document = m_field->document();
-    const QString text = document->toPlainText();
+    const QString text = document->toRawText();
     const QSignalBlocker blocker(m_field);
     m_rebuilding = true;
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
@@ -458,7 +458,7 @@ void ElCustomContent::deletePart(qint64 partId)
     if (m_finished)
         return;
     QTextDocument* document = m_field->document();
-    const QString text = document->toPlainText();
+    const QString text = document->toRawText();
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
         const auto part = TypedTextSpan::partAt(document, static_cast<int>(i));
         if (!part || part->id != partId)
@@ -528,6 +528,8 @@ void ElCustomContent::finish()
         return;
     m_finished = true;
     m_field->removeEventFilter(this);
+    // Nothing typed after this would reach the element.
+    m_field->setReadOnly(true);
     bool changed = false;
     if (m_edited) {
         const auto final = TypedTextSpan::parts(m_field->document(),
