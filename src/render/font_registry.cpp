@@ -86,6 +86,7 @@ void FontRegistry::addBuiltIns(const std::vector<BuiltIn>& fonts)
         }
         m_entries.insert(family, Entry{font.files, font.family, {}, false});
     }
+    m_resolved.clear();
 }
 
 bool FontRegistry::registerFile(const QString& family, const QString& path)
@@ -94,6 +95,7 @@ bool FontRegistry::registerFile(const QString& family, const QString& path)
         return false;
     const std::lock_guard lock(m_mutex);
     m_entries.insert(family, Entry{{path}, family, {}, false});
+    m_resolved.clear();
     return true;
 }
 
@@ -132,9 +134,15 @@ QString FontRegistry::resolveLocked(const QString& family)
     }
     if (family == kDefaultFamily)
         return fallbackFamily();
-    if (!FontUtil::isAppFonts(family) && !family.isEmpty() && QFontDatabase::hasFamily(family))
-        return family;
-    return resolveLocked(kDefaultFamily);
+    const auto known = m_resolved.constFind(family);
+    if (known != m_resolved.cend())
+        return *known;
+    const QString resolved =
+            !FontUtil::isAppFonts(family) && !family.isEmpty() && QFontDatabase::hasFamily(family)
+                    ? family
+                    : resolveLocked(kDefaultFamily);
+    m_resolved.insert(family, resolved);
+    return resolved;
 }
 
 QString FontRegistry::load(const Entry& entry)

@@ -71,6 +71,8 @@ private:
 
     mutable std::mutex m_mutex;
     QHash<QString, Entry> m_entries;
+    /// Answers for families without an entry, which every paint asks again; emptied by each registration.
+    QHash<QString, QString> m_resolved;
 };
 
 } // namespace orv

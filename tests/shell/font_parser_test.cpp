@@ -267,13 +267,14 @@ TEST(FontParserTest, AFontCutAnywhereGivesItsNameOrNone)
 
 TEST(FontParserTest, RandomDamageNeverReadsPastTheBytes)
 {
-    // Run under the sanitizer build, where a read past the buffer stops the test.
+    // Run under the sanitizer build, where a read past the buffer stops the test; with --gtest_shuffle and
+    // --gtest_repeat each round damages the fonts differently.
     const std::vector<QByteArray> originals = {
             test::namedFont(QStringLiteral("Good Font Regular"), QStringLiteral("Good")),
             test::collection(QStringLiteral("Good Font"), QStringLiteral("Good")),
             readFile(kDejaVuSans).left(4096),
     };
-    std::mt19937 random(20261217);
+    std::mt19937 random(20261217 + ::testing::UnitTest::GetInstance()->random_seed());
     int named = 0;
     for (int round = 0; round < 3000; ++round) {
         QByteArray bytes = originals[round % originals.size()];
