@@ -73,7 +73,14 @@ TEST(FontTest, FileThatIsNoFontHasNoFamily)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("these are not the bytes of a font");
     file.close();
-    for (const QString& candidate : {path, folder.filePath(QStringLiteral("missing.ttc"))}) {
+    // Empty, and larger than any font (sparse, so the test writes nothing): neither is read.
+    const QString empty = folder.filePath(QStringLiteral("empty.otf"));
+    const QString huge = folder.filePath(QStringLiteral("huge.ttf"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), huge));
+    ASSERT_TRUE(QFile(huge).resize(qint64(300) << 20));
+    for (const QString& candidate : {path, empty, huge, folder.filePath(QStringLiteral("missing.ttc"))}) {
+        SCOPED_TRACE(candidate.toStdString());
         const Font font = Font::file(candidate);
         EXPECT_EQ(font.url, candidate);
         EXPECT_EQ(font.fontFamily, QString());

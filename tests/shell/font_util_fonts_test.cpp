@@ -69,6 +69,9 @@ TEST_F(FontScanTest, FindsFontFilesAndNothingElse)
     // Not scanned: upper-case extensions, and a folder whose own name holds a dot.
     copy(kDejaVu + "DejaVuSansMono.ttf", "fonts/MONO.TTF");
     copy(kDejaVu + "DejaVuSansMono-Bold.ttf", "fonts/v1.2/DejaVuSansMono-Bold.ttf");
+    // Nor a folder nested deeper than font folders ever are, nor a link to itself.
+    copy(kDejaVu + "DejaVuSansMono.ttf", "fonts/d1/d2/d3/d4/d5/d6/d7/d8/d9/DejaVuSansMono.ttf");
+    link(path("fonts/self"), "fonts/self");
     // A folder of the list that lies below a dotted folder is scanned, as ~/.local/share/fonts is.
     copy(kDejaVu + "DejaVuSerif.ttf", ".local/share/fonts/DejaVuSerif.ttf");
 
