@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QSet>
 #include <QtConcurrent>
 
 namespace orv {
@@ -36,9 +37,12 @@ AppFonts::~AppFonts()
 void AppFonts::getFontsList()
 {
     m_fonts = FontUtil::builtInFonts();
+    QSet<Font> listed(m_fonts.cbegin(), m_fonts.cend());
     for (const Font& font : std::as_const(FontUtil::systemFonts())) {
-        if (!m_fonts.contains(font))
+        if (!listed.contains(font)) {
+            listed.insert(font);
             m_fonts.append(font);
+        }
     }
     emit fontsChanged();
 }
