@@ -11,6 +11,14 @@ QString keyName(std::string_view key)
 
 } // namespace
 
+bool requiredFlag(JsonRead::ObjectReader& reader, std::string_view key)
+{
+    const std::optional<bool> value = reader.optionalFlag(key);
+    if (!value && reader.ok())
+        reader.fail(QStringLiteral("missing key: %1").arg(keyName(key)));
+    return value.value_or(false);
+}
+
 std::optional<QStringList> optionalTextList(JsonRead::ObjectReader& reader, std::string_view key)
 {
     const Json* array = reader.optionalArray(key);

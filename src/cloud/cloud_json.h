@@ -15,6 +15,9 @@ namespace orv::CloudJson {
 
 using Json = nlohmann::ordered_json;
 
+/// A flag that must be present and not null.
+[[nodiscard]] bool requiredFlag(JsonRead::ObjectReader& reader, std::string_view key);
+
 [[nodiscard]] std::optional<QStringList> optionalTextList(JsonRead::ObjectReader& reader,
                                                           std::string_view key);
 [[nodiscard]] std::optional<QList<qint64>> optionalIntList(JsonRead::ObjectReader& reader,

@@ -96,6 +96,9 @@ public:
     /// Whether the token may go to `url`: https on the host and port of the base address.
     [[nodiscard]] bool isCloudHost(const QUrl& url) const;
 
+    /// Writes an outcome line of the cloud client, in every build. Never give it a credential.
+    void log(const QString& line) const;
+
 private:
     explicit HttpManager(QObject* parent);
 
@@ -104,7 +107,6 @@ private:
     QFuture<HttpResponse>
     requestHttp(const QUrl& url, HttpMethod method, const Json& params, bool isBody, bool sensitiveReply);
     QFuture<HttpResponse> perform(Transfer transfer);
-    void log(const QString& line) const;
     void unpack(const HttpResponse& response, const OnData& onSuccess, const OnError& onError) const;
 
     QNetworkAccessManager m_network;
