@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPromise>
 
 namespace orv {
 
@@ -47,29 +48,33 @@ QString LoginManager::roleId() const
     return CloudSession::instance().roleId();
 }
 
-void LoginManager::login(UserModel user)
+QFuture<void> LoginManager::login(UserModel user)
 {
     const quint64 generation = ++m_generation;
     CloudSession::instance().setUser(user);
+    QFuture<void> remembered;
     if (CloudSession::instance().roleId() == QLatin1String(kVendorAdminRoleId)) {
-        (void)VendorRequest::getAdminVendorId(
-                [this, generation, user](const nlohmann::ordered_json& data) mutable {
-                    const auto vendorId = vendorIdOf(data);
-                    if (!vendorId)
-                        return false;
-                    // A sign-out or another sign-in since: this answer belongs to a login that is gone.
-                    if (generation != m_generation)
-                        return true;
-                    user.vendorId = *vendorId;
-                    CloudSession::instance().setVendorId(*vendorId);
-                    (void)SpUtils::saveUserInfo(user);
-                    return true;
-                },
-                {});
+        remembered = VendorRequest::getAdminVendorId(
+                             [this, generation, user](const nlohmann::ordered_json& data) mutable {
+                                 const auto vendorId = vendorIdOf(data);
+                                 if (!vendorId)
+                                     return false;
+                                 // A sign-out or another sign-in since: this answer belongs to a login that
+                                 // is gone.
+                                 if (generation != m_generation)
+                                     return true;
+                                 user.vendorId = *vendorId;
+                                 CloudSession::instance().setVendorId(*vendorId);
+                                 (void)SpUtils::saveUserInfo(user);
+                                 return true;
+                             },
+                             {})
+                             .then([](const HttpResponse&) {});
     } else {
-        (void)SpUtils::saveUserInfo(user);
+        remembered = SpUtils::saveUserInfo(user).then([](const Status&) {});
     }
     emit loginChanged();
+    return remembered;
 }
 
 void LoginManager::logout()
@@ -83,15 +88,21 @@ void LoginManager::logout()
 QFuture<void> LoginManager::restore()
 {
     const quint64 generation = m_generation;
-    return SpUtils::getUserInfo().then(this, [this, generation](const std::optional<UserModel>& stored) {
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    (void)SpUtils::getUserInfo().then(this, [this, generation, done](const std::optional<UserModel>& stored) {
         CloudSession::instance().setHaveFeedbackMsg(SpUtils::getHaveFeedbackMsg());
         // Someone signed in or out while the keyring answered: that state wins.
-        if (generation != m_generation)
+        if (generation != m_generation) {
+            done->finish();
             return;
+        }
         CloudSession::instance().setUser(stored);
         emit userRestored();
-        if (!stored)
+        if (!stored) {
+            done->finish();
             return;
+        }
         (void)VendorRequest::getAdminVendorId(
                 [this, generation, storedVendor = stored->vendorId](const nlohmann::ordered_json& data) {
                     const auto vendorId = vendorIdOf(data);
@@ -104,8 +115,10 @@ QFuture<void> LoginManager::restore()
                     emit userRestored();
                     return true;
                 },
-                {});
+                {})
+                .then(this, [done](const HttpResponse&) { done->finish(); });
     });
+    return done->future();
 }
 
 } // namespace orv

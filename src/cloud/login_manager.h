@@ -18,8 +18,9 @@ public:
     [[nodiscard]] static LoginManager& instance();
 
     /// Makes `user` current. A vendor administrator is remembered once the service has told its vendor id;
-    /// every other user at once. A user without a role record counts as an ordinary user.
-    void login(UserModel user);
+    /// every other user at once. A user without a role record counts as an ordinary user. The future
+    /// finishes once the login is remembered or the vendor-id answer was handled.
+    QFuture<void> login(UserModel user);
 
     /// Drops the current user and the remembered login, also when nobody was signed in.
     void logout();
@@ -29,7 +30,7 @@ public:
 
     /// Start-up: restores the remembered login and the have-feedback flag without going through `login`,
     /// then asks the service for the account's vendor id in the background and drops the restored login
-    /// when it no longer matches. Completes once the stored login is read.
+    /// when it no longer matches. The future finishes after that check.
     QFuture<void> restore();
 
 signals:
