@@ -28,16 +28,31 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
+namespace {
+
+// As a web server decodes a query: '+' is a blank, then percent escapes.
+QString formDecoded(QString text)
+{
+    text.replace(QLatin1Char('+'), QLatin1Char(' '));
+    return QUrl::fromPercentEncoding(text.toLatin1());
+}
+
+} // namespace
+
 QString FakeRequest::param(const QString& key) const
 {
-    return query.queryItemValue(key, QUrl::FullyDecoded);
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyEncoded)) {
+        if (formDecoded(name) == key)
+            return formDecoded(value);
+    }
+    return QString();
 }
 
 QStringList FakeRequest::paramKeys() const
 {
     QStringList keys;
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
-        keys << key;
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyEncoded))
+        keys << formDecoded(key);
     return keys;
 }
 
