@@ -6,4 +6,8 @@ namespace orv {
 struct TokenInvalidEvent
 {};
 
+/// The sign-in page fires it after a successful sign-in, once the user is current.
+struct LoginSucceedEvent
+{};
+
 } // namespace orv
