@@ -374,6 +374,11 @@ QFuture<HttpResponse> HttpManager::perform(Transfer transfer)
     connect(reply, &QNetworkReply::requestSent, reply, receiving);
     connect(reply, &QNetworkReply::metaDataChanged, reply, receiving);
     connect(reply, &QNetworkReply::downloadProgress, reply, receiving);
+    // A body on its way means the connection stands; its upload has no time-out of its own.
+    connect(reply, &QNetworkReply::uploadProgress, reply, [connectTimer](qint64 sent, qint64) {
+        if (sent > 0)
+            connectTimer->stop();
+    });
     connectTimer->start(m_settings.connectTimeoutMs);
 
     // Downloads stream into a temporary file beside the target; only commit() replaces the target.

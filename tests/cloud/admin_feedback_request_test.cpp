@@ -82,16 +82,6 @@ protected:
         CloudTest::TearDown();
     }
 
-    FakeRequest expectRequest(const QFuture<HttpResponse>& future, const char* method, const QString& path)
-    {
-        EXPECT_TRUE(waitFor(future));
-        const FakeRequest request = onlyRequest();
-        EXPECT_EQ(request.method, method);
-        EXPECT_EQ(request.path, QStringLiteral("/label/") + path);
-        cloud.clearRequests();
-        return request;
-    }
-
     /// Runs the unread count and answers whether the callback came.
     bool countUnread()
     {

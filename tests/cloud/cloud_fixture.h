@@ -103,6 +103,18 @@ protected:
         return cloud.requests().value(0);
     }
 
+    /// Waits for the call, checks the one request the service saw (method, path under "/label/") and
+    /// forgets it, so the next call starts afresh.
+    FakeRequest expectRequest(const QFuture<HttpResponse>& future, const char* method, const QString& apiPath)
+    {
+        EXPECT_TRUE(waitFor(future));
+        const FakeRequest request = onlyRequest();
+        EXPECT_EQ(request.method, method);
+        EXPECT_EQ(request.path, QStringLiteral("/label/") + apiPath);
+        cloud.clearRequests();
+        return request;
+    }
+
     FakeCloud cloud;
     TestEnvironment* env = nullptr;
     QStringList logLines;

@@ -111,16 +111,6 @@ class TemplateRequestTest : public CloudTest
 {
 protected:
     /// Waits for the call and checks that the service saw one request of this method and path.
-    FakeRequest expectRequest(const QFuture<HttpResponse>& future, const char* method, const QString& path)
-    {
-        EXPECT_TRUE(waitFor(future));
-        const FakeRequest request = onlyRequest();
-        EXPECT_EQ(request.method, method);
-        EXPECT_EQ(request.path, QStringLiteral("/label/") + path);
-        cloud.clearRequests();
-        return request;
-    }
-
     Outcome outcome;
 };
 

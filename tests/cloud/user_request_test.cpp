@@ -13,14 +13,10 @@ using Json = nlohmann::ordered_json;
 class UserRequestTest : public CloudTest
 {
 protected:
-    FakeRequest expectRequest(const QFuture<HttpResponse>& future, const QString& path)
+    FakeRequest expectPost(const QFuture<HttpResponse>& future, const QString& apiPath)
     {
-        EXPECT_TRUE(waitFor(future));
-        const FakeRequest request = onlyRequest();
-        EXPECT_EQ(request.method, "POST");
-        EXPECT_EQ(request.path, path);
+        const FakeRequest request = expectRequest(future, "POST", apiPath);
         EXPECT_TRUE(request.body.isEmpty());
-        cloud.clearRequests();
         return request;
     }
 
@@ -49,12 +45,12 @@ TEST_F(UserRequestTest, SignInReadsTheUserAndRefusesABadRecord)
         cloud.route(QStringLiteral("/label/appUser/loginBySms"), FakeReply::envelope(Json::parse(c.data)));
         std::optional<UserModel> user;
         Outcome failure;
-        const FakeRequest request = expectRequest(UserRequest::loginBySms(
-                                                          QStringLiteral("13800000000"),
-                                                          QStringLiteral("1234"),
-                                                          [&](UserModel u) { user = u; },
-                                                          failure.onError()),
-                                                  QStringLiteral("/label/appUser/loginBySms"));
+        const FakeRequest request = expectPost(UserRequest::loginBySms(
+                                                       QStringLiteral("13800000000"),
+                                                       QStringLiteral("1234"),
+                                                       [&](UserModel u) { user = u; },
+                                                       failure.onError()),
+                                               QStringLiteral("appUser/loginBySms"));
         EXPECT_EQ(request.paramKeys(), QStringList({"username", "verifyCode"}));
         EXPECT_EQ(user.has_value(), c.signedIn);
         if (user) {
@@ -72,42 +68,42 @@ TEST_F(UserRequestTest, AccountRequestsSendTheirQueryKeys)
     const auto raw = [](const Json&) {};
     const QString base64Password = QStringLiteral("cGFzcw+/==");
 
-    auto request = expectRequest(
-            UserRequest::loginByUser(
-                    QStringLiteral("dQ=="), base64Password, [](UserModel) {}, outcome.onError()),
-            QStringLiteral("/label/appUser/loginByUser"));
+    auto request =
+            expectPost(UserRequest::loginByUser(
+                               QStringLiteral("dQ=="), base64Password, [](UserModel) {}, outcome.onError()),
+                       QStringLiteral("appUser/loginByUser"));
     EXPECT_EQ(request.paramKeys(), QStringList({"username", "password"}));
     EXPECT_EQ(request.param(QStringLiteral("password")), base64Password);
 
-    request = expectRequest(UserRequest::registerAccount(QStringLiteral("a@b.c"),
-                                                         QStringLiteral("p"),
-                                                         QStringLiteral("9"),
-                                                         raw,
-                                                         outcome.onError()),
-                            QStringLiteral("/label/appUser/register"));
+    request = expectPost(UserRequest::registerAccount(QStringLiteral("a@b.c"),
+                                                      QStringLiteral("p"),
+                                                      QStringLiteral("9"),
+                                                      raw,
+                                                      outcome.onError()),
+                         QStringLiteral("appUser/register"));
     EXPECT_EQ(request.paramKeys(), QStringList({"username", "password", "verifyCode"}));
 
-    request = expectRequest(UserRequest::resetPassword(QStringLiteral("a@b.c"),
-                                                       QStringLiteral("p"),
-                                                       QStringLiteral("9"),
-                                                       raw,
-                                                       outcome.onError()),
-                            QStringLiteral("/label/appUser/resetPassword"));
+    request = expectPost(UserRequest::resetPassword(QStringLiteral("a@b.c"),
+                                                    QStringLiteral("p"),
+                                                    QStringLiteral("9"),
+                                                    raw,
+                                                    outcome.onError()),
+                         QStringLiteral("appUser/resetPassword"));
     EXPECT_EQ(request.paramKeys(), QStringList({"username", "password", "verifyCode"}));
 
-    request = expectRequest(UserRequest::sendVerifyCode(QStringLiteral("138"),
-                                                        QLatin1String(UserRequest::kCodeForRegister),
-                                                        raw,
-                                                        outcome.onError()),
-                            QStringLiteral("/label/appUser/sendVerifyCode"));
+    request = expectPost(UserRequest::sendVerifyCode(QStringLiteral("138"),
+                                                     QLatin1String(UserRequest::kCodeForRegister),
+                                                     raw,
+                                                     outcome.onError()),
+                         QStringLiteral("appUser/sendVerifyCode"));
     EXPECT_EQ(request.query.toString(), QStringLiteral("username=138&type=1"));
 
     // The published path starts with a slash: two slashes after "label".
-    request = expectRequest(UserRequest::sendMailVerifyCode(QStringLiteral("a@b.c"),
-                                                            QLatin1String(UserRequest::kCodeForReset),
-                                                            raw,
-                                                            outcome.onError()),
-                            QStringLiteral("/label//appUser/sendMailVerifyCode"));
+    request = expectPost(UserRequest::sendMailVerifyCode(QStringLiteral("a@b.c"),
+                                                         QLatin1String(UserRequest::kCodeForReset),
+                                                         raw,
+                                                         outcome.onError()),
+                         QStringLiteral("/appUser/sendMailVerifyCode"));
     EXPECT_EQ(request.param(QStringLiteral("type")), QStringLiteral("2"));
     EXPECT_EQ(outcome.errorCalls, 0);
 }

@@ -151,16 +151,6 @@ TEST(VendorRecordsTest, CountryAndPictureNames)
 class VendorRequestTest : public CloudTest
 {
 protected:
-    FakeRequest expectRequest(const QFuture<HttpResponse>& future, const char* method, const QString& path)
-    {
-        EXPECT_TRUE(waitFor(future));
-        const FakeRequest request = onlyRequest();
-        EXPECT_EQ(request.method, method);
-        EXPECT_EQ(request.path, QStringLiteral("/label/") + path);
-        cloud.clearRequests();
-        return request;
-    }
-
     Outcome outcome;
 };
 
