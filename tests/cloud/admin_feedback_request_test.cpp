@@ -37,6 +37,7 @@ TEST(FeedbackRecordsTest, ReadDefaultsAndWriteInOrder)
     const auto unread = UnreadMessageEntity::fromJson(Json::parse(R"({"feedbackId":1})"));
     ASSERT_TRUE(unread);
     EXPECT_EQ(unread->toJson().dump(), R"({"feedbackId":1,"updateTime":0,"replyCount":0})");
+    EXPECT_EQ(UnreadMessageEntity::fromJson(unread->toJson()), unread);
 
     EXPECT_EQ(AddFeedback{}.toJson().dump(), R"({"pics":[],"subTypes":[],"type":0})");
     AddFeedback full;

@@ -87,11 +87,14 @@ FakeReply FakeReply::text(int status, QByteArray reason, QByteArray body)
 FakeCloud::FakeCloud(Kind kind)
     : m_kind(kind)
 {
-    if (kind == Kind::Tls) {
+    if (kind == Kind::Tls || kind == Kind::UntrustedTls) {
+        const bool trusted = kind == Kind::Tls;
         auto server = std::make_unique<QSslServer>();
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setLocalCertificate(QSslCertificate(readFile(dataFile("test_server.crt"))));
-        config.setPrivateKey(QSslKey(readFile(dataFile("test_server.key")), QSsl::Rsa));
+        config.setLocalCertificate(
+                QSslCertificate(readFile(dataFile(trusted ? "test_server.crt" : "untrusted_server.crt"))));
+        config.setPrivateKey(
+                QSslKey(readFile(dataFile(trusted ? "test_server.key" : "untrusted_server.key")), QSsl::Rsa));
         config.setPeerVerifyMode(QSslSocket::VerifyNone);
         server->setSslConfiguration(config);
         connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
@@ -155,7 +158,7 @@ void FakeCloud::accept(QTcpSocket* socket)
             return;
         const QList<QByteArray> lines = buffer->left(end).split('\n');
         FakeRequest request;
-        request.secure = m_kind == Kind::Tls;
+        request.secure = m_kind != Kind::Plain;
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         request.method = first.value(0);
         const QUrl target(QString::fromLatin1(first.value(1)));

@@ -74,6 +74,8 @@ public:
     enum class Kind
     {
         Tls,
+        /// TLS with a certificate nobody trusts.
+        UntrustedTls,
         Plain,
         /// Accepts connections and never reads or writes: a TLS handshake never ends.
         Mute,

@@ -369,6 +369,23 @@ TEST_F(HttpManagerTest, TimeOutsAndFailuresWithoutReply)
     }
 }
 
+TEST_F(HttpManagerTest, RefusesAServerWhoseCertificateIsNotTrusted)
+{
+    FakeCloud untrusted(FakeCloud::Kind::UntrustedTls);
+    untrusted.route(QStringLiteral("/label/probe"), FakeReply::envelope(nullptr));
+    signIn(QStringLiteral("secret-token"));
+    Outcome outcome;
+    ASSERT_TRUE(waitFor(http().requestLabelHttp(untrusted.url(QStringLiteral("/label/")).toString(),
+                                                QStringLiteral("probe"),
+                                                HttpMethod::Get,
+                                                nullptr,
+                                                outcome.onData(),
+                                                outcome.onError())));
+    EXPECT_EQ(outcome.successCalls, 0);
+    EXPECT_EQ(outcome.code, -3);
+    EXPECT_TRUE(untrusted.requests().isEmpty());
+}
+
 TEST_F(HttpManagerTest, DownloadReplacesTheTargetOnlyAfterACompleteBody)
 {
     QTemporaryDir dir;
