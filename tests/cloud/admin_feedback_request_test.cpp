@@ -83,14 +83,14 @@ protected:
         CloudTest::TearDown();
     }
 
-    /// Runs the unread count and answers whether the callback came.
-    bool countUnread()
+    /// Runs the unread count and answers whether the callback came. A callback that must not come can only
+    /// be waited for up to a short bound; one that must come gets a generous one.
+    bool countUnread(bool expected)
     {
         bool called = false;
         FeedbackUtils::setUnreadCount(99);
         FeedbackUtils::getUnreadMessageCount([&called] { called = true; });
-        // A callback that must not come can only be waited for up to a bound.
-        waitUntil([&] { return called; }, 300);
+        waitUntil([&] { return called; }, expected ? 5000 : 300);
         return called;
     }
 
@@ -117,7 +117,7 @@ TEST_F(FeedbackRequestTest, HaveFeedbackFlagGatesTheUnreadCount)
             QStringLiteral("feedback/listHistory"));
     EXPECT_TRUE(history.empty());
     EXPECT_FALSE(SpUtils::getHaveFeedbackMsg());
-    EXPECT_FALSE(countUnread());
+    EXPECT_FALSE(countUnread(false));
     EXPECT_TRUE(cloud.requests().isEmpty());
     EXPECT_EQ(FeedbackUtils::unreadCount(), 0);
 
@@ -130,12 +130,12 @@ TEST_F(FeedbackRequestTest, HaveFeedbackFlagGatesTheUnreadCount)
                                        QStringLiteral("feedback/add"));
     EXPECT_EQ(request.json().dump(), added.toJson().dump());
     EXPECT_TRUE(SpUtils::getHaveFeedbackMsg());
-    EXPECT_TRUE(countUnread());
+    EXPECT_TRUE(countUnread(true));
     EXPECT_EQ(FeedbackUtils::unreadCount(), 5);
 
     // Nobody signed in: nothing asked.
     CloudSession::instance().setUser(std::nullopt);
-    EXPECT_FALSE(countUnread());
+    EXPECT_FALSE(countUnread(false));
     EXPECT_EQ(FeedbackUtils::unreadCount(), 0);
 }
 
@@ -155,7 +155,7 @@ TEST_F(FeedbackRequestTest, FailedSubmissionOrCountChangesNothing)
     EXPECT_FALSE(SpUtils::getHaveFeedbackMsg());
 
     CloudSession::instance().setHaveFeedbackMsg(true);
-    EXPECT_FALSE(countUnread());
+    EXPECT_FALSE(countUnread(false));
     EXPECT_EQ(FeedbackUtils::unreadCount(), 0);
 }
 

@@ -66,7 +66,7 @@ struct Outcome
     [[nodiscard]] bool done() const { return successCalls + errorCalls > 0; }
 };
 
-/// A fake service at the client's base address "https://localhost:port/label/", short time-outs, a test
+/// A fake service at the client's base address "https://localhost:port/label/", a test
 /// environment and a captured request log.
 class CloudTest : public ::testing::Test
 {
@@ -80,8 +80,10 @@ protected:
         CloudEnv::install(std::move(environment));
         HttpSettings settings;
         settings.baseUrl = cloud.url(QStringLiteral("/label/"));
-        settings.connectTimeoutMs = 400;
-        settings.receiveTimeoutMs = 400;
+        // Generous, so a loaded machine never turns a good request into a time-out; tests of time-outs
+        // shorten them.
+        settings.connectTimeoutMs = 5000;
+        settings.receiveTimeoutMs = 5000;
         http().setSettings(settings);
         http().setLogSink([this](const QString& line) { logLines << line; });
         CloudSession::instance().setUser(std::nullopt);
@@ -95,6 +97,14 @@ protected:
     }
 
     static HttpManager& http() { return HttpManager::getInstance(); }
+
+    static void shortTimeOuts()
+    {
+        HttpSettings settings = http().settings();
+        settings.connectTimeoutMs = 300;
+        settings.receiveTimeoutMs = 300;
+        http().setSettings(settings);
+    }
 
     /// The one request the service received, or a failure.
     [[nodiscard]] FakeRequest onlyRequest() const

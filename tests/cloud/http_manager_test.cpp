@@ -292,6 +292,7 @@ TEST_F(HttpManagerTest, CommonHeadersAndTokenOnlyToTheCloudHostOverHttps)
 
 TEST_F(HttpManagerTest, TimeOutsAndFailuresWithoutReply)
 {
+    shortTimeOuts();
     FakeCloud mute(FakeCloud::Kind::Mute);
     FakeCloud plain(FakeCloud::Kind::Plain);
     FakeReply silent;
@@ -388,6 +389,7 @@ TEST_F(HttpManagerTest, RefusesAServerWhoseCertificateIsNotTrusted)
 
 TEST_F(HttpManagerTest, DownloadReplacesTheTargetOnlyAfterACompleteBody)
 {
+    shortTimeOuts();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("logo.png"));
