@@ -355,6 +355,12 @@ TEST_F(HttpManagerTest, TimeOutsAndFailuresWithoutReply)
              false,
              -3,
              QStringLiteral("tr:netError.checkNetConnect")},
+            // A build without a configured service: the program stays offline.
+            {"no base address",
+             QUrl(QStringLiteral("probe")),
+             true,
+             -3,
+             QStringLiteral("tr:netError.checkNetState")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
