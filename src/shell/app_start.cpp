@@ -5,8 +5,8 @@
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
 #include "render/render_text_measurer.h"
-#include "shell/app_fonts.h"
 #include "shell/alert_dialog.h"
+#include "shell/app_fonts.h"
 #include "shell/auto_size_util.h"
 #include "shell/font_dropdown_items.h"
 #include "shell/frameless_window.h"
@@ -119,7 +119,9 @@ int startApp(HostContext& host, const StartOptions& options)
     setFontChoiceSource([] {
         QList<FontChoice> choices;
         for (const Font& font : AppFonts::instance().fonts()) {
-            choices.append(FontChoice{font.fontFamily, font.name, FontUtil::getFontFamily(font.id, font.fontFamily),
+            choices.append(FontChoice{font.fontFamily,
+                                      font.name,
+                                      FontUtil::getFontFamily(font.id, font.fontFamily),
                                       FontUtil::isAppFonts(font.fontFamily)});
         }
         return choices;

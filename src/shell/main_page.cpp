@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "cloud/cloud_events.h"
+#include "cloud/login_manager.h"
 #include "platform/device_id.h"
 #include "platform/system_locale.h"
 #include "shell/alert_dialog.h"
@@ -342,7 +343,7 @@ void MainPage::onTokenInvalid()
     if (!app.user)
         return;
     app.user.reset();
-    SpUtils::logoutUserInfo();
+    LoginManager::instance().logout();
     AlertOptions options;
     options.rightButtonCallBack = [self = QPointer<MainPage>(this)] {
         if (self)
@@ -401,14 +402,8 @@ void MainPage::refreshHomeLogo()
 {
     const AppState& app = Application::state();
     QPixmap logo;
-    if (app.pConfig && Application::homeLogo()) {
-        const auto it = app.pConfig->find("localLogo");
-        if (it != app.pConfig->end() && it->is_object()) {
-            const auto file = it->find("localFile");
-            if (file != it->end() && file->is_string())
-                logo.load(QString::fromStdString(file->get<std::string>()));
-        }
-    }
+    if (app.pConfig && Application::homeLogo() && app.localLogoFile)
+        logo.load(*app.localLogoFile);
     m_titleBar->setHomeLogo(logo);
 }
 

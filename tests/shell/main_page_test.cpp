@@ -7,6 +7,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/title_bar.h"
 #include "shell/translations.h"
+#include "store/fake_secret_store.h"
 #include "store/sp_utils.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         SpUtils::initWithFile(m_dir.filePath(QStringLiteral("prefs.ini")));
+        SpUtils::setSecretStore(std::make_unique<FakeSecretStore>(m_secrets));
         Application::resetForTests();
         Translations::instance().setLocale(QStringLiteral("en"));
         GlobalConfig::setKeyboardShortcutsEnabled(true);
@@ -49,6 +51,7 @@ protected:
     void TearDown() override
     {
         OverlayService::setMainWindow(nullptr);
+        SpUtils::setSecretStore(nullptr);
         SpUtils::close();
         Application::resetForTests();
         GlobalConfig::setKeyboardShortcutsEnabled(true);
@@ -85,6 +88,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QHash<QString, QString> m_secrets;
     QMainWindow m_window;
     MainPage* m_page = nullptr;
     int m_quits = 0;
