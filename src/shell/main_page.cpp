@@ -8,6 +8,7 @@
 #include "shell/alert_dialog.h"
 #include "shell/app_method_channel.h"
 #include "shell/application.h"
+#include "shell/cache_web_image.h"
 #include "shell/create_template_dialog.h"
 #include "shell/global_config.h"
 #include "shell/home_page_placeholder.h"
@@ -402,9 +403,20 @@ void MainPage::refreshHomeLogo()
 {
     const AppState& app = Application::state();
     QPixmap logo;
-    if (app.pConfig && Application::homeLogo() && app.localLogoFile)
+    const std::optional<QString> address = app.pConfig ? Application::homeLogo() : std::nullopt;
+    if (address && app.localLogoFile)
         logo.load(*app.localLogoFile);
     m_titleBar->setHomeLogo(logo);
+    // Without a local copy yet the logo comes from its address.
+    if (address && logo.isNull() && (address->startsWith(u"https://") || address->startsWith(u"http://"))) {
+        auto* loader = new CacheWebImage(*address, this);
+        loader->hide();
+        connect(loader, &CacheWebImage::finished, this, [this, loader] {
+            if (loader->loaded())
+                m_titleBar->setHomeLogo(QPixmap::fromImage(loader->image()));
+            loader->deleteLater();
+        });
+    }
 }
 
 bool MainPage::eventFilter(QObject* watched, QEvent* event)

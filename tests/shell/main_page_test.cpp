@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QToolButton>
 
 namespace orv {
 namespace {
@@ -301,6 +302,26 @@ TEST_F(MainPageTest, ClosingTheWindowAsksOnceAndQuitsOnlyOnSure)
     click(findVisible(&m_window, QStringLiteral("alertRightButton")));
     ASSERT_TRUE(waitFor([&] { return m_quits == 1; }));
     EXPECT_TRUE(m_window.isVisible());
+}
+
+TEST_F(MainPageTest, TheHomeTabShowsTheVendorsLogoOnceItIsOnDisk)
+{
+    auto* home = findVisible<QToolButton>(&m_window, QStringLiteral("homeTab"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->text(), QStringLiteral("Orvelle"));
+    EXPECT_TRUE(home->icon().isNull());
+
+    QImage logo(120, 30, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString path = m_dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(path));
+    Application::state().pConfig =
+            nlohmann::ordered_json{{"vendorId", "v1"}, {"homeLogo", "https://cdn.example/l.png"}};
+    Application::state().localLogoFile = path;
+    EventBusExt::getDefault().fire(ConfigChangeEvent{});
+    drainBus();
+    EXPECT_FALSE(home->icon().isNull());
+    EXPECT_TRUE(home->text().isEmpty());
 }
 
 TEST_F(MainPageTest, ATooOldTemplateIsExplained)
