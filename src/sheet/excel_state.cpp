@@ -1,0 +1,34 @@
+#include "sheet/excel_state.h"
+
+namespace orv {
+
+QString excelStateName(ExcelState state)
+{
+    const char* name = "cancel";
+    switch (state) {
+    case ExcelState::Area:
+        name = "area";
+        break;
+    case ExcelState::Cancel:
+        name = "cancel";
+        break;
+    case ExcelState::Enter:
+        name = "enter";
+        break;
+    case ExcelState::MultiSelect:
+        name = "multiSelect";
+        break;
+    case ExcelState::SelectedAll:
+        name = "selectedAll";
+        break;
+    case ExcelState::Tab:
+        name = "tab";
+        break;
+    case ExcelState::UnSelectedAll:
+        name = "unSelectedAll";
+        break;
+    }
+    return QStringLiteral("ExcelState.") + QLatin1String(name);
+}
+
+} // namespace orv
