@@ -80,9 +80,7 @@ void ExcelGrid::readExcelForSheet(int index)
             const auto& cells = m_rows.front()->cells;
             title = i < cells.size() && cells[i] ? *cells[i] : QStringLiteral(" ");
         } else {
-            title = (SheetTexts::text(QStringLiteral("colF")) + QLatin1Char(' ') + QString::number(i + 1)
-                     + QLatin1Char(' ') + SheetTexts::text(QStringLiteral("colE")))
-                            .trimmed();
+            title = columnLabel(int(i));
         }
         m_titles.push_back(title);
         m_widths.push_back(width);
@@ -92,6 +90,13 @@ void ExcelGrid::readExcelForSheet(int index)
         m_rows.erase(m_rows.begin());
     m_rowSelected.assign(m_rows.size(), 0);
     m_columnSelected.assign(columns, 0);
+}
+
+QString ExcelGrid::columnLabel(int column)
+{
+    return (SheetTexts::text(QStringLiteral("colF")) + QLatin1Char(' ') + QString::number(column + 1)
+            + QLatin1Char(' ') + SheetTexts::text(QStringLiteral("colE")))
+            .trimmed();
 }
 
 void ExcelGrid::setFirstRowAsTitle(bool on)

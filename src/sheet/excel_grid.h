@@ -127,6 +127,9 @@ public:
 
     [[nodiscard]] int shownColumn() const { return m_shownColumn; }
 
+    /// The generic label of a column, "Column 3" for index 2.
+    [[nodiscard]] static QString columnLabel(int column);
+
     /// Mode 0: shows another column and clears the selection.
     void setShownColumn(int column);
 

@@ -2,6 +2,26 @@
 
 namespace orv {
 
+namespace {
+
+bool& modifierKeyHeld()
+{
+    static bool held = false;
+    return held;
+}
+
+} // namespace
+
+bool excelModifierKeyHeld()
+{
+    return modifierKeyHeld();
+}
+
+void setExcelModifierKeyHeld(bool held)
+{
+    modifierKeyHeld() = held;
+}
+
 QString excelStateName(ExcelState state)
 {
     const char* name = "cancel";
