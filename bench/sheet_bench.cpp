@@ -22,14 +22,15 @@ struct Workbook
 };
 
 // A price list as a spreadsheet program stores it: texts in the shared strings, numbers, dates by style.
-// ORV_BENCH_XLSX names another workbook to read instead (for example one written by
-// tests/data/sheet/make_fixtures.py --bench 100000 FILE).
+// ORV_BENCH_XLSX names the workbook to read instead: one written by another program (for example
+// tests/data/sheet/make_fixtures.py --bench 100000 FILE), or, when that file does not exist, where to keep
+// ours.
 const Workbook& workbook()
 {
     static QTemporaryDir dir;
     static const Workbook book = [] {
         const QString given = qEnvironmentVariable("ORV_BENCH_XLSX");
-        if (!given.isEmpty())
+        if (!given.isEmpty() && QFileInfo::exists(given))
             return Workbook{given, 0};
         QByteArray strings;
         int stringCount = 0;
@@ -66,7 +67,8 @@ const Workbook& workbook()
         package.setSharedStrings(strings);
         package.setStyles(R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)");
         package.addSheet(QStringLiteral("Data"), body);
-        Workbook result{dir.filePath(QStringLiteral("bench.xlsx")), body.size() + strings.size()};
+        Workbook result{given.isEmpty() ? dir.filePath(QStringLiteral("bench.xlsx")) : given,
+                        body.size() + strings.size()};
         if (!package.write(result.path))
             result.path.clear();
         return result;

@@ -1,5 +1,7 @@
 #include "sheet/xlsx_reader.h"
 
+#include "sheet/xml_scanner.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <zip.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -327,8 +330,70 @@ QString readStringItem(PartReader& reader)
     return unescapeOoxml(std::move(result));
 }
 
+/// The joined text of a string item read by the scanner; absent when the scanner gave up.
+std::optional<QString> scanStringItem(XmlScanner& xml, QByteArrayView end)
+{
+    if (xml.selfClosing())
+        return QString();
+    QString joined;
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::Token::End && sameBytes(xml.name(), end))
+            break;
+        if (token == XmlScanner::Token::Failed || token == XmlScanner::Token::EndOfDocument)
+            return std::nullopt;
+        if (token != XmlScanner::Token::Start)
+            continue;
+        if (sameBytes(xml.name(), "t")) {
+            auto part = xml.text();
+            if (!part)
+                return std::nullopt;
+            joined += *part;
+        } else if (sameBytes(xml.name(), "rPh") || sameBytes(xml.name(), "phoneticPr")) {
+            if (!xml.skip())
+                return std::nullopt;
+        }
+    }
+    return unescapeOoxml(std::move(joined));
+}
+
+std::optional<std::vector<QString>> scanSharedStrings(Package& package, const QString& part)
+{
+    EntryDevice device(package, part);
+    XmlScanner xml(device);
+    std::vector<QString> result;
+    const auto failed = [&]() -> std::optional<std::vector<QString>> {
+        if (!device.failure().isEmpty())
+            fail(device.failure());
+        return std::nullopt;
+    };
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::Token::EndOfDocument)
+            return result;
+        if (token == XmlScanner::Token::Failed)
+            return failed();
+        if (token != XmlScanner::Token::Start)
+            continue;
+        if (sameBytes(xml.name(), "sst")) {
+            bool ok = false;
+            const qint64 count =
+                    xml.attribute("uniqueCount").value_or(QByteArrayView()).toByteArray().toLongLong(&ok);
+            if (ok && count > 0)
+                result.reserve(size_t(std::min<qint64>(count, 1'000'000)));
+        } else if (sameBytes(xml.name(), "si")) {
+            auto item = scanStringItem(xml, "si");
+            if (!item)
+                return failed();
+            result.push_back(std::move(*item));
+        }
+    }
+}
+
 std::vector<QString> readSharedStrings(Package& package, const QString& part)
 {
+    if (auto scanned = scanSharedStrings(package, part))
+        return std::move(*scanned);
     std::vector<QString> result;
     PartReader reader(package, part);
     while (!reader.atEnd()) {
@@ -442,13 +507,99 @@ std::vector<DateKind> readStyles(Package& package, const QString& part)
     return result;
 }
 
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t unit(char c)
+{
+    return char16_t(uchar(c));
+}
+
+QString toText(QStringView text)
+{
+    return text.toString();
+}
+
+QString toText(QByteArrayView text)
+{
+    return QString::fromLatin1(text);
+}
+
+/// A decimal integer with optional sign and surrounding blanks; 0 and !ok when it is none.
+template <typename View>
+qint64 parseInteger(const View& text, bool* ok)
+{
+    qsizetype i = 0;
+    qsizetype end = text.size();
+    while (i < end && unit(text[i]) == u' ')
+        ++i;
+    while (end > i && unit(text[end - 1]) == u' ')
+        --end;
+    const bool negative = i < end && unit(text[i]) == u'-';
+    if (negative || (i < end && unit(text[i]) == u'+'))
+        ++i;
+    qint64 value = 0;
+    const bool any = i < end;
+    for (; i < end; ++i) {
+        const char16_t c = unit(text[i]);
+        if (c < u'0' || c > u'9' || value > (qint64(1) << 40)) {
+            if (ok)
+                *ok = false;
+            return 0;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    if (ok)
+        *ok = any;
+    return negative ? -value : value;
+}
+
+enum class CellKind
+{
+    Number,
+    Shared,
+    FormulaText,
+    Inline,
+    Boolean,
+    Error,
+    Date,
+    Unknown,
+};
+
+/// A cell's "t" attribute.
+template <typename View>
+CellKind cellKind(const View& type)
+{
+    static constexpr std::pair<const char*, CellKind> known[] = {{"s", CellKind::Shared},
+                                                                 {"n", CellKind::Number},
+                                                                 {"str", CellKind::FormulaText},
+                                                                 {"inlineStr", CellKind::Inline},
+                                                                 {"b", CellKind::Boolean},
+                                                                 {"e", CellKind::Error},
+                                                                 {"d", CellKind::Date}};
+    for (const auto& [name, kind] : known) {
+        const qsizetype length = qsizetype(qstrlen(name));
+        if (length != type.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < length && same; ++i)
+            same = unit(type[i]) == char16_t(name[i]);
+        if (same)
+            return kind;
+    }
+    return CellKind::Unknown;
+}
+
 /// A cell reference's column (0 for "A") and whether it had one.
-std::optional<int> columnOfReference(QStringView reference)
+template <typename View>
+std::optional<int> columnOfReference(const View& reference)
 {
     int column = 0;
     qsizetype i = 0;
     for (; i < reference.size(); ++i) {
-        const char16_t c = reference.at(i).unicode();
+        const char16_t c = unit(reference[i]);
         if (c >= u'A' && c <= u'Z')
             column = column * 26 + (c - u'A' + 1);
         else if (c >= u'a' && c <= u'z')
@@ -456,7 +607,7 @@ std::optional<int> columnOfReference(QStringView reference)
         else
             break;
         if (column > kMaxColumns)
-            fail(QStringLiteral("cell reference %1 lies beyond the last column").arg(reference.toString()));
+            fail(QStringLiteral("a cell reference lies beyond the last column"));
     }
     if (i == 0)
         return std::nullopt;
@@ -466,17 +617,18 @@ std::optional<int> columnOfReference(QStringView reference)
 /// Integers as a spreadsheet program stores them, which are already in their text form.
 bool isPlainInteger(QStringView text)
 {
-    qsizetype i = text.startsWith(u'-') ? 1 : 0;
-    const qsizetype digits = text.size() - i;
+    const qsizetype sign = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
     if (digits < 1 || digits > 15)
         return false;
-    if (text.at(i) == u'0' && digits > 1)
-        return false;
-    for (; i < text.size(); ++i) {
-        if (text.at(i) < u'0' || text.at(i) > u'9')
+    // No leading zero, so "007" and "-0" take the long road to their canonical form.
+    if (text[sign] == u'0')
+        return digits == 1 && sign == 0;
+    for (qsizetype i = sign; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
             return false;
     }
-    return text != u"-0";
+    return true;
 }
 
 QString numberText(double value)
@@ -502,16 +654,31 @@ QString dateText(double serial, bool date1904, DateKind kind)
     }
     const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
     const QDate date = epoch.addDays(days);
-    const QTime time = QTime(0, 0).addSecs(int(rest));
+    const int hours = int(rest / 3600);
+    const int minutes = int(rest / 60 % 60);
+    const int secs = int(rest % 60);
+    // Written by hand: a hundred thousand dates through QDate::toString take a noticeable part of a read.
+    char text[32];
     switch (kind) {
     case DateKind::Date:
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+        break;
     case DateKind::Time:
-        return time.toString(QStringLiteral("HH:mm:ss"));
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, secs);
+        break;
     default:
-        return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-               + time.toString(QStringLiteral("HH:mm:ss"));
+        std::snprintf(text,
+                      sizeof text,
+                      "%04d-%02d-%02d %02d:%02d:%02d",
+                      date.year(),
+                      date.month(),
+                      date.day(),
+                      hours,
+                      minutes,
+                      secs);
+        break;
     }
+    return QString::fromLatin1(text);
 }
 
 /// A "d" cell's ISO 8601 text in the same forms as dates from serial numbers.
@@ -675,7 +842,8 @@ private:
 
     struct Cell
     {
-        QString type;
+        CellKind kind = CellKind::Number;
+        QString unknownType;
         int style = 0;
         QString value;
         bool hasValue = false;
@@ -685,12 +853,12 @@ private:
 
     std::optional<QString> cellText(const Workbook& book, Cell& cell)
     {
-        const QString& type = cell.type;
-        if (type == u"inlineStr")
-            return cell.hasInline ? std::optional<QString>(cell.inlineText) : std::nullopt;
-        if (!cell.hasValue || (cell.value.isEmpty() && type != u"str"))
+        if (cell.kind == CellKind::Inline)
+            return cell.hasInline ? std::optional<QString>(std::move(cell.inlineText)) : std::nullopt;
+        if (!cell.hasValue || (cell.value.isEmpty() && cell.kind != CellKind::FormulaText))
             return std::nullopt;
-        if (type.isEmpty() || type == u"n") {
+        switch (cell.kind) {
+        case CellKind::Number: {
             const DateKind kind = cell.style >= 0 && size_t(cell.style) < book.styles.size()
                                           ? book.styles[size_t(cell.style)]
                                           : DateKind::None;
@@ -705,24 +873,30 @@ private:
             }
             return kind == DateKind::None ? numberText(number) : dateText(number, book.date1904, kind);
         }
-        if (type == u"s") {
+        case CellKind::Shared: {
             bool ok = false;
-            const qint64 index = QStringView(cell.value).trimmed().toLongLong(&ok);
+            const qint64 index = parseInteger(QStringView(cell.value), &ok);
             if (ok && index >= 0 && size_t(index) < book.sharedStrings.size())
                 return book.sharedStrings[size_t(index)];
             if (!lenient())
                 fail(QStringLiteral("shared string %1 does not exist").arg(cell.value));
             return std::nullopt;
         }
-        if (type == u"str" || type == u"e")
+        case CellKind::FormulaText:
+        case CellKind::Error:
             return unescapeOoxml(std::move(cell.value));
-        if (type == u"b")
-            return QString::fromLatin1(
-                    QStringView(cell.value).trimmed() == u"1" || cell.value == u"true" ? "TRUE" : "FALSE");
-        if (type == u"d")
+        case CellKind::Boolean: {
+            const QStringView value = QStringView(cell.value).trimmed();
+            return QString::fromLatin1(value == u"1" || value == u"true" ? "TRUE" : "FALSE");
+        }
+        case CellKind::Date:
             return isoDateText(cell.value);
+        case CellKind::Inline:
+        case CellKind::Unknown:
+            break;
+        }
         if (!lenient())
-            fail(QStringLiteral("unknown cell type %1").arg(type));
+            fail(QStringLiteral("unknown cell type %1").arg(cell.unknownType));
         return std::move(cell.value);
     }
 
@@ -747,57 +921,187 @@ private:
         }
     }
 
+    /// Rows and cells of one sheet as either reader meets them.
+    struct SheetState
+    {
+        std::vector<ExcelRow>* rows = nullptr;
+        ExcelRow current;
+        bool inRow = false;
+        int nextColumn = 0;
+        size_t width = 0;
+    };
+
+    /// `number` is the row's "r" as written, empty when absent.
+    template <typename View>
+    void startRow(SheetState& state, const View& number)
+    {
+        qsizetype index = qsizetype(state.rows->size());
+        if (!number.isEmpty()) {
+            bool ok = false;
+            const qint64 value = parseInteger(number, &ok);
+            if (!ok || value < 1 || value > kMaxRows)
+                fail(QStringLiteral("row number %1 is out of range").arg(toText(number)));
+            if (value - 1 < index) {
+                if (!lenient())
+                    fail(QStringLiteral("row %1 is out of order").arg(value));
+            } else {
+                index = qsizetype(value - 1);
+            }
+        } else if (!lenient()) {
+            fail(QStringLiteral("a row has no number"));
+        }
+        if (index > kMaxRows - 1)
+            fail(QStringLiteral("the sheet has more than %1 rows").arg(kMaxRows));
+        state.rows->resize(size_t(index));
+        state.current = ExcelRow();
+        state.inRow = true;
+        state.nextColumn = 0;
+    }
+
+    void endRow(SheetState& state)
+    {
+        if (!state.inRow)
+            return;
+        state.width = std::max(state.width, state.current.cells.size());
+        countCells(qint64(state.current.cells.size()));
+        state.rows->push_back(std::move(state.current));
+        state.current = ExcelRow();
+        state.inRow = false;
+    }
+
+    void placeCell(SheetState& state, const Workbook& book, std::optional<int> column, Cell& cell)
+    {
+        if (!column) {
+            if (!lenient())
+                fail(QStringLiteral("a cell has no reference"));
+            column = state.nextColumn;
+        } else if (*column < state.nextColumn && !lenient()) {
+            fail(QStringLiteral("cells are out of order"));
+        }
+        if (*column >= kMaxColumns)
+            fail(QStringLiteral("a cell lies beyond the last column"));
+        state.nextColumn = *column + 1;
+        if (auto text = cellText(book, cell)) {
+            auto& cells = state.current.cells;
+            if (cells.size() <= size_t(*column))
+                cells.resize(size_t(*column) + 1);
+            cells[size_t(*column)] = std::move(text);
+        }
+    }
+
     ExcelSheet readSheet(const Workbook& book, const SheetRef& ref)
     {
         ExcelSheet sheet;
         sheet.name = ref.name;
         if (ref.part.isEmpty())
             return sheet;
-        PartReader reader(m_package, ref.part);
-        std::vector<ExcelRow>& rows = sheet.rows;
-        ExcelRow current;
-        bool inRow = false;
-        int nextColumn = 0;
-        size_t width = 0;
+        SheetState state;
+        state.rows = &sheet.rows;
+        const qint64 cellsBefore = m_cells;
+        if (!scanSheet(book, ref.part, state)) {
+            // Something the fast scanner does not take for certain: read the part again with the full reader.
+            sheet.rows.clear();
+            m_cells = cellsBefore;
+            state = SheetState();
+            state.rows = &sheet.rows;
+            streamSheet(book, ref.part, state);
+        }
+        padRows(sheet.rows, state.width);
+        return sheet;
+    }
+
+    /// The fast road: false when the scanner gave up on the XML (the data read so far is then dropped).
+    bool scanSheet(const Workbook& book, const QString& part, SheetState& state)
+    {
+        EntryDevice device(m_package, part);
+        XmlScanner xml(device);
+        Cell cell;
+        const auto failed = [&] {
+            if (!device.failure().isEmpty())
+                fail(device.failure());
+            return false;
+        };
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::EndOfDocument)
+                return true;
+            if (token == XmlScanner::Token::Failed)
+                return failed();
+            const QByteArrayView name = xml.name();
+            if (token == XmlScanner::Token::End) {
+                if (sameBytes(name, "row"))
+                    endRow(state);
+                continue;
+            }
+            if (sameBytes(name, "row")) {
+                startRow(state, xml.attribute("r").value_or(QByteArrayView()));
+                if (xml.selfClosing())
+                    endRow(state);
+            } else if (sameBytes(name, "c") && state.inRow) {
+                cell = Cell();
+                std::optional<int> column;
+                if (const auto r = xml.attribute("r"))
+                    column = columnOfReference(*r);
+                if (const auto t = xml.attribute("t")) {
+                    cell.kind = cellKind(*t);
+                    if (cell.kind == CellKind::Unknown)
+                        cell.unknownType = QString::fromLatin1(*t);
+                }
+                if (const auto style = xml.attribute("s"))
+                    cell.style = int(parseInteger(*style, nullptr));
+                if (!xml.selfClosing() && !scanCell(xml, cell))
+                    return failed();
+                placeCell(state, book, column, cell);
+            } else if (!sameBytes(name, "sheetData") && !sameBytes(name, "worksheet") && !xml.skip()) {
+                return failed();
+            }
+        }
+    }
+
+    bool scanCell(XmlScanner& xml, Cell& cell)
+    {
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::End && sameBytes(xml.name(), "c"))
+                return true;
+            if (token != XmlScanner::Token::Start)
+                return token == XmlScanner::Token::End;
+            if (sameBytes(xml.name(), "v")) {
+                auto value = xml.text();
+                if (!value)
+                    return false;
+                cell.value = std::move(*value);
+                cell.hasValue = true;
+            } else if (sameBytes(xml.name(), "is")) {
+                auto item = scanStringItem(xml, "is");
+                if (!item)
+                    return false;
+                cell.inlineText = std::move(*item);
+                cell.hasInline = true;
+            } else if (!xml.skip()) {
+                return false;
+            }
+        }
+    }
+
+    /// The full reader's road, for what the scanner left.
+    void streamSheet(const Workbook& book, const QString& part, SheetState& state)
+    {
+        PartReader reader(m_package, part);
         Cell cell;
         while (!reader.atEnd()) {
             const auto token = reader.next();
             if (token == QXmlStreamReader::EndElement) {
-                if (inRow && reader.xml().name() == u"row") {
-                    width = std::max(width, current.cells.size());
-                    countCells(qint64(current.cells.size()));
-                    rows.push_back(std::move(current));
-                    current = ExcelRow();
-                    inRow = false;
-                }
+                if (reader.xml().name() == u"row")
+                    endRow(state);
                 continue;
             }
             if (token != QXmlStreamReader::StartElement)
                 continue;
             const auto name = reader.xml().name();
             if (name == u"row") {
-                const auto r = reader.xml().attributes().value(QLatin1String("r"));
-                qsizetype index = qsizetype(rows.size());
-                if (!r.isEmpty()) {
-                    bool ok = false;
-                    const qint64 number = r.toLongLong(&ok);
-                    if (!ok || number < 1 || number > kMaxRows)
-                        fail(QStringLiteral("row number %1 is out of range").arg(r.toString()));
-                    if (number - 1 < index) {
-                        if (!lenient())
-                            fail(QStringLiteral("row %1 is out of order").arg(number));
-                    } else {
-                        index = qsizetype(number - 1);
-                    }
-                } else if (!lenient()) {
-                    fail(QStringLiteral("a row has no number"));
-                }
-                if (index > kMaxRows - 1)
-                    fail(QStringLiteral("the sheet has more than %1 rows").arg(kMaxRows));
-                rows.resize(size_t(index));
-                inRow = true;
-                nextColumn = 0;
-            } else if (name == u"c" && inRow) {
+                startRow(state, reader.xml().attributes().value(QLatin1String("r")));
+            } else if (name == u"c" && state.inRow) {
                 const auto attributes = reader.xml().attributes();
                 std::optional<int> column;
                 cell = Cell();
@@ -805,31 +1109,16 @@ private:
                     const auto attributeName = attribute.name();
                     if (attributeName == u"r")
                         column = columnOfReference(attribute.value());
-                    else if (attributeName == u"t")
-                        cell.type = attribute.value().toString();
-                    else if (attributeName == u"s")
+                    else if (attributeName == u"t") {
+                        cell.kind = cellKind(attribute.value());
+                        cell.unknownType = attribute.value().toString();
+                    } else if (attributeName == u"s")
                         cell.style = attribute.value().toInt();
                 }
-                if (!column) {
-                    if (!lenient())
-                        fail(QStringLiteral("a cell has no reference"));
-                    column = nextColumn;
-                } else if (*column < nextColumn && !lenient()) {
-                    fail(QStringLiteral("cells are out of order"));
-                }
-                if (*column >= kMaxColumns)
-                    fail(QStringLiteral("a cell lies beyond the last column"));
-                nextColumn = *column + 1;
                 readCell(reader, cell);
-                if (auto text = cellText(book, cell)) {
-                    if (current.cells.size() <= size_t(*column))
-                        current.cells.resize(size_t(*column) + 1);
-                    current.cells[size_t(*column)] = std::move(text);
-                }
+                placeCell(state, book, column, cell);
             }
         }
-        padRows(rows, width);
-        return sheet;
     }
 
     void countCells(qint64 cells)
