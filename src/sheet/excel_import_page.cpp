@@ -237,10 +237,8 @@ void ExcelImportPage::openExcelFile(const QString& path)
 void ExcelImportPage::showGrid(std::shared_ptr<const ExcelData> data)
 {
     m_data = std::move(data);
-    if (m_detail) {
-        m_stack->removeWidget(m_detail);
-        m_detail->deleteLater();
-    }
+    // The old grid goes at once, so that it hears no more key states.
+    delete m_detail;
     std::weak_ptr<bool> alive = m_alive;
     m_detail = new ExcelDetailPage(
             m_mode,

@@ -1,6 +1,7 @@
 #include "sheet/excel_grid.h"
 
 #include "sheet/excel_grid_fixture.h"
+#include "sheet/excel_state.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,20 @@ TEST(ExcelGridTest, ColumnsKeepTheirKindsAndWidthsUntilTheSheetReloads)
     EXPECT_EQ(grid.columnType(1).elementType, ElementType::Text);
     EXPECT_EQ(grid.columnWidth(0), ExcelGrid::kCellWidthAll);
     EXPECT_EQ(grid.selectedCount(), 0);
+}
+
+TEST(ExcelGridTest, KeyStatesHaveTheirTextForms)
+{
+    const std::pair<ExcelState, const char*> cases[] = {
+            {ExcelState::Area, "ExcelState.area"},
+            {ExcelState::Cancel, "ExcelState.cancel"},
+            {ExcelState::Enter, "ExcelState.enter"},
+            {ExcelState::MultiSelect, "ExcelState.multiSelect"},
+            {ExcelState::SelectedAll, "ExcelState.selectedAll"},
+            {ExcelState::Tab, "ExcelState.tab"},
+            {ExcelState::UnSelectedAll, "ExcelState.unSelectedAll"}};
+    for (const auto& [state, text] : cases)
+        EXPECT_EQ(excelStateName(state), QString::fromLatin1(text));
 }
 
 } // namespace
