@@ -1052,9 +1052,9 @@ private:
                 if (!xml.selfClosing() && !scanCell(xml, cell))
                     return failed();
                 placeCell(state, book, column, cell);
-            } else if (!sameBytes(name, "sheetData") && !sameBytes(name, "worksheet") && !xml.skip()) {
-                return failed();
             }
+            // Other elements are walked through, as the full reader does, so rows inside a wrapper still
+            // count.
         }
     }
 

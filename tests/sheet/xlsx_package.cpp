@@ -73,8 +73,8 @@ bool XlsxPackage::write(const QString& path) const
                 + n + ".xml\"/>";
         const QByteArray name = "xl/worksheets/sheet" + n + ".xml";
         add(name.constData(),
-            declaration() + m_sheets[i].prolog + "<worksheet xmlns=\"" + kMain + "\">" + m_sheets[i].body
-                    + "</worksheet>");
+            (m_sheets[i].prolog.startsWith("<?xml") ? QByteArray() : declaration()) + m_sheets[i].prolog
+                    + "<worksheet xmlns=\"" + kMain + "\">" + m_sheets[i].body + "</worksheet>");
     }
     workbook += "</sheets></workbook>";
     if (m_hasSharedStrings) {

@@ -11,7 +11,8 @@ namespace orv {
 class XlsxPackage
 {
 public:
-    /// `body` goes inside <worksheet>; `prolog` between the XML declaration and it.
+    /// `body` goes inside <worksheet>; `prolog` before it, after the XML declaration unless it brings its
+    /// own.
     void addSheet(const QString& name, const QByteArray& body, const QByteArray& prolog = {});
     /// The <si> items of the shared strings part; without a call there is no such part.
     void setSharedStrings(const QByteArray& items);

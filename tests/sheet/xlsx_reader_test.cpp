@@ -238,6 +238,42 @@ TEST(XlsxReaderTest, ValueTextForms)
     }
 }
 
+TEST(XlsxReaderTest, SheetsOutsideTheFastRoadReadTheSame)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray prolog;
+        QByteArray body;
+        const char* text;
+    } cases[] = {
+            // The fast scanner reads UTF-8 only; the full reader takes over.
+            {"latin-1 sheet",
+             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+             "<sheetData><row r=\"1\"><c r=\"A1\" "
+             "t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row></sheetData>",
+             "café"},
+            {"rows inside a wrapper element",
+             {},
+             "<ext><sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData></ext>",
+             "7"},
+            {"comments and character data",
+             {},
+             "<sheetData><!-- c --><row r=\"1\"><c r=\"A1\" "
+             "t=\"str\"><v><![CDATA[a<b]]></v></c></row></sheetData>",
+             "a<b"},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XlsxPackage package;
+        package.addSheet(QStringLiteral("S"), c.body, c.prolog);
+        const auto data = XlsxReader::read(package.bytes(), XlsxReader::Pass::Strict);
+        ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+        EXPECT_EQ(data->sheets.at(0).rows.at(0).cells, cells({c.text}));
+    }
+}
+
 TEST(XlsxReaderTest, LenientPassReadsDamagedValuesAsNone)
 {
     XlsxPackage package;
