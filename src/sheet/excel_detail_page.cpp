@@ -77,16 +77,24 @@ ExcelDetailPage::ExcelDetailPage(int mode,
     m_table->setCornerButtonEnabled(false);
     m_table->setWordWrap(false);
     m_table->setStyleSheet(QStringLiteral("QTableView { gridline-color: #D5D5D5; }"));
+    // Cells at 14 px, titles and row numbers at 16 px.
+    QFont cellFont = m_table->font();
+    cellFont.setPixelSize(14);
+    m_table->setFont(cellFont);
+    QFont headerFont = cellFont;
+    headerFont.setPixelSize(16);
     QHeaderView* rows = m_table->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(int(ExcelGrid::kRowHeight));
     rows->setFixedWidth(int(ExcelGrid::kRowNumberWidth));
     rows->setHighlightSections(false);
+    rows->setFont(headerFont);
     QHeaderView* titles = m_table->horizontalHeader();
     titles->setFixedHeight(int(ExcelGrid::kRowHeight));
     titles->setMinimumSectionSize(int(ExcelGrid::kMinColumnWidth));
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setHighlightSections(false);
+    titles->setFont(headerFont);
     titles->setSectionsClickable(true);
     m_table->viewport()->installEventFilter(this);
 

@@ -235,6 +235,23 @@ TEST_F(ExcelImportPageTest, KeysOfTheFileListAndTheGrid)
     EXPECT_TRUE(ExcelImportPage::excelList().empty());
 }
 
+TEST_F(ExcelImportPageTest, SheetTabs)
+{
+    auto page = showPage();
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("t.xlsx"))));
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("excelSheetTabs"));
+    const ExcelGrid& grid = page->detailPage()->grid();
+    clickCell(*page, 0, 0);
+    // The current sheet's tab keeps the selection; another tab shows its sheet afresh.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(grid.selectedCount(), 1);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(grid.currentSheet(), 2);
+    EXPECT_EQ(grid.selectedCount(), 0);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(table(*page)->model()->index(0, 2).data().toString(), QStringLiteral("lonely"));
+}
+
 TEST_F(ExcelImportPageTest, FirstRowAsTitleAndCancel)
 {
     auto page = showPage();
