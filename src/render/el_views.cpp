@@ -134,28 +134,52 @@ QFont captionFont(const ElBarcodeStyle& style, const RenderContext& context)
     return font;
 }
 
+struct LinearSymbol
+{
+    std::shared_ptr<const Barcode> symbol;
+    bool refused = false;
+};
+
+// The symbology a prepared barcode element draws, and whether its content was refused. Chosen on a copy:
+// painting leaves the live style's flag as the preparation set it.
+std::optional<LinearSymbol> linearSymbol(const ElBarcodeStyle& style, const QString& text)
+{
+    ElBarcodeStyle probe = style;
+    const bool refused = style.invalidContent.value;
+    try {
+        auto symbol = probe.getBarcode(refused ? kPlaceholder : text);
+        return LinearSymbol{std::move(symbol), refused || probe.invalidContent.value};
+    } catch (const BarcodeException& exception) {
+        jLog(QStringLiteral("Barcode Widget: %1").arg(exception.toString()));
+        return std::nullopt;
+    }
+}
+
+QString shownCode(const ElData& element)
+{
+    return contentEmpty(element) ? kPlaceholder : displayText(element);
+}
+
+QString matrixContent(const ElData& element, const ElQRCodeStyle& style)
+{
+    return style.getContent(shownCode(element), element.content ? element.content->pageIndex : 0);
+}
+
 void paintLinear(QPainter& painter, const ElData& element, const QSizeF& size, const RenderContext& context)
 {
     auto* style = element.styleAs<ElBarcodeStyle>();
     if (style == nullptr)
         return;
-    const QString text = contentEmpty(element) ? kPlaceholder : displayText(element);
-    // The symbology is chosen on a copy: painting leaves the live style's flag as the preparation set it.
-    ElBarcodeStyle probe = *style;
-    const bool refused = style->invalidContent.value;
-    std::shared_ptr<const Barcode> symbol;
-    try {
-        symbol = probe.getBarcode(refused ? kPlaceholder : text);
-    } catch (const BarcodeException& exception) {
-        jLog(QStringLiteral("Barcode Widget: %1").arg(exception.toString()));
+    const QString text = shownCode(element);
+    auto linear = linearSymbol(*style, text);
+    if (!linear)
         return;
-    }
     const auto values = BarcodeWidgetValues::fromBytes(style->textAlign,
-                                                       std::move(symbol),
+                                                       std::move(linear->symbol),
                                                        text.toUtf8(),
                                                        context.isEditPage,
                                                        context.dots(style->lineWidth),
-                                                       refused || probe.invalidContent.value,
+                                                       linear->refused,
                                                        captionFont(*style, context),
                                                        context.dots(style->textPadding),
                                                        style->textPosition,
@@ -175,8 +199,7 @@ void paintMatrix(QPainter& painter, const ElData& element, const QSizeF& size, c
         PictureCache::paintAsset(painter, PictureCache::kTemplateQRAsset, QRectF(QPointF(0, 0), size));
         return;
     }
-    const QString text = contentEmpty(element) ? kPlaceholder : displayText(element);
-    const QString content = style->getContent(text, element.content ? element.content->pageIndex : 0);
+    const QString content = matrixContent(element, *style);
     std::shared_ptr<const Barcode> symbol;
     try {
         symbol = style->qrBar();
@@ -269,6 +292,26 @@ void prepareBarcode(ElData& element)
 }
 
 } // namespace
+
+bool ElWidget::symbolFailed(const ElData& element)
+{
+    if (element.frame == nullptr || isBeyondContents(element))
+        return false;
+    if (element.type == ElementType::Barcode) {
+        const auto* style = element.styleAs<ElBarcodeStyle>();
+        if (style == nullptr)
+            return false;
+        const auto linear = linearSymbol(*style, shownCode(element));
+        return !linear || linear->refused;
+    }
+    if (element.type == ElementType::QR) {
+        auto* style = element.styleAs<ElQRCodeStyle>();
+        return style != nullptr
+               && !TemplateUtils::updateCodeType(
+                       elementTypeCode(element.type), *style, matrixContent(element, *style));
+    }
+    return false;
+}
 
 bool ElWidget::isBeyondContents(const ElData& element)
 {

@@ -21,6 +21,11 @@ public:
     /// Paints `element` at its frame, turned by its quarter turns, on a surface whose unit is the frame's.
     static void paint(QPainter& painter, const ElData& element, const RenderContext& context);
 
+    /// True when a prepared barcode or 2D-code element cannot show its own content (its code type or its
+    /// encoder refuses it). The editing page then shows the placeholder with the error mark; every other
+    /// surface draws no symbol, so a label never carries a symbol of another content.
+    [[nodiscard]] static bool symbolFailed(const ElData& element);
+
     /// Recomputes the length of a barcode element along its bars from its symbol.
     static void setElBarCodeWidgetSize(ElData& element, double mm1 = ScreenUtils::mm1());
 

@@ -165,18 +165,23 @@ Result<QString> createThumbnailFromBytes(const TemplateSet& set, const QByteArra
     return written;
 }
 
-QImage renderPageBitmap(const Template& page, int pageIndex)
+QImage renderPageBitmap(const Template& page, int pageIndex, std::vector<qint64>* failedElements)
 {
     const Palette palette = Palette::getPaletteFromTemplate(page, pageIndex);
+    if (failedElements != nullptr)
+        *failedElements = palette.failedElements();
     return palette.toImage(Palette::printPixelRatio());
 }
 
-Result<QString> getBitmapFromTemplate(const Template& page, int pageIndex, int format)
+Result<QString>
+getBitmapFromTemplate(const Template& page, int pageIndex, int format, std::vector<qint64>* failedElements)
 {
     const bool png = format == 3;
+    const Palette palette = Palette::getPaletteFromTemplate(page, pageIndex);
+    if (failedElements != nullptr)
+        *failedElements = palette.failedElements();
     // The quality is this capture's own; the process-wide capture quality stays as it is.
-    auto bytes = Palette::getPaletteFromTemplate(page, pageIndex)
-                         .capture(Palette::printPixelRatio(), png ? 100 : 99);
+    auto bytes = palette.capture(Palette::printPixelRatio(), png ? 100 : 99);
     if (!bytes.ok())
         return bytes.error();
     const QString relative = FileUtils::getTemplateSetDirPath(page.id) + QStringLiteral("/_")

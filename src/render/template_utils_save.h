@@ -66,11 +66,17 @@ struct ThumbnailCrop
 cropThumbnail(const QByteArray& capture, int height, int width, double offsetX, double offsetY);
 
 /// Renders data page `pageIndex` of `page` at one pixel per dot and writes it as
-/// "<page folder>/_<page id>.png" (format 3) or ".jpg" (any other format, JPEG quality 99).
-[[nodiscard]] Result<QString> getBitmapFromTemplate(const Template& page, int pageIndex, int format);
+/// "<page folder>/_<page id>.png" (format 3) or ".jpg" (any other format, JPEG quality 99). The ids of
+/// elements that could not be drawn go to `failedElements` when given.
+[[nodiscard]] Result<QString> getBitmapFromTemplate(const Template& page,
+                                                    int pageIndex,
+                                                    int format,
+                                                    std::vector<qint64>* failedElements = nullptr);
 
-/// The page bitmap of data page `pageIndex` at one pixel per dot, unencoded.
-[[nodiscard]] QImage renderPageBitmap(const Template& page, int pageIndex);
+/// The page bitmap of data page `pageIndex` at one pixel per dot, unencoded. The ids of elements that could
+/// not be drawn (a symbol whose content is refused) go to `failedElements` when given.
+[[nodiscard]] QImage
+renderPageBitmap(const Template& page, int pageIndex, std::vector<qint64>* failedElements = nullptr);
 
 /// Moves the picture at relative `source` to the absolute `destination`, replacing a file there. False when
 /// the source is missing.

@@ -190,10 +190,6 @@ TEST(BarcodePainterTest, PlaceholderForRefusedContent)
              BarcodeWidgetValues::fromBytes(1, Barcode::ean13(), "12", true, 2, true, caption(12), 4, 2, 0),
              "CODE 128",
              true},
-            {"linear in a page capture",
-             BarcodeWidgetValues::fromBytes(1, Barcode::ean13(), "12", false, 2, true, caption(12), 4, 2, 0),
-             "CODE 128",
-             false},
             {"2D",
              BarcodeWidgetValues::matrix(
                      Barcode::dataMatrix(), QStringLiteral("\u6F22"), 84, true, 4, true, 84),
@@ -211,10 +207,24 @@ TEST(BarcodePainterTest, PlaceholderForRefusedContent)
         EXPECT_EQ(painter.textPosition, c.values.painter.textPosition);
     }
     // The 2D placeholder is a version 1 QR in the element's box.
-    const BarcodePainter placeholder = cases[2].values.build();
+    const BarcodePainter placeholder = cases[1].values.build();
     const auto* qr = dynamic_cast<const BarcodeQR*>(placeholder.barcode.get());
     ASSERT_NE(qr, nullptr);
     EXPECT_EQ(qr->getBarSize("0000", 4), QSizeF(84, 84));
+}
+
+TEST(BarcodePainterTest, RefusedContentDrawsNothingOffTheEditingPage)
+{
+    // A placeholder on paper would scan as "0000"; outside the editing page nothing is drawn.
+    const BarcodeWidgetValues cases[] = {
+            BarcodeWidgetValues::fromBytes(1, Barcode::ean13(), "12", false, 2, true, caption(12), 4, 2, 0),
+            BarcodeWidgetValues::matrix(
+                    Barcode::dataMatrix(), QStringLiteral("\u0141odz"), 84, false, 4, true, 84),
+    };
+    for (const BarcodeWidgetValues& values : cases) {
+        EXPECT_EQ(values.build().barcode, nullptr);
+        EXPECT_EQ(paintOffscreen(values, QSize(200, 100)), blank(QSize(200, 100)));
+    }
 }
 
 TEST(BarcodePainterTest, CaptionAlignmentOutsideTheKnownValuesIsCentred)
