@@ -128,7 +128,9 @@ void paintBackground(QPainter& painter,
 QFont captionFont(const ElBarcodeStyle& style, const RenderContext& context)
 {
     QFont font(resolveFontFamily(FontUtil::getFontFamily(style.fontId, style.fontFamily)));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(context.dots(style.fontSize)))));
+    // The caption's font height as the element's box was measured with, fractions kept (the painter reads
+    // a font without a pixel size by its point size).
+    font.setPointSizeF(std::max(1.0, context.dots(style.fontSize)));
     font.setBold(style.bold);
     font.setItalic(style.italic);
     return font;
@@ -165,28 +167,35 @@ QString matrixContent(const ElData& element, const ElQRCodeStyle& style)
     return style.getContent(shownCode(element), element.content ? element.content->pageIndex : 0);
 }
 
-void paintLinear(QPainter& painter, const ElData& element, const QSizeF& size, const RenderContext& context)
+std::optional<BarcodeWidgetValues> linearValues(const ElData& element, const RenderContext& context)
 {
     auto* style = element.styleAs<ElBarcodeStyle>();
     if (style == nullptr)
-        return;
+        return std::nullopt;
     const QString text = shownCode(element);
     auto linear = linearSymbol(*style, text);
     if (!linear)
+        return std::nullopt;
+    return BarcodeWidgetValues::fromBytes(style->textAlign,
+                                          std::move(linear->symbol),
+                                          text.toUtf8(),
+                                          context.isEditPage,
+                                          context.dots(style->lineWidth),
+                                          linear->refused,
+                                          captionFont(*style, context),
+                                          context.dots(style->textPadding),
+                                          style->textPosition,
+                                          context.dots(style->textTopPadding));
+}
+
+void paintLinear(QPainter& painter, const ElData& element, const QSizeF& size, const RenderContext& context)
+{
+    const auto values = linearValues(element, context);
+    if (!values)
         return;
-    const auto values = BarcodeWidgetValues::fromBytes(style->textAlign,
-                                                       std::move(linear->symbol),
-                                                       text.toUtf8(),
-                                                       context.isEditPage,
-                                                       context.dots(style->lineWidth),
-                                                       linear->refused,
-                                                       captionFont(*style, context),
-                                                       context.dots(style->textPadding),
-                                                       style->textPosition,
-                                                       context.dots(style->textTopPadding));
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
-    paintBarcode(painter, values, QPointF(0, 0), size);
+    paintBarcode(painter, *values, QPointF(0, 0), size);
     painter.restore();
 }
 
@@ -292,6 +301,14 @@ void prepareBarcode(ElData& element)
 }
 
 } // namespace
+
+std::optional<BarcodeWidgetValues> ElWidget::barcodeValues(const ElData& element,
+                                                           const RenderContext& context)
+{
+    if (element.type != ElementType::Barcode)
+        return std::nullopt;
+    return linearValues(element, context);
+}
 
 bool ElWidget::symbolFailed(const ElData& element)
 {

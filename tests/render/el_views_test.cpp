@@ -124,6 +124,45 @@ TEST_F(ElViewsTest, BarcodeElementPrintsADecodableSymbolAtOnePixelPerDot)
     EXPECT_EQ(decode(image, ZXing::BarcodeFormat::Code128), "ORV-12345");
 }
 
+TEST_F(ElViewsTest, CaptionedSymbolIsDrawnWithTheFontHeightItWasMeasuredWith)
+{
+    // At 4.8 pixels per mm a 21-dot caption is 12.6 pixels: EAN-13 and UPC-A leave one font height of
+    // margin on each side, so drawing with another height puts the symbol off its box.
+    const double mm1 = 4.8;
+    for (const auto& [type, content] : {std::pair{16, "400638133393"}, std::pair{14, "03600029145"}}) {
+        SCOPED_TRACE(type);
+        auto barcode = ElData::barcode(0, 0, {Content(QString::fromLatin1(content))});
+        auto* style = barcode->styleAs<ElBarcodeStyle>();
+        style->barcodeType = type;
+        style->fontSize = 21;
+        RenderContext canvas{mm1};
+        canvas.isEditPage = true;
+        ElWidget::prepare(*barcode, canvas);
+        ElWidget::setElBarCodeWidgetSize(*barcode, mm1);
+        const auto values = ElWidget::barcodeValues(*barcode, canvas);
+        ASSERT_TRUE(values.has_value());
+        const BarcodePainter painter = values->build();
+        EXPECT_DOUBLE_EQ(painter.fontHeight(), 12.6);
+
+        BarcodeDrawArgs args;
+        args.width = barcode->frame->width();
+        args.height = barcode->frame->height();
+        args.lineWidth = painter.lineWidth;
+        args.fontHeight = painter.fontHeight();
+        args.textPosition = painter.textPosition;
+        const auto ops = painter.barcode->makeBytesOperations(painter.data(), args);
+        double first = args.width;
+        double last = 0;
+        for (const auto& op : ops) {
+            if (const auto* bar = std::get_if<BarcodeBar>(&op); bar != nullptr && bar->black) {
+                first = std::min(first, bar->left);
+                last = std::max(last, bar->left + bar->width);
+            }
+        }
+        EXPECT_NEAR(first, args.width - last, 1e-9);
+    }
+}
+
 TEST_F(ElViewsTest, QRElementPrintsADecodableSymbol)
 {
     auto qr = ElData::qr(0, 0, {Content(QStringLiteral("https://example.org/label?id=42"))});
