@@ -194,6 +194,21 @@ std::vector<TElement> everyKind()
                               s.x2 = 30.25;
                               s.y2 = 2;
                           })));
+    // Sharing and quoting flags away from their defaults, and absent, must come back as they were.
+    TElement& text = elements[1];
+    text.isReferred = true;
+    text.refers = std::vector<qint64>{kNowMs - 9, kNowMs - 8};
+    text.isEditable = false;
+    text.isReferencable = false;
+    text.isLocalOnly = true;
+    text.isSharable = false;
+    TElement& image = elements[0];
+    image.isReferred.reset();
+    image.refers.reset();
+    image.isEditable.reset();
+    image.isReferencable.reset();
+    image.isLocalOnly.reset();
+    image.isSharable.reset();
     return elements;
 }
 
