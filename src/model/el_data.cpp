@@ -302,7 +302,8 @@ bool ElData::rotate(int angle)
         std::cout << "旋转角度必须为90的倍数" << std::endl;
         return false;
     }
-    style->rotation = ((angle + style->rotation) % 360 + 360) % 360;
+    // Each term is reduced first: a corrupt stored rotation near the integer limit must not overflow.
+    style->rotation = ((angle % 360 + style->rotation % 360) % 360 + 360) % 360;
     if (angle % 180 == 0)
         return true;
     ElFrame& box = *frame;

@@ -69,12 +69,12 @@ double ratioForConversion()
 
 } // namespace
 
-void saveElWidgets2TemplateSet(TemplateSet& set,
-                               const std::vector<std::shared_ptr<ElData>>& elements,
-                               const QPointF& offset)
+Status saveElWidgets2TemplateSet(TemplateSet& set,
+                                 const std::vector<std::shared_ptr<ElData>>& elements,
+                                 const QPointF& offset)
 {
     if (set.templates.empty())
-        return;
+        return {};
     const double ratio = ratioForConversion();
     Template& page = set.templates.front();
     page.elements.clear();
@@ -86,6 +86,7 @@ void saveElWidgets2TemplateSet(TemplateSet& set,
         if (auto stored = ElData::toTElementIfNeeded(*element, ratio))
             page.elements.push_back(std::move(*stored));
     }
+    return storePages(set);
 }
 
 bool needsTemplateFile(const TemplateSet& set)
@@ -212,16 +213,25 @@ Result<bool> saveTemplateImage(const QString& source, const QString& destination
 Result<TemplateSet> changeTemplateSet(const TemplateSet& set, double factor)
 {
     const auto scaled = [factor](int value) { return static_cast<int>(std::trunc(value * factor + 0.5)); };
-    const TemplateFileReader readFile = [](const QString& relativePath) -> std::optional<QByteArray> {
+    // A template file that cannot be read must fail the copy: its empty pages would print blank labels.
+    std::optional<Error> unreadable;
+    const TemplateFileReader readFile =
+            [&unreadable](const QString& relativePath) -> std::optional<QByteArray> {
         const auto file = FileUtils::getFile(relativePath);
-        if (!file)
+        QFile input(file.value_or(QString()));
+        if (!file || !input.open(QIODevice::ReadOnly)) {
+            unreadable = Error{-1,
+                               QStringLiteral("the template file %1 cannot be read: %2")
+                                       .arg(relativePath,
+                                            file ? input.errorString()
+                                                 : QStringLiteral("outside the documents folder"))};
             return std::nullopt;
-        QFile input(*file);
-        if (!input.open(QIODevice::ReadOnly))
-            return std::nullopt;
+        }
         return input.readAll();
     };
     auto copy = TemplateSet::fromDb(set.toDb(TemplateSource::Create), TemplateSource::Create, readFile);
+    if (unreadable)
+        return *unreadable;
     if (!copy.ok())
         return copy.error();
     TemplateSet result = std::move(copy).value();

@@ -25,16 +25,17 @@ namespace TemplateUtils {
 /// Pages with more stored elements than this go to a template file instead of the catalogue row.
 inline constexpr std::size_t kMaxRowElements = 50;
 
-/// Turns the live elements into page 1's stored elements, their frames first moved by minus `offset` (in
-/// place: the caller gets them back moved). Writes nothing: `storePages` decides where the pages go.
-void saveElWidgets2TemplateSet(TemplateSet& set,
-                               const std::vector<std::shared_ptr<ElData>>& elements,
-                               const QPointF& offset);
+/// The user's save in one call: turns the live elements into page 1's stored elements, their frames first
+/// moved by minus `offset` (in place: the caller gets them back moved), then stores the pages as
+/// `storePages` does, so the row never points at an older template file. The caller writes the row.
+[[nodiscard]] Status saveElWidgets2TemplateSet(TemplateSet& set,
+                                               const std::vector<std::shared_ptr<ElData>>& elements,
+                                               const QPointF& offset);
 
 /// True when page 1 holds too many elements for the catalogue row.
 [[nodiscard]] bool needsTemplateFile(const TemplateSet& set);
 
-/// The user's save of the pages: a set that needs a template file gets it written and its path kept in
+/// Where the pages go: a set that needs a template file gets it written and its path kept in
 /// `templateFilePath`; any other set has `templateFilePath` cleared so the row holds the pages.
 [[nodiscard]] Status storePages(TemplateSet& set);
 

@@ -506,6 +506,9 @@ TEST_F(ElDataTest, RotateByQuarterTurns)
             {"below -360", 90, -450, true, 0, QRectF(30, -30, 40, 100)},
             {"45 degrees changes nothing", 0, 45, false, 0, QRectF(0, 0, 100, 40)},
             {"135 degrees changes nothing", 90, 135, false, 90, QRectF(0, 0, 100, 40)},
+            // Corrupt stored rotations near the integer limits: 2147483637 is 117 past a whole turn.
+            {"near the top limit", 2147483637, 90, true, 207, QRectF(30, -30, 40, 100)},
+            {"near the bottom limit", -2147483638, -90, true, 152, QRectF(30, -30, 40, 100)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
