@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace orv {
 namespace {
 
@@ -463,7 +465,7 @@ TEST_F(ElDataTest, CopyForPaste)
     source->content->current.reset();
     const ElDataPtr copy = ElData::copyElData(*source, 3);
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->id, kNowMs + 3);
+    EXPECT_EQ(copy->id, kNowMs + 1 + 3); // the source took the id of now
     EXPECT_EQ(QPointF(copy->frame->x, copy->frame->y), QPointF(15, 25));
     EXPECT_TRUE(copy->state->isSelected);
     EXPECT_EQ(copy->state->sourceType, 0);
@@ -523,6 +525,35 @@ TEST_F(ElDataTest, RotateByQuarterTurns)
                          element->frame->height()),
                   c.box);
     }
+}
+
+TEST_F(ElDataTest, ElementsMadeInOneMillisecondGetDistinctIds)
+{
+    // The clock stands still, as it does for a factory run, a paste or a spreadsheet import.
+    std::set<qint64> ids;
+    std::vector<ElDataPtr> made;
+    made.push_back(ElData::text(0, 0));
+    made.push_back(ElData::barcode(0, 0));
+    made.push_back(ElData::table(0, 0));
+    made.push_back(ElData::copyElData(*made.front(), 0));
+    made.push_back(ElData::copyElData(*made.front(), 1));
+    for (const ElDataPtr& element : made) {
+        ASSERT_TRUE(element);
+        ids.insert(element->id);
+        if (const auto* table = element->styleAs<ElTableStyle>()) {
+            for (const auto& cell : table->cells)
+                ids.insert(cell->id);
+        }
+    }
+    const std::size_t cells = made[2]->styleAs<ElTableStyle>()->cells.size();
+    EXPECT_EQ(ids.size(), made.size() + cells);
+
+    // An id read from a file, a little ahead of this clock, is not handed out again.
+    TElement stored = everyKind()[1];
+    stored.id = ElData::generateId() + 1;
+    ASSERT_TRUE(ElData::fromElement(stored));
+    EXPECT_NE(ElData::generateId(), stored.id);
+    EXPECT_GT(ElData::generateId(), stored.id);
 }
 
 TEST_F(ElDataTest, DoubleClickWithinTheInterval)
