@@ -109,7 +109,9 @@ void Barcode1D::drawModules(const QString& text,
     const bool drawText = position != 0;
     const double fontHeight = args.fontHeight.value_or(0);
     const double top = marginTop(args.width, fontHeight, args.textTopPadding);
-    const auto [left, right] = drawnMargins(args, n);
+    const std::pair<double, double> margins = drawnMargins(args, n);
+    const double left = margins.first;
+    const double right = margins.second;
     const double padding = position == 1 ? args.textTopPadding : args.textPadding;
 
     const bool varies = runHeightsVary();
