@@ -314,7 +314,8 @@ void Scrollbar::mouseMoveEvent(QMouseEvent* event)
         m_dragPosition = coordinate;
         return;
     }
-    handleHoverChanged(m_painter.hitTestOnlyThumbInteractive(position, pointerKindOf(*event), isVisibleBar()));
+    handleHoverChanged(
+            m_painter.hitTestOnlyThumbInteractive(position, pointerKindOf(*event), isVisibleBar()));
 }
 
 void Scrollbar::mouseReleaseEvent(QMouseEvent* event)
