@@ -321,12 +321,14 @@ QString StyleWriter::toString() const
 
 void ElStyle::parseStyle(const std::optional<QString>& text)
 {
-    if (!text)
-        return;
-    const StyleReader reader(StyleCodec::convertStyle2Json(*text));
-    versions = reader.text(QStringLiteral("versions"));
-    rotation = reader.rotation(QStringLiteral("rotation"));
-    readFields(reader);
+    if (text) {
+        const StyleReader reader(StyleCodec::convertStyle2Json(*text));
+        versions = reader.text(QStringLiteral("versions"));
+        if (readsRotation())
+            rotation = reader.rotation(QStringLiteral("rotation"));
+        readFields(reader);
+    }
+    afterParse();
 }
 
 QString ElStyle::toStyle()

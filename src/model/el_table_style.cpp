@@ -143,9 +143,7 @@ void ElTableStyle::copyStyle(const ElStyle& other)
 
 void ElTableStyle::fromTElement(const TElement& element, double ratio, double dpiRatio, int pageIndex)
 {
-    const int keptRotation = rotation;
     parseStyle(element.style);
-    rotation = keptRotation;
     lineWidth = ElLineStyle::scaleLineWidth(lineWidth, versions, ratio, dpiRatio);
 
     cells.clear();
