@@ -357,10 +357,9 @@ TEST_F(ElDataTest, FactoriesGiveTheirSizes)
 
     const ElDataPtr barcode = ElData::barcode(0, 0);
     EXPECT_EQ(barcode->content->current->content, QStringLiteral("0000"));
-    // Code 128 of "0000" with its caption, 2-pixel modules and a 20-pixel caption; 10 mm high.
-    const auto code128 = std::dynamic_pointer_cast<Barcode1D>(Barcode::code128());
-    EXPECT_EQ(barcode->frame->size, QSizeF(code128->getWidth(QStringLiteral("0000"), true, 2, 20), 80));
-    EXPECT_GT(barcode->frame->width(), 0);
+    // Code 128 of "0000" in code set C: start C, "00", "00", the check character (11 modules each) and
+    // the 13-module stop, 57 modules of 2 pixels; the caption adds no margin. 10 mm high.
+    EXPECT_EQ(barcode->frame->size, QSizeF(57 * 2, 80));
     // Text Code 128 cannot draw is measured as "0000".
     EXPECT_EQ(ElData::barcode(0, 0, {Content(QStringLiteral("条码"))})->frame->size, barcode->frame->size);
 
