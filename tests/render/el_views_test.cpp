@@ -124,6 +124,21 @@ TEST_F(ElViewsTest, BarcodeElementPrintsADecodableSymbolAtOnePixelPerDot)
     EXPECT_EQ(decode(image, ZXing::BarcodeFormat::Code128), "ORV-12345");
 }
 
+// ITF-14 and ITF-16 draw their border by default; sized as the element sizes them they must scan.
+TEST_F(ElViewsTest, BorderedItfElementsPrintDecodableSymbols)
+{
+    for (const auto& [type, content, expected] : {std::tuple{20, "15400141288763", "15400141288763"},
+                                                  std::tuple{21, "1234567890123452", "1234567890123452"}}) {
+        SCOPED_TRACE(type);
+        auto barcode = ElData::barcode(0, 0, {Content(QString::fromLatin1(content))});
+        barcode->styleAs<ElBarcodeStyle>()->barcodeType = type;
+        place(*barcode, 24, 16, 300, 120, canvasMm1);
+        ElWidget::setElBarCodeWidgetSize(*barcode, canvasMm1);
+        const QImage image = printImage(page(480, 240, {barcode}));
+        EXPECT_EQ(decode(image, ZXing::BarcodeFormat::ITF), expected);
+    }
+}
+
 TEST_F(ElViewsTest, CaptionedSymbolIsDrawnWithTheFontHeightItWasMeasuredWith)
 {
     // At 4.8 pixels per mm a 21-dot caption is 12.6 pixels: EAN-13 and UPC-A leave one font height of
