@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into a build folder. Usage: scripts/build.sh [build-dir] [extra cmake args...]
+# ORV_BUILD_TARGET builds one target instead of all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -17,4 +18,4 @@ if [ "$(cat "$build/.orv-sources" 2>/dev/null)" != "$sources_stamp" ]; then
     find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
     echo "$sources_stamp" > "$build/.orv-sources"
 fi
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" ${ORV_BUILD_TARGET:+--target "$ORV_BUILD_TARGET"}

@@ -90,6 +90,13 @@ void Barcode1D::makeBytes(const QByteArray& data, const BarcodeDrawArgs& args, B
     drawModules(text, convert(text), args, sink);
 }
 
+std::pair<double, double> Barcode1D::drawnMargins(const BarcodeDrawArgs& args, std::size_t /*modules*/) const
+{
+    const bool drawText = drawsText(args);
+    const double fontHeight = args.fontHeight.value_or(0);
+    return {marginLeft(drawText, args.width, fontHeight), marginRight(drawText, args.width, fontHeight)};
+}
+
 void Barcode1D::drawModules(const QString& text,
                             const BarcodeModules& modules,
                             const BarcodeDrawArgs& args,
@@ -102,8 +109,9 @@ void Barcode1D::drawModules(const QString& text,
     const bool drawText = position != 0;
     const double fontHeight = args.fontHeight.value_or(0);
     const double top = marginTop(args.width, fontHeight, args.textTopPadding);
-    const double left = marginLeft(drawText, args.width, fontHeight);
-    const double right = marginRight(drawText, args.width, fontHeight);
+    const std::pair<double, double> margins = drawnMargins(args, n);
+    const double left = margins.first;
+    const double right = margins.second;
     const double padding = position == 1 ? args.textTopPadding : args.textPadding;
 
     const bool varies = runHeightsVary();

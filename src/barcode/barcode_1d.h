@@ -3,6 +3,8 @@
 #include "barcode/barcode.h"
 #include "barcode/barcode_modules.h"
 
+#include <utility>
+
 namespace orv {
 
 /// A linear symbology: a row of modules with an optional caption.
@@ -46,6 +48,10 @@ public:
     void makeBytes(const QByteArray& data, const BarcodeDrawArgs& args, BarcodeSink& sink) const override;
 
 protected:
+    /// Space left and right of `modules` modules drawn in a box `args.width` wide.
+    [[nodiscard]] virtual std::pair<double, double> drawnMargins(const BarcodeDrawArgs& args,
+                                                                 std::size_t modules) const;
+
     /// Whether getHeight depends on the run it is asked about; when not, it is asked once per symbol.
     [[nodiscard]] virtual bool runHeightsVary() const { return false; }
 

@@ -9,8 +9,13 @@ namespace orv {
 void Barcode2D::verifyBytes(const QByteArray& data) const
 {
     verifyBaseBytes(data);
+    (void)convertChecked(data);
+}
+
+Barcode2DMatrix Barcode2D::convertChecked(const QByteArray& data) const
+{
     try {
-        (void)convert(data);
+        return convert(data);
     } catch (const BarcodeException& e) {
         throw BarcodeException(e.toString());
     } catch (const std::invalid_argument& e) {
@@ -26,9 +31,22 @@ void Barcode2D::verifyBytes(const QByteArray& data) const
 
 const Barcode2DMatrix& Barcode2D::matrix(const QByteArray& data) const
 {
-    if (!m_matrix)
-        m_matrix = convert(data);
+    if (!m_matrix || m_matrixData != data) {
+        m_matrix = convertChecked(data);
+        m_matrixData = data;
+    }
     return *m_matrix;
+}
+
+bool Barcode2D::encodes(const QByteArray& data) const
+{
+    try {
+        verifyBaseBytes(data);
+        (void)matrix(data);
+        return true;
+    } catch (const BarcodeException&) {
+        return false;
+    }
 }
 
 void Barcode2D::makeBytes(const QByteArray& data, const BarcodeDrawArgs& args, BarcodeSink& sink) const

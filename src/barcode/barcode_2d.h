@@ -9,8 +9,9 @@
 
 namespace orv {
 
-/// A matrix symbology. The first matrix that makeBytes, getBarSize or getLineWidth computes is cached and
-/// used by every later call whatever data it gets, so one object serves one content.
+/// A matrix symbology. The last matrix that makeBytes, getBarSize or getLineWidth computed is cached with its
+/// data, so a symbol measured once paints without encoding again; other data is encoded anew. Every failure
+/// of an encoder reaches callers as a BarcodeException.
 class Barcode2D : public Barcode
 {
 public:
@@ -23,6 +24,9 @@ public:
     /// Scales the cached matrix into the box; only width, height and lineWidth (the module size) are used.
     void makeBytes(const QByteArray& data, const BarcodeDrawArgs& args, BarcodeSink& sink) const override;
 
+    /// True when `data` encodes; the matrix is cached for the calls below.
+    [[nodiscard]] bool encodes(const QByteArray& data) const;
+
     /// (moduleSize × columns, moduleSize × ratio × rows) of the cached matrix.
     [[nodiscard]] QSizeF getBarSize(const QByteArray& data, double moduleSize) const;
 
@@ -33,9 +37,13 @@ protected:
     [[nodiscard]] const Barcode2DMatrix& matrix(const QByteArray& data) const;
 
 private:
+    /// convert, with the failures of the libraries behind it raised again as BarcodeException.
+    [[nodiscard]] Barcode2DMatrix convertChecked(const QByteArray& data) const;
+
     // The cache is the one piece of state a symbology keeps; it lets a symbol be measured once and painted
-    // many times.
+    // many times. It is keyed by its data so a symbol never shows another content's matrix.
     mutable std::optional<Barcode2DMatrix> m_matrix;
+    mutable QByteArray m_matrixData;
 };
 
 } // namespace orv

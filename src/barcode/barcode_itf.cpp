@@ -3,11 +3,16 @@
 #include "barcode/barcode_exception.h"
 #include "barcode/barcode_patterns.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orv {
 
 namespace {
+
+constexpr double kBorderShare = 0.015;
+constexpr double kQuietModules = 10;
+constexpr double kQuietShare = 0.07;
 
 // Wide elements of each digit's five; bit k set: element k is wide.
 constexpr std::array<std::uint32_t, 10> kWide = {
@@ -166,7 +171,7 @@ double BarcodeItf::border(double width) const
 {
     if (!m_showBorder)
         return 0;
-    return m_borderWidth ? *m_borderWidth : width * 0.015;
+    return m_borderWidth ? *m_borderWidth : width * kBorderShare;
 }
 
 void BarcodeItf::makeBytes(const QByteArray& data, const BarcodeDrawArgs& args, BarcodeSink& sink) const
@@ -219,14 +224,46 @@ double BarcodeItf::marginTop(double width, double /*fontHeight*/, double /*textT
     return border(width);
 }
 
-double BarcodeItf::marginLeft(bool /*drawText*/, double width, double /*fontHeight*/) const
+double BarcodeItf::quietModules(std::size_t modules)
 {
-    return m_showBorder ? border(width) + width * 0.07 : 0;
+    // At least the 10 modules scanners need, else 7 % of the bars as before.
+    return std::max(kQuietModules, kQuietShare * static_cast<double>(modules));
 }
 
-double BarcodeItf::marginRight(bool drawText, double width, double fontHeight) const
+double BarcodeItf::boxWidth(double inner) const
 {
-    return marginLeft(drawText, width, fontHeight);
+    // A border given as a share of the box width takes that share on both sides.
+    return m_borderWidth ? inner + 2 * *m_borderWidth : inner / (1 - 2 * kBorderShare);
+}
+
+double BarcodeItf::getWidth(const QString& data, bool drawText, double lineWidth, double fontHeight) const
+{
+    if (!m_showBorder)
+        return Barcode1D::getWidth(data, drawText, lineWidth, fontHeight);
+    const std::size_t n = convert(data).size();
+    if (n == 0)
+        return 0;
+    return boxWidth((static_cast<double>(n) + 2 * quietModules(n)) * lineWidth);
+}
+
+double BarcodeItf::getLineWidth(const QString& data, double width, bool drawText, double fontHeight) const
+{
+    if (!m_showBorder)
+        return Barcode1D::getLineWidth(data, width, drawText, fontHeight);
+    const std::size_t n = convert(data).size();
+    if (n == 0)
+        return 0;
+    // The inverse of getWidth.
+    const double inner = m_borderWidth ? width - 2 * *m_borderWidth : width * (1 - 2 * kBorderShare);
+    return inner / (static_cast<double>(n) + 2 * quietModules(n));
+}
+
+std::pair<double, double> BarcodeItf::drawnMargins(const BarcodeDrawArgs& args, std::size_t modules) const
+{
+    if (!m_showBorder)
+        return Barcode1D::drawnMargins(args, modules);
+    const double side = (args.width - static_cast<double>(modules) * args.lineWidth) / 2;
+    return {side, side};
 }
 
 } // namespace orv

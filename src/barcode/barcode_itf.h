@@ -39,14 +39,19 @@ public:
                      double padding,
                      bool drawText) const override;
     double marginTop(double width, double fontHeight, double textTopPadding) const override;
-    double marginLeft(bool drawText, double width, double fontHeight) const override;
-    double marginRight(bool drawText, double width, double fontHeight) const override;
+    /// With a border: the bars, a light zone of at least 10 modules on each side, and the border.
+    double getWidth(const QString& data, bool drawText, double lineWidth, double fontHeight) const override;
+    double getLineWidth(const QString& data, double width, bool drawText, double fontHeight) const override;
 
     /// The digits that are drawn: padded and with the check digit as the settings ask.
     [[nodiscard]] QString prepare(const QString& data) const;
 
 protected:
     [[nodiscard]] bool runHeightsVary() const override { return false; }
+
+    /// With a border the bars are centred in the box, so both light zones are equal.
+    [[nodiscard]] std::pair<double, double> drawnMargins(const BarcodeDrawArgs& args,
+                                                         std::size_t modules) const override;
 
     /// The caption of ITF-14 and ITF-16: the full number in groups of the given sizes.
     void makeGroupedText(const QString& data,
@@ -62,6 +67,12 @@ protected:
 private:
     /// Border width for an operation given `width`; 0 without a border.
     [[nodiscard]] double border(double width) const;
+
+    /// Modules of light zone on each side of the bars inside the border.
+    [[nodiscard]] static double quietModules(std::size_t modules);
+
+    /// Box width of a bordered symbol whose bars and light zones take `inner`.
+    [[nodiscard]] double boxWidth(double inner) const;
 
     bool m_addCheckDigit;
     bool m_padToEven;

@@ -100,12 +100,18 @@ BarcodePainter BarcodeWidgetValues::build() const
     if (!painter.error)
         return painter;
     BarcodePainter placeholder = painter;
+    if (!isEditPage) {
+        // Printed or exported, a placeholder would be a valid-looking symbol of another content.
+        placeholder.barcode.reset();
+        placeholder.error = false;
+        return placeholder;
+    }
     placeholder.bytes.reset();
     placeholder.text = QStringLiteral("0000");
     placeholder.barcode = dynamic_cast<const Barcode1D*>(painter.barcode.get()) != nullptr
                                   ? Barcode::code128()
                                   : Barcode::qrCode();
-    placeholder.error = isEditPage;
+    placeholder.error = true;
     return placeholder;
 }
 

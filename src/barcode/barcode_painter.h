@@ -59,8 +59,8 @@ struct BarcodePainter
     [[nodiscard]] bool sameDrawing(const BarcodePainter& other) const;
 };
 
-/// What a symbol view shows: the painter of its values, or "0000" in their place when the content failed
-/// its checks, with the error mark only on the editing page.
+/// What a symbol view shows: the painter of its values or, when the content failed its checks, "0000" with
+/// the error mark on the editing page and no symbol anywhere else.
 struct BarcodeWidgetValues
 {
     BarcodePainter painter;
@@ -90,7 +90,7 @@ struct BarcodeWidgetValues
                                                     bool error,
                                                     std::optional<double> boxWidth);
 
-    /// The painter to draw: the values' own, or the placeholder.
+    /// The painter to draw: the values' own, the placeholder, or one without a symbology (draws nothing).
     [[nodiscard]] BarcodePainter build() const;
 
     /// The box the symbol is drawn in, given the space available (infinite for unbounded).

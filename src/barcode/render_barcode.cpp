@@ -5,9 +5,12 @@
 #include "base/log.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -141,8 +144,10 @@ void RenderBarcode::paintText(QPainter& painter, QPointF offset, const BarcodeTe
 {
     QFont font = m_values.captionFont();
     const double height = text.height;
-    if (height > 0)
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
+    // The font height exactly as the symbol was measured with, fractions kept: a rounded pixel size would
+    // make the drawn symbol wider or narrower than its box.
+    if (height > 0 && painter.device() != nullptr && painter.device()->logicalDpiY() > 0)
+        font.setPointSizeF(height * 72.0 / painter.device()->logicalDpiY());
     double left = text.left;
     double width = text.width;
     // The "ISBN" line above the symbol is longer than the bars; lay it out wider, centred on the same box.
@@ -150,8 +155,24 @@ void RenderBarcode::paintText(QPainter& painter, QPointF offset, const BarcodeTe
         left -= 4.5 * width;
         width *= 10;
     }
+    // One line at the caption's width: a caption longer than that keeps what fits on its first line.
+    QTextLayout layout(text.text, font, painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setLineWidth(std::max(0.0, width));
+    layout.endLayout();
+    QString shown = text.text.left(line.textLength());
+    while (shown.endsWith(u' '))
+        shown.chop(1);
     const QFontMetricsF metrics(font, painter.device());
-    const double advance = metrics.horizontalAdvance(text.text);
+    const double advance = metrics.horizontalAdvance(shown);
     double x = left;
     if (text.align == BarcodeTextAlign::Center)
         x += (width - advance) / 2;
@@ -163,7 +184,7 @@ void RenderBarcode::paintText(QPainter& painter, QPointF offset, const BarcodeTe
     painter.save();
     painter.setFont(font);
     painter.setPen(m_values.color);
-    painter.drawText(QPointF(offset.x() + x, offset.y() + baseline), text.text);
+    painter.drawText(QPointF(offset.x() + x, offset.y() + baseline), shown);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <atomic>
 #include <chrono>
 
 namespace orv::TimeUtils {
@@ -18,11 +19,23 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+std::atomic<quint64>& generationSlot()
+{
+    static std::atomic<quint64> generation{0};
+    return generation;
+}
+
 } // namespace
 
 void setClock(Clock clock)
 {
     clockSlot() = std::move(clock);
+    ++generationSlot();
+}
+
+quint64 clockGeneration()
+{
+    return generationSlot().load();
 }
 
 qint64 currentTimeMicros()

@@ -15,6 +15,9 @@ void setClock(Clock clock);
 
 [[nodiscard]] qint64 currentTimeMicros();
 
+/// Counts the changes of the process clock, so what was derived from the old clock can start again.
+[[nodiscard]] quint64 clockGeneration();
+
 /// Whole milliseconds since the epoch (microseconds divided by 1000, cut toward zero).
 [[nodiscard]] qint64 currentTimeMillis();
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 
 #include <cmath>
 #include <exception>
@@ -116,11 +117,22 @@ void ContextMenuItem::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    m_pressPosition = event->position();
     handleTapDown();
 }
 
 void ContextMenuItem::mouseMoveEvent(QMouseEvent* event)
 {
+    // A press that moves past the drag distance becomes a drag: the tap is cancelled and the row loses its
+    // hover, and with the button still down it does not light again.
+    if (m_pressPosition && pressed()
+        && (event->position() - *m_pressPosition).manhattanLength()
+                   >= QGuiApplication::styleHints()->startDragDistance()) {
+        m_pressPosition.reset();
+        handleTapCancel();
+        handleHoverExited();
+        return;
+    }
     if (!rect().contains(event->position().toPoint())) {
         handleHoverExited();
         return;
@@ -130,6 +142,7 @@ void ContextMenuItem::mouseMoveEvent(QMouseEvent* event)
 
 void ContextMenuItem::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_pressPosition.reset();
     if (!m_enabled || event->button() != Qt::LeftButton || !pressed()) {
         event->ignore();
         return;

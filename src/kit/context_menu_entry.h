@@ -3,10 +3,12 @@
 #include "kit/component_state.h"
 #include "kit/context_menu_theme.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -77,6 +79,8 @@ private:
     std::function<void()> m_action;
     bool m_enabled;
     bool m_mouseButtonDown = false;
+    /// Where the row was pressed, until the press ends or turns into a drag.
+    std::optional<QPointF> m_pressPosition;
     ContextMenuThemeData m_theme;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPushButton>
+#include <QVariantAnimation>
 
 #include <optional>
 
@@ -14,6 +15,8 @@ class RaisedButton : public QPushButton
 
 public:
     static constexpr double kDefaultElevation = 2.0;
+    /// Elevation and colour changes (hover, press, release, enabling) run over this time.
+    static constexpr int kAnimationMs = 200;
 
     explicit RaisedButton(const QString& text, QWidget* parent = nullptr);
 
@@ -33,10 +36,29 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
+    /// The elevation and fill drawn now, on their way to those of the button's state.
+    [[nodiscard]] double shownElevation() const { return m_shownLift; }
+
+    [[nodiscard]] QColor shownFillColor() const { return m_shownFill; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    [[nodiscard]] double targetLift() const;
+    [[nodiscard]] QColor targetFill() const;
+    /// Starts both animations towards the state's values.
+    void animateToState();
+    void jumpToState();
+
+    QVariantAnimation m_liftAnimation;
+    QVariantAnimation m_fillAnimation;
+    double m_shownLift = kDefaultElevation;
+    QColor m_shownFill;
+    bool m_hovered = false;
     QColor m_fillColor;
     QColor m_textColor;
     std::optional<double> m_elevation;

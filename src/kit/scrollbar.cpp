@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -261,14 +262,28 @@ void Scrollbar::paintEvent(QPaintEvent*)
     m_painter.paint(painter, viewSize, m_thumbAnimation->value(), opacity());
 }
 
+namespace {
+
+// Mouse events made from a touch (by Qt or the system) carry the touch screen that sent them.
+PointerKind pointerKindOf(const QMouseEvent& event)
+{
+    const QPointingDevice* device = event.pointingDevice();
+    const bool touch = (device != nullptr && device->type() == QInputDevice::DeviceType::TouchScreen)
+                       || event.source() != Qt::MouseEventNotSynthesized;
+    return touch ? PointerKind::Touch : PointerKind::Mouse;
+}
+
+} // namespace
+
 void Scrollbar::mousePressEvent(QMouseEvent* event)
 {
     const QPointF position = toView(event->position());
+    const PointerKind kind = pointerKindOf(*event);
     if (event->button() != Qt::LeftButton || !m_bar) {
         event->ignore();
         return;
     }
-    if (m_painter.hitTestOnlyThumbInteractive(position, PointerKind::Mouse, isVisibleBar())) {
+    if (m_painter.hitTestOnlyThumbInteractive(position, kind, isVisibleBar())) {
         m_pageAnimation.stop();
         fadeIn();
         m_dragPosition = axisCoordinate(position);
@@ -276,7 +291,7 @@ void Scrollbar::mousePressEvent(QMouseEvent* event)
         handlePressedChanged(true);
         return;
     }
-    if (m_painter.hitTestInteractive(position, PointerKind::Mouse, isVisibleBar())) {
+    if (m_painter.hitTestInteractive(position, kind, isVisibleBar())) {
         const double viewport = currentMetrics().viewportDimension;
         const bool before = axisCoordinate(position) < m_painter.thumbOffset();
         handleIncrement(before ? -0.8 * viewport : 0.8 * viewport);
@@ -299,7 +314,8 @@ void Scrollbar::mouseMoveEvent(QMouseEvent* event)
         m_dragPosition = coordinate;
         return;
     }
-    handleHoverChanged(m_painter.hitTestOnlyThumbInteractive(position, PointerKind::Mouse, isVisibleBar()));
+    handleHoverChanged(
+            m_painter.hitTestOnlyThumbInteractive(position, pointerKindOf(*event), isVisibleBar()));
 }
 
 void Scrollbar::mouseReleaseEvent(QMouseEvent* event)
@@ -314,7 +330,7 @@ void Scrollbar::mouseReleaseEvent(QMouseEvent* event)
     m_dragPosition.reset();
     handlePressedChanged(false);
     handleHoverChanged(m_painter.hitTestOnlyThumbInteractive(
-            toView(event->position()), PointerKind::Mouse, isVisibleBar()));
+            toView(event->position()), pointerKindOf(*event), isVisibleBar()));
 }
 
 void Scrollbar::leaveEvent(QEvent*)

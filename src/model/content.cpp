@@ -3,6 +3,7 @@
 #include "base/style_utils.h"
 #include "model/t_element.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace orv {
@@ -64,7 +65,7 @@ Status advanceSerial(CustomData& part)
         return {};
     }
     ++part.stepCount;
-    part.periodLeft = part.transPeriod - 1;
+    part.periodLeft = std::max(part.transPeriod, 1) - 1;
     const auto start = parseDecimal(part.content);
     if (!start)
         return numberFormatError(
@@ -129,8 +130,13 @@ QString Content::getDisplayContent()
         content = QString();
     if (list && !list->empty()) {
         QString joined;
-        for (const CustomData& part : *list)
+        for (const CustomData& part : *list) {
             joined += part.changeContent.isEmpty() ? part.content : part.changeContent;
+            if (joined.size() >= kMaxContentLength) {
+                joined.truncate(kMaxContentLength);
+                break;
+            }
+        }
         content = joined;
     }
     return *content;
@@ -203,8 +209,7 @@ void Content::getUnionContent(std::vector<TElement>& elements)
 {
     if (elements.empty() || !list)
         return;
-    // Reading a quoted text never resizes a part list, so the reference stays valid even when a content
-    // quotes its own element.
+    // Reading a quoted text never resizes a part list, so the reference stays valid.
     for (CustomData& part : *list) {
         if (part.from != CustomData::kQuote)
             continue;
@@ -212,13 +217,22 @@ void Content::getUnionContent(std::vector<TElement>& elements)
         const QStringList pieces = part.content.split(u',');
         QStringList kept;
         for (const QString& piece : pieces) {
+            if (part.changeContent.size() >= kMaxContentLength)
+                break;
+            // The first element of that id only; an element that quotes (this one among them) is never
+            // quoted, so quotes form no chains and a text cannot grow with each refresh.
             for (TElement& element : elements) {
                 if (element.contents.size() != 1 || piece != QString::number(element.id))
                     continue;
-                part.changeContent += element.contents.front().getDisplayContent();
-                kept.append(piece);
+                Content& quoted = element.contents.front();
+                if (!quoted.isHaveQuote()) {
+                    part.changeContent += quoted.getDisplayContent();
+                    kept.append(piece);
+                }
+                break;
             }
         }
+        part.changeContent.truncate(kMaxContentLength);
         part.content = kept.join(u',');
     }
 }

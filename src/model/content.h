@@ -14,6 +14,9 @@ namespace orv {
 struct TElement;
 
 /// The content of one element on one data page: a plain text, or a text joined from parts.
+/// The longest text a content shows; what quotes or parts would add beyond it is cut.
+inline constexpr qsizetype kMaxContentLength = 65536;
+
 struct Content
 {
     /// For picture-like elements a file path; for a content with parts, the joined display text.
@@ -50,7 +53,8 @@ struct Content
     [[nodiscard]] Status getContentAndSN();
 
     /// Refreshes quote parts from the current texts of the page's elements and drops ids that name no
-    /// element with exactly one content.
+    /// element with exactly one content, or one that quotes itself (quotes never chain). Of two elements
+    /// with one id the first is quoted.
     void getUnionContent(std::vector<TElement>& elements);
 
     /// Same text, and the same parts in the same order (parts compare by id and kind).

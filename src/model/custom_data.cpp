@@ -2,6 +2,8 @@
 
 #include "base/time_utils.h"
 
+#include <algorithm>
+
 namespace orv {
 
 using JsonRead::Json;
@@ -24,7 +26,9 @@ Result<CustomData> CustomData::fromJson(const Json& json)
     part.transPeriod = reader.intOr("transPeriod", 1);
     if (!reader.ok())
         return reader.error();
-    part.periodLeft = part.transPeriod;
+    // A period below 1 (0 in older files, or a corrupt value near the integer limit) advances on every
+    // label; the counters never start from it, so no arithmetic on it can overflow.
+    part.periodLeft = std::max(part.transPeriod, 0);
     part.stepCount = 0;
     return part;
 }

@@ -30,6 +30,8 @@ public:
 protected:
     void readFields(const StyleReader& reader) override;
     void writeFields(StyleWriter& writer) const override;
+
+    void afterParse() override { effect = kBackgroundEffect; }
 };
 
 } // namespace orv

@@ -27,8 +27,11 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
+#include <mutex>
 
 namespace orv {
 namespace {
@@ -254,6 +257,7 @@ ElDataPtr ElData::fromElement(const TElement& element, double dpiRatio, int page
     style->fromTElement(element, factor, dpiRatio, pageIndex);
     auto state = std::make_shared<ElState>();
     state->fromTElement(element);
+    noteIdInUse(element.id);
     return std::make_shared<ElData>(element.id, *kind, state, frame, content, style);
 }
 
@@ -278,7 +282,7 @@ std::optional<TElement> ElData::toTElementIfNeeded(ElData& element, double ratio
     return stored;
 }
 
-ElDataPtr ElData::copyElData(const ElData& source, qint64 offset)
+ElDataPtr ElData::copyElData(const ElData& source, qint64 offset, std::optional<qint64> base)
 {
     if (!isCopied(source.type))
         return nullptr;
@@ -290,7 +294,9 @@ ElDataPtr ElData::copyElData(const ElData& source, qint64 offset)
     state->isLock = source.state->isLock;
     std::shared_ptr<ElStyle> style = getStyle(source.type);
     style->copyStyle(*source.style);
-    return std::make_shared<ElData>(generateId() + offset,
+    const qint64 id = (base ? *base : generateId()) + offset;
+    noteIdInUse(id);
+    return std::make_shared<ElData>(id,
                                     source.type,
                                     std::move(state),
                                     std::move(frame),
@@ -305,7 +311,8 @@ bool ElData::rotate(int angle)
         std::cout << "旋转角度必须为90的倍数" << std::endl;
         return false;
     }
-    style->rotation = ((angle + style->rotation) % 360 + 360) % 360;
+    // Each term is reduced first: a corrupt stored rotation near the integer limit must not overflow.
+    style->rotation = ((angle % 360 + style->rotation % 360) % 360 + 360) % 360;
     if (angle % 180 == 0)
         return true;
     ElFrame& box = *frame;
@@ -357,9 +364,61 @@ bool ElData::isNoPaste() const
     return false;
 }
 
+namespace {
+
+struct IdState
+{
+    std::mutex mutex;
+    qint64 last = std::numeric_limits<qint64>::min();
+    quint64 clockGeneration = 0;
+};
+
+IdState& idState()
+{
+    static IdState state;
+    return state;
+}
+
+// Ids noted from files further ahead of the clock than this cannot meet a new id and are not noted.
+constexpr qint64 kNotedAheadMs = 24LL * 3600 * 1000;
+
+// Called with the mutex held: forgets the ids of another clock (a test's, or one set back by more than
+// the noting window), so new ids follow the clock again.
+void followClock(IdState& state, qint64 now)
+{
+    const quint64 generation = TimeUtils::clockGeneration();
+    if (state.clockGeneration != generation || state.last > now + kNotedAheadMs) {
+        state.clockGeneration = generation;
+        state.last = std::numeric_limits<qint64>::min();
+    }
+}
+
+} // namespace
+
 qint64 ElData::generateId()
 {
-    return TimeUtils::currentTimeMillis();
+    return generateIds(1);
+}
+
+qint64 ElData::generateIds(qint64 count)
+{
+    IdState& state = idState();
+    const std::lock_guard lock(state.mutex);
+    const qint64 now = TimeUtils::currentTimeMillis();
+    followClock(state, now);
+    const qint64 first = state.last < now ? now : state.last + 1;
+    state.last = first + std::max<qint64>(count, 1) - 1;
+    return first;
+}
+
+void ElData::noteIdInUse(qint64 id)
+{
+    IdState& state = idState();
+    const std::lock_guard lock(state.mutex);
+    const qint64 now = TimeUtils::currentTimeMillis();
+    followClock(state, now);
+    if (id > state.last && id >= now && id <= now + kNotedAheadMs)
+        state.last = id;
 }
 
 double ElData::getRichTextContent(ElData& element, double zoom, double mm1)

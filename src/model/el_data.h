@@ -59,9 +59,11 @@ public:
     /// The stored form at `ratio` dots per pixel (the display-to-print ratio); none for an empty background.
     [[nodiscard]] static std::optional<TElement> toTElementIfNeeded(ElData& element, double ratio);
 
-    /// A copy to paste, 5 pixels right of and below the source, with id now + `offset`. Null for the kinds
-    /// that are not pasted (background, template QR, spreadsheet, PDF, image set, text entry, line segment).
-    [[nodiscard]] static ElDataPtr copyElData(const ElData& source, qint64 offset);
+    /// A copy to paste, 5 pixels right of and below the source, with id `base` + `offset`, `base` being a
+    /// new id (generateId) unless given. Null for the kinds that are not pasted (background, template QR,
+    /// spreadsheet, PDF, image set, text entry, line segment).
+    [[nodiscard]] static ElDataPtr
+    copyElData(const ElData& source, qint64 offset, std::optional<qint64> base = std::nullopt);
 
     /// Turns the element by `angle` degrees, a multiple of 90; the box turns about its centre. Any other
     /// angle changes nothing and returns false.
@@ -80,8 +82,15 @@ public:
 
     void setLocked(bool value) { state->isLock = value; }
 
-    /// A new element id: the current time in ms.
+    /// A new element id: the current time in ms or, when the clock gives an id already handed out or
+    /// read, the next free one, so elements made in quick succession never share an id.
     [[nodiscard]] static qint64 generateId();
+
+    /// The first of `count` consecutive new ids (for the cells of a table), all reserved.
+    [[nodiscard]] static qint64 generateIds(qint64 count);
+
+    /// Notes an id read from a file, so no new id takes it.
+    static void noteIdInUse(qint64 id);
 
     /// The height a text-entry element needs at `zoom` for its current content.
     [[nodiscard]] static double

@@ -66,14 +66,12 @@ void ElLogoStyle::writeFields(StyleWriter& writer) const
 void ElBackgroundStyle::fromTElement(const TElement& element, double, double, int)
 {
     parseStyle(element.style);
-    effect = kBackgroundEffect;
 }
 
 void ElBackgroundStyle::readFields(const StyleReader& reader)
 {
     ElImageStyle::readFields(reader);
     shapeType = reader.integer(QStringLiteral("shapeType"), 0);
-    effect = kBackgroundEffect;
 }
 
 void ElBackgroundStyle::writeFields(StyleWriter& writer) const

@@ -16,12 +16,24 @@ void ElState::fromTElement(const TElement& element)
     *this = ElState();
     isLock = element.isLock;
     sourceType = element.sourceType;
+    isReferred = element.isReferred;
+    refers = element.refers;
+    isEditable = element.isEditable;
+    isReferencable = element.isReferencable;
+    isLocalOnly = element.isLocalOnly;
+    isSharable = element.isSharable;
 }
 
 void ElState::toTElement(TElement& element) const
 {
     element.isLock = isLock;
     element.sourceType = sourceType;
+    element.isReferred = isReferred;
+    element.refers = refers;
+    element.isEditable = isEditable;
+    element.isReferencable = isReferencable;
+    element.isLocalOnly = isLocalOnly;
+    element.isSharable = isSharable;
 }
 
 } // namespace orv

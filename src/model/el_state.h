@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <optional>
+#include <vector>
 
 namespace orv {
 
@@ -22,6 +25,14 @@ public:
     bool isMovable = true;
     /// The element is the partner of a snap guide of the element being dragged.
     bool isAligned = false;
+    /// Stored flags of sharing and quoting that the editor does not change: written back as they were read,
+    /// so a template shared as not editable stays so.
+    std::optional<bool> isReferred = false;
+    std::optional<std::vector<qint64>> refers = std::vector<qint64>{};
+    std::optional<bool> isEditable = true;
+    std::optional<bool> isReferencable = true;
+    std::optional<bool> isLocalOnly = false;
+    std::optional<bool> isSharable = true;
 
     /// A state with the given selection and every other flag at its initial value.
     [[nodiscard]] static ElState create(bool isSelected);

@@ -15,15 +15,44 @@ using JsonRead::Json;
 
 namespace StyleCodec {
 
+namespace {
+
+// Leads a string whose text values escape ";" and "\\" with a backslash. Only a string with a ";" in a
+// value carries it, so every other string is written exactly as before and every older string, which has no
+// marker, is read exactly as before.
+constexpr QStringView kEscapedMarker = u"escapes:1;";
+
+void addPair(StyleMap& pairs, QStringView piece)
+{
+    const qsizetype colon = piece.indexOf(u':');
+    if (colon < 0 || colon == piece.size() - 1)
+        return;
+    pairs.insert(piece.left(colon).toString(), piece.mid(colon + 1).toString());
+}
+
+} // namespace
+
 StyleMap convertStyle2Json(const QString& text)
 {
     StyleMap pairs;
-    for (const QStringView piece : QStringView(text).split(u';')) {
-        const qsizetype colon = piece.indexOf(u':');
-        if (colon < 0 || colon == piece.size() - 1)
-            continue;
-        pairs.insert(piece.left(colon).toString(), piece.mid(colon + 1).toString());
+    if (!QStringView(text).startsWith(kEscapedMarker)) {
+        for (const QStringView piece : QStringView(text).split(u';'))
+            addPair(pairs, piece);
+        return pairs;
     }
+    QString piece;
+    for (qsizetype i = kEscapedMarker.size(); i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && i + 1 < text.size()) {
+            piece += text.at(++i);
+        } else if (c == u';') {
+            addPair(pairs, piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    addPair(pairs, piece);
     return pairs;
 }
 
@@ -129,10 +158,21 @@ QString convertJson2StyleString(const Json& pairs)
     QString out;
     if (!pairs.is_object())
         return out;
+    bool escaped = false;
+    for (auto it = pairs.begin(); it != pairs.end() && !escaped; ++it)
+        escaped = it.value().is_string()
+                  && it.value().get_ref<const std::string&>().find(';') != std::string::npos;
+    if (escaped)
+        out += kEscapedMarker;
     for (auto it = pairs.begin(); it != pairs.end(); ++it) {
         out += JsonRead::toQString(it.key());
         out += u':';
-        out += valueText(it.value());
+        QString value = valueText(it.value());
+        if (escaped && it.value().is_string()) {
+            value.replace(u'\\', QStringLiteral("\\\\"));
+            value.replace(u';', QStringLiteral("\\;"));
+        }
+        out += value;
         out += u';';
     }
     return out;
@@ -281,12 +321,14 @@ QString StyleWriter::toString() const
 
 void ElStyle::parseStyle(const std::optional<QString>& text)
 {
-    if (!text)
-        return;
-    const StyleReader reader(StyleCodec::convertStyle2Json(*text));
-    versions = reader.text(QStringLiteral("versions"));
-    rotation = reader.rotation(QStringLiteral("rotation"));
-    readFields(reader);
+    if (text) {
+        const StyleReader reader(StyleCodec::convertStyle2Json(*text));
+        versions = reader.text(QStringLiteral("versions"));
+        if (readsRotation())
+            rotation = reader.rotation(QStringLiteral("rotation"));
+        readFields(reader);
+    }
+    afterParse();
 }
 
 QString ElStyle::toStyle()

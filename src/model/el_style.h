@@ -139,6 +139,12 @@ protected:
     /// Runs before writing; a date following the clock renews its time here.
     virtual void beforeWrite() {}
 
+    /// Whether `parseStyle` takes the rotation from the string (a table keeps its own).
+    [[nodiscard]] virtual bool readsRotation() const { return true; }
+
+    /// Runs at the end of every `parseStyle`, also when there was no string to read.
+    virtual void afterParse() {}
+
     /// Styles outside the text family are equal only to themselves.
     [[nodiscard]] virtual bool isEqual(const ElStyle& other) const { return this == &other; }
 

@@ -119,10 +119,13 @@ void ElTableStyle::copyStyle(const ElStyle& other)
     rowHeights = table->rowHeights;
     colWidths = table->colWidths;
 
+    // Running ids from one reserved block, so no cell shares an id with anything made before or after.
+    const qint64 base =
+            ElData::generateIds(static_cast<qint64>(table->cells.size() + table->combineCells.size()) + 1);
     qint64 number = 0;
     for (const auto& cell : table->cells) {
         ++number;
-        if (auto copy = ElData::copyElData(*cell, number))
+        if (auto copy = ElData::copyElData(*cell, number, base))
             cells.push_back(std::move(copy));
     }
     // The copies' cells would otherwise keep naming the source table's merged cells, so that merging or
@@ -130,7 +133,7 @@ void ElTableStyle::copyStyle(const ElStyle& other)
     std::map<qint64, qint64> newIds;
     for (const auto& merged : table->combineCells) {
         ++number;
-        if (auto copy = ElData::copyElData(*merged, number)) {
+        if (auto copy = ElData::copyElData(*merged, number, base)) {
             newIds[merged->id] = copy->id;
             combineCells.push_back(std::move(copy));
         }
@@ -140,9 +143,7 @@ void ElTableStyle::copyStyle(const ElStyle& other)
 
 void ElTableStyle::fromTElement(const TElement& element, double ratio, double dpiRatio, int pageIndex)
 {
-    const int keptRotation = rotation;
     parseStyle(element.style);
-    rotation = keptRotation;
     lineWidth = ElLineStyle::scaleLineWidth(lineWidth, versions, ratio, dpiRatio);
 
     cells.clear();
@@ -159,7 +160,7 @@ void ElTableStyle::fromTElement(const TElement& element, double ratio, double dp
         return;
     // Strings written before versions were recorded carry merged-cell ids that may clash with other
     // elements; they are renumbered and their cells follow.
-    const qint64 now = ElData::generateId();
+    const qint64 now = ElData::generateIds(static_cast<qint64>(combineCells.size()));
     std::map<qint64, qint64> newIds;
     for (std::size_t i = 0; i < combineCells.size(); ++i) {
         const qint64 newId = now + static_cast<qint64>(i);

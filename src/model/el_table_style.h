@@ -62,6 +62,9 @@ public:
 
 protected:
     void readFields(const StyleReader& reader) override;
+
+    [[nodiscard]] bool readsRotation() const override { return false; }
+
     void writeFields(StyleWriter& writer) const override;
 };
 

@@ -30,7 +30,7 @@ void ElTableViewState::initCells(ElTableStyle& style, double mm1)
     style.rowCount = kDefaultRows;
     style.cells.clear();
     style.selectedCells.clear();
-    const qint64 now = ElData::generateId();
+    const qint64 now = ElData::generateIds(kDefaultRows * kDefaultColumns);
     for (int row = 0; row < kDefaultRows; ++row) {
         for (int col = 0; col < kDefaultColumns; ++col) {
             auto cellStyle = std::make_shared<ElTableCellStyle>();

@@ -213,28 +213,29 @@ QByteArray TemplateSet::toJsonText() const
 
 Result<TemplateSet> TemplateSet::readRowHead(const QVariantMap& row)
 {
-    qint64 values[5] = {};
+    std::optional<qint64> values[5] = {};
     const char* const columns[5] = {"id", "width", "height", "tm_create", "tm_update"};
     for (int i = 0; i < 5; ++i) {
         const QString column = QLatin1String(columns[i]);
         auto value = DbRead::int64(row, column);
         if (!value.ok())
             return value.error();
-        if (!*value)
+        // Older versions stored a set without its times as NULL; such a set is still listed.
+        if (!*value && i < 3)
             return columnError(column, "an integer");
-        values[i] = **value;
+        values[i] = *value;
     }
-    if (!fitsInt(values[1]) || !fitsInt(values[2]))
+    if (!fitsInt(*values[1]) || !fitsInt(*values[2]))
         return columnError(QStringLiteral("width"), "a 32-bit integer");
     auto name = DbRead::text(row, QStringLiteral("name"));
     if (!name.ok())
         return name.error();
     if (!*name)
         return columnError(QStringLiteral("name"), "a text");
-    return create(values[0],
+    return create(*values[0],
                   **name,
-                  static_cast<int>(values[1]),
-                  static_cast<int>(values[2]),
+                  static_cast<int>(*values[1]),
+                  static_cast<int>(*values[2]),
                   values[3],
                   values[4]);
 }

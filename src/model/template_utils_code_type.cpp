@@ -1,11 +1,14 @@
 #include "model/template_utils_code_type.h"
 
 #include "barcode/barcode_2d.h"
+#include "barcode/barcode_exception.h"
 #include "barcode/template_utils_code.h"
 #include "base/log.h"
 #include "model/el_barcode_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/element_type.h"
+
+#include <algorithm>
 
 namespace orv::TemplateUtils {
 namespace {
@@ -40,20 +43,18 @@ bool barcodeFits(const ElBarcodeStyle& style, const QString& text)
 
 bool codeFits(ElQRCodeStyle& style, const QString& text)
 {
-    if (style.qrType == ElQRCodeStyle::kDataMatrix)
-        return !isContainChinese(text);
-    if (style.qrType != ElQRCodeStyle::kQR || style.qrTypeNumber == 0)
-        return true;
-    // A fixed QR version may be too small for the text: only a trial encoding tells.
+    // Data Matrix encodes single bytes up to Latin-1; a higher code unit would come out as another character.
+    if (style.qrType == ElQRCodeStyle::kDataMatrix
+        && std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 255; }))
+        return false;
+    // What the encoder refuses (over capacity, a fixed version too small or out of range) only a trial
+    // encoding tells; it is cached, so the drawing that follows does not encode again.
     try {
         const std::shared_ptr<const Barcode> symbology = style.qrBar();
         const auto* matrix = dynamic_cast<const Barcode2D*>(symbology.get());
-        if (!matrix)
-            return false;
-        (void)matrix->convert(text.toUtf8());
-        return true;
-    } catch (const std::exception& error) {
-        jLog(QStringLiteral("updateCodeType: ") + QString::fromUtf8(error.what()));
+        return matrix != nullptr && matrix->encodes(text.toUtf8());
+    } catch (const BarcodeException& error) {
+        jLog(QStringLiteral("updateCodeType: ") + error.toString());
         return false;
     }
 }

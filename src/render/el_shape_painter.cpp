@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orv {
 namespace {
@@ -93,6 +94,16 @@ QPainterPath ElShapePainter::changePath(const QPainterPath& path, int lineKind, 
 }
 
 void ElShapePainter::paint(QPainter& painter, const QSizeF& size) const
+{
+    // A stroke kept inside the box covers the whole shape once it is half the shorter side wide; a wider
+    // one (a corrupt stored width) would only make the stroker work for minutes on an inside-out path.
+    ElShapePainter bounded = *this;
+    const double half = std::max(0.0, std::min(size.width(), size.height()) / 2);
+    bounded.lineWidth = std::isfinite(lineWidth) ? std::clamp(lineWidth, 0.0, half) : half;
+    bounded.paintBounded(painter, size);
+}
+
+void ElShapePainter::paintBounded(QPainter& painter, const QSizeF& size) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);

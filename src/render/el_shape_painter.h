@@ -31,6 +31,10 @@ struct ElShapePainter
     /// The dashed form of `path` for `lineKind` at stroke `width`; the path itself for a solid kind.
     [[nodiscard]] static QPainterPath changePath(const QPainterPath& path, int lineKind, double width);
 
+private:
+    void paintBounded(QPainter& painter, const QSizeF& size) const;
+
+public:
     [[nodiscard]] bool shouldRepaint(const ElShapePainter& old) const
     {
         return old.lineKind != lineKind || old.lineWidth != lineWidth || old.shapeKind != shapeKind

@@ -128,41 +128,74 @@ void paintBackground(QPainter& painter,
 QFont captionFont(const ElBarcodeStyle& style, const RenderContext& context)
 {
     QFont font(resolveFontFamily(FontUtil::getFontFamily(style.fontId, style.fontFamily)));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(context.dots(style.fontSize)))));
+    // The caption's font height as the element's box was measured with, fractions kept (the painter reads
+    // a font without a pixel size by its point size).
+    font.setPointSizeF(std::max(1.0, context.dots(style.fontSize)));
     font.setBold(style.bold);
     font.setItalic(style.italic);
     return font;
 }
 
-void paintLinear(QPainter& painter, const ElData& element, const QSizeF& size, const RenderContext& context)
+struct LinearSymbol
+{
+    std::shared_ptr<const Barcode> symbol;
+    bool refused = false;
+};
+
+// The symbology a prepared barcode element draws, and whether its content was refused. Chosen on a copy:
+// painting leaves the live style's flag as the preparation set it.
+std::optional<LinearSymbol> linearSymbol(const ElBarcodeStyle& style, const QString& text)
+{
+    ElBarcodeStyle probe = style;
+    const bool refused = style.invalidContent.value;
+    try {
+        auto symbol = probe.getBarcode(refused ? kPlaceholder : text);
+        return LinearSymbol{std::move(symbol), refused || probe.invalidContent.value};
+    } catch (const BarcodeException& exception) {
+        jLog(QStringLiteral("Barcode Widget: %1").arg(exception.toString()));
+        return std::nullopt;
+    }
+}
+
+QString shownCode(const ElData& element)
+{
+    return contentEmpty(element) ? kPlaceholder : displayText(element);
+}
+
+QString matrixContent(const ElData& element, const ElQRCodeStyle& style)
+{
+    return style.getContent(shownCode(element), element.content ? element.content->pageIndex : 0);
+}
+
+std::optional<BarcodeWidgetValues> linearValues(const ElData& element, const RenderContext& context)
 {
     auto* style = element.styleAs<ElBarcodeStyle>();
     if (style == nullptr)
+        return std::nullopt;
+    const QString text = shownCode(element);
+    auto linear = linearSymbol(*style, text);
+    if (!linear)
+        return std::nullopt;
+    return BarcodeWidgetValues::fromBytes(style->textAlign,
+                                          std::move(linear->symbol),
+                                          text.toUtf8(),
+                                          context.isEditPage,
+                                          context.dots(style->lineWidth),
+                                          linear->refused,
+                                          captionFont(*style, context),
+                                          context.dots(style->textPadding),
+                                          style->textPosition,
+                                          context.dots(style->textTopPadding));
+}
+
+void paintLinear(QPainter& painter, const ElData& element, const QSizeF& size, const RenderContext& context)
+{
+    const auto values = linearValues(element, context);
+    if (!values)
         return;
-    const QString text = contentEmpty(element) ? kPlaceholder : displayText(element);
-    // The symbology is chosen on a copy: painting leaves the live style's flag as the preparation set it.
-    ElBarcodeStyle probe = *style;
-    const bool refused = style->invalidContent.value;
-    std::shared_ptr<const Barcode> symbol;
-    try {
-        symbol = probe.getBarcode(refused ? kPlaceholder : text);
-    } catch (const BarcodeException& exception) {
-        jLog(QStringLiteral("Barcode Widget: %1").arg(exception.toString()));
-        return;
-    }
-    const auto values = BarcodeWidgetValues::fromBytes(style->textAlign,
-                                                       std::move(symbol),
-                                                       text.toUtf8(),
-                                                       context.isEditPage,
-                                                       context.dots(style->lineWidth),
-                                                       refused || probe.invalidContent.value,
-                                                       captionFont(*style, context),
-                                                       context.dots(style->textPadding),
-                                                       style->textPosition,
-                                                       context.dots(style->textTopPadding));
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
-    paintBarcode(painter, values, QPointF(0, 0), size);
+    paintBarcode(painter, *values, QPointF(0, 0), size);
     painter.restore();
 }
 
@@ -175,8 +208,7 @@ void paintMatrix(QPainter& painter, const ElData& element, const QSizeF& size, c
         PictureCache::paintAsset(painter, PictureCache::kTemplateQRAsset, QRectF(QPointF(0, 0), size));
         return;
     }
-    const QString text = contentEmpty(element) ? kPlaceholder : displayText(element);
-    const QString content = style->getContent(text, element.content ? element.content->pageIndex : 0);
+    const QString content = matrixContent(element, *style);
     std::shared_ptr<const Barcode> symbol;
     try {
         symbol = style->qrBar();
@@ -269,6 +301,34 @@ void prepareBarcode(ElData& element)
 }
 
 } // namespace
+
+std::optional<BarcodeWidgetValues> ElWidget::barcodeValues(const ElData& element,
+                                                           const RenderContext& context)
+{
+    if (element.type != ElementType::Barcode)
+        return std::nullopt;
+    return linearValues(element, context);
+}
+
+bool ElWidget::symbolFailed(const ElData& element)
+{
+    if (element.frame == nullptr || isBeyondContents(element))
+        return false;
+    if (element.type == ElementType::Barcode) {
+        const auto* style = element.styleAs<ElBarcodeStyle>();
+        if (style == nullptr)
+            return false;
+        const auto linear = linearSymbol(*style, shownCode(element));
+        return !linear || linear->refused;
+    }
+    if (element.type == ElementType::QR) {
+        auto* style = element.styleAs<ElQRCodeStyle>();
+        return style != nullptr
+               && !TemplateUtils::updateCodeType(
+                       elementTypeCode(element.type), *style, matrixContent(element, *style));
+    }
+    return false;
+}
 
 bool ElWidget::isBeyondContents(const ElData& element)
 {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "barcode/barcode_painter.h"
 #include "base/screen_utils.h"
 #include "render/render_context.h"
+
+#include <optional>
 
 class QPainter;
 
@@ -20,6 +23,16 @@ public:
 
     /// Paints `element` at its frame, turned by its quarter turns, on a surface whose unit is the frame's.
     static void paint(QPainter& painter, const ElData& element, const RenderContext& context);
+
+    /// What a prepared barcode element's view draws with at `context`; none for other kinds or when no
+    /// symbology can be made.
+    [[nodiscard]] static std::optional<BarcodeWidgetValues> barcodeValues(const ElData& element,
+                                                                          const RenderContext& context);
+
+    /// True when a prepared barcode or 2D-code element cannot show its own content (its code type or its
+    /// encoder refuses it). The editing page then shows the placeholder with the error mark; every other
+    /// surface draws no symbol, so a label never carries a symbol of another content.
+    [[nodiscard]] static bool symbolFailed(const ElData& element);
 
     /// Recomputes the length of a barcode element along its bars from its symbol.
     static void setElBarCodeWidgetSize(ElData& element, double mm1 = ScreenUtils::mm1());

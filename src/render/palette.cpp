@@ -25,6 +25,8 @@ void Palette::addElement(std::shared_ptr<ElData> element, const RenderContext& c
 {
     if (element == nullptr)
         return;
+    if (!context.isEditPage && ElWidget::symbolFailed(*element))
+        m_failedElements.push_back(element->id);
     m_children.emplace_back([element = std::move(element), context](QPainter& painter) {
         ElWidget::paint(painter, *element, context);
     });

@@ -35,8 +35,14 @@ public:
 
     void add(Child child);
 
-    /// Adds an element's view; the surface keeps the element alive. The element must be prepared.
+    /// Adds an element's view; the surface keeps the element alive. The element must be prepared. Outside
+    /// the editing page, a barcode or 2D code that cannot show its content draws no symbol and its id is
+    /// added to `failedElements`.
     void addElement(std::shared_ptr<ElData> element, const RenderContext& context);
+
+    /// Ids of the elements on this surface that could not be drawn (in the order added): printing must
+    /// not pass such a label off as complete.
+    [[nodiscard]] const std::vector<qint64>& failedElements() const { return m_failedElements; }
 
     void paint(QPainter& painter) const;
 
@@ -74,6 +80,7 @@ public:
 private:
     QSizeF m_size;
     std::vector<Child> m_children;
+    std::vector<qint64> m_failedElements;
 };
 
 } // namespace orv

@@ -71,9 +71,10 @@ void checkCombineCells(ElTableStyle& style)
         select(style, style.cells.front());
 }
 
-qint64 now()
+// The first of `count` fresh ids; a cell takes the one at its index.
+qint64 idBlock(std::size_t count)
 {
-    return ElData::generateId();
+    return ElData::generateIds(static_cast<qint64>(count));
 }
 
 } // namespace
@@ -138,7 +139,7 @@ void combineCells(ElTableStyle& style)
     if (top > bottom || left > right)
         return;
     std::shared_ptr<ElData> merged;
-    const qint64 stamp = now();
+    const qint64 stamp = idBlock(style.cells.size());
     for (int row = top; row <= bottom; ++row) {
         for (int col = left; col <= right; ++col) {
             const auto index = static_cast<std::size_t>(col + row * style.colCount);
@@ -254,7 +255,7 @@ void removeEndColumn(ElTableStyle& style, ElFrame& frame, double mm1)
 
 void addEndRow(ElTableStyle& style, ElFrame& frame, double mm1)
 {
-    const qint64 stamp = now();
+    const qint64 stamp = idBlock(style.cells.size() + static_cast<std::size_t>(std::max(style.colCount, 0)));
     for (int col = 0; col < style.colCount; ++col) {
         const auto index = static_cast<qint64>(style.cells.size());
         style.cells.push_back(newCell(stamp + index, style.rowCount, col));
@@ -266,8 +267,10 @@ void addEndRow(ElTableStyle& style, ElFrame& frame, double mm1)
 
 void addEndColumn(ElTableStyle& style, ElFrame& frame, double mm1)
 {
-    const qint64 stamp = now();
     const int oldCount = style.colCount;
+    const qint64 stamp = idBlock(static_cast<std::size_t>(std::max(style.rowCount, 0))
+                                         * static_cast<std::size_t>(std::max(oldCount + 1, 1))
+                                 + 1);
     for (int row = 0; row < style.rowCount; ++row) {
         const auto index = static_cast<std::size_t>(oldCount + row * (oldCount + 1));
         const auto at = std::min(index, style.cells.size());

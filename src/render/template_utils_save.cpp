@@ -69,12 +69,12 @@ double ratioForConversion()
 
 } // namespace
 
-void saveElWidgets2TemplateSet(TemplateSet& set,
-                               const std::vector<std::shared_ptr<ElData>>& elements,
-                               const QPointF& offset)
+Status saveElWidgets2TemplateSet(TemplateSet& set,
+                                 const std::vector<std::shared_ptr<ElData>>& elements,
+                                 const QPointF& offset)
 {
     if (set.templates.empty())
-        return;
+        return {};
     const double ratio = ratioForConversion();
     Template& page = set.templates.front();
     page.elements.clear();
@@ -86,6 +86,7 @@ void saveElWidgets2TemplateSet(TemplateSet& set,
         if (auto stored = ElData::toTElementIfNeeded(*element, ratio))
             page.elements.push_back(std::move(*stored));
     }
+    return storePages(set);
 }
 
 bool needsTemplateFile(const TemplateSet& set)
@@ -165,18 +166,23 @@ Result<QString> createThumbnailFromBytes(const TemplateSet& set, const QByteArra
     return written;
 }
 
-QImage renderPageBitmap(const Template& page, int pageIndex)
+QImage renderPageBitmap(const Template& page, int pageIndex, std::vector<qint64>* failedElements)
 {
     const Palette palette = Palette::getPaletteFromTemplate(page, pageIndex);
+    if (failedElements != nullptr)
+        *failedElements = palette.failedElements();
     return palette.toImage(Palette::printPixelRatio());
 }
 
-Result<QString> getBitmapFromTemplate(const Template& page, int pageIndex, int format)
+Result<QString>
+getBitmapFromTemplate(const Template& page, int pageIndex, int format, std::vector<qint64>* failedElements)
 {
     const bool png = format == 3;
+    const Palette palette = Palette::getPaletteFromTemplate(page, pageIndex);
+    if (failedElements != nullptr)
+        *failedElements = palette.failedElements();
     // The quality is this capture's own; the process-wide capture quality stays as it is.
-    auto bytes = Palette::getPaletteFromTemplate(page, pageIndex)
-                         .capture(Palette::printPixelRatio(), png ? 100 : 99);
+    auto bytes = palette.capture(Palette::printPixelRatio(), png ? 100 : 99);
     if (!bytes.ok())
         return bytes.error();
     const QString relative = FileUtils::getTemplateSetDirPath(page.id) + QStringLiteral("/_")
@@ -207,16 +213,25 @@ Result<bool> saveTemplateImage(const QString& source, const QString& destination
 Result<TemplateSet> changeTemplateSet(const TemplateSet& set, double factor)
 {
     const auto scaled = [factor](int value) { return static_cast<int>(std::trunc(value * factor + 0.5)); };
-    const TemplateFileReader readFile = [](const QString& relativePath) -> std::optional<QByteArray> {
+    // A template file that cannot be read must fail the copy: its empty pages would print blank labels.
+    std::optional<Error> unreadable;
+    const TemplateFileReader readFile =
+            [&unreadable](const QString& relativePath) -> std::optional<QByteArray> {
         const auto file = FileUtils::getFile(relativePath);
-        if (!file)
+        QFile input(file.value_or(QString()));
+        if (!file || !input.open(QIODevice::ReadOnly)) {
+            unreadable = Error{-1,
+                               QStringLiteral("the template file %1 cannot be read: %2")
+                                       .arg(relativePath,
+                                            file ? input.errorString()
+                                                 : QStringLiteral("outside the documents folder"))};
             return std::nullopt;
-        QFile input(*file);
-        if (!input.open(QIODevice::ReadOnly))
-            return std::nullopt;
+        }
         return input.readAll();
     };
     auto copy = TemplateSet::fromDb(set.toDb(TemplateSource::Create), TemplateSource::Create, readFile);
+    if (unreadable)
+        return *unreadable;
     if (!copy.ok())
         return copy.error();
     TemplateSet result = std::move(copy).value();

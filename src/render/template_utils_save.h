@@ -25,16 +25,17 @@ namespace TemplateUtils {
 /// Pages with more stored elements than this go to a template file instead of the catalogue row.
 inline constexpr std::size_t kMaxRowElements = 50;
 
-/// Turns the live elements into page 1's stored elements, their frames first moved by minus `offset` (in
-/// place: the caller gets them back moved). Writes nothing: `storePages` decides where the pages go.
-void saveElWidgets2TemplateSet(TemplateSet& set,
-                               const std::vector<std::shared_ptr<ElData>>& elements,
-                               const QPointF& offset);
+/// The user's save in one call: turns the live elements into page 1's stored elements, their frames first
+/// moved by minus `offset` (in place: the caller gets them back moved), then stores the pages as
+/// `storePages` does, so the row never points at an older template file. The caller writes the row.
+[[nodiscard]] Status saveElWidgets2TemplateSet(TemplateSet& set,
+                                               const std::vector<std::shared_ptr<ElData>>& elements,
+                                               const QPointF& offset);
 
 /// True when page 1 holds too many elements for the catalogue row.
 [[nodiscard]] bool needsTemplateFile(const TemplateSet& set);
 
-/// The user's save of the pages: a set that needs a template file gets it written and its path kept in
+/// Where the pages go: a set that needs a template file gets it written and its path kept in
 /// `templateFilePath`; any other set has `templateFilePath` cleared so the row holds the pages.
 [[nodiscard]] Status storePages(TemplateSet& set);
 
@@ -66,11 +67,17 @@ struct ThumbnailCrop
 cropThumbnail(const QByteArray& capture, int height, int width, double offsetX, double offsetY);
 
 /// Renders data page `pageIndex` of `page` at one pixel per dot and writes it as
-/// "<page folder>/_<page id>.png" (format 3) or ".jpg" (any other format, JPEG quality 99).
-[[nodiscard]] Result<QString> getBitmapFromTemplate(const Template& page, int pageIndex, int format);
+/// "<page folder>/_<page id>.png" (format 3) or ".jpg" (any other format, JPEG quality 99). The ids of
+/// elements that could not be drawn go to `failedElements` when given.
+[[nodiscard]] Result<QString> getBitmapFromTemplate(const Template& page,
+                                                    int pageIndex,
+                                                    int format,
+                                                    std::vector<qint64>* failedElements = nullptr);
 
-/// The page bitmap of data page `pageIndex` at one pixel per dot, unencoded.
-[[nodiscard]] QImage renderPageBitmap(const Template& page, int pageIndex);
+/// The page bitmap of data page `pageIndex` at one pixel per dot, unencoded. The ids of elements that could
+/// not be drawn (a symbol whose content is refused) go to `failedElements` when given.
+[[nodiscard]] QImage
+renderPageBitmap(const Template& page, int pageIndex, std::vector<qint64>* failedElements = nullptr);
 
 /// Moves the picture at relative `source` to the absolute `destination`, replacing a file there. False when
 /// the source is missing.

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace orv::FileUtils {
 namespace {
 
@@ -284,7 +286,8 @@ int compressQuality(qint64 sizeBytes, qint64 maxBytes)
 {
     if (sizeBytes <= 0)
         return 100;
-    return static_cast<int>(maxBytes * 100 / sizeBytes);
+    // A very large picture would reach quality 0, which leaves nothing recognisable to print.
+    return static_cast<int>(std::clamp<qint64>(maxBytes * 100 / sizeBytes, kMinCompressQuality, 100));
 }
 
 Result<QString> copyImageTemplateFolder(qint64 id, const QString& source, bool isCompress, qint64 maxFileSize)

@@ -76,7 +76,11 @@ void setResourceBaseAddress(const QString& address);
 /// Copies a stored picture (resolved by `getFile`) into the set folder; answers the relative path.
 [[nodiscard]] std::optional<QString> copyLogoTemplateFolder(qint64 id, const QString& source);
 
-/// JPEG quality that brings a picture of `sizeBytes` towards `maxBytes`: maxBytes × 100 / size.
+/// The lowest recompression quality.
+inline constexpr int kMinCompressQuality = 10;
+
+/// JPEG quality that brings a picture of `sizeBytes` towards `maxBytes`: maxBytes × 100 / size, kept
+/// between kMinCompressQuality and 100.
 [[nodiscard]] int compressQuality(qint64 sizeBytes, qint64 maxBytes);
 
 /// Copies a picture into the set folder, first recompressed when `isCompress` and it is larger than

@@ -106,6 +106,19 @@ Result<TemplateFile> readFileRow(const DbRow& row)
     return TemplateFile::fromDb(row, readTemplateFile);
 }
 
+// A set made without its times (one from a cloud record that lacks them) is stored as made now, so it is
+// listed in time order with the rest.
+template <typename Set>
+Set withTimes(Set set)
+{
+    const qint64 now = TimeUtils::currentTimeMillis();
+    if (!set.tm_create)
+        set.tm_create = set.tm_update.value_or(now);
+    if (!set.tm_update)
+        set.tm_update = now;
+    return set;
+}
+
 Status replaceRow(SqliteDb& db, const QString& table, qint64 id, const QVariantMap& row)
 {
     return db.transaction([&]() -> Status {
@@ -334,8 +347,9 @@ QFuture<Result<std::optional<TemplateFile>>> TemplateDbHelper::getTemplateSetByI
     });
 }
 
-QFuture<Result<TemplateSet>> TemplateDbHelper::save(const TemplateSet& set, TemplateSource source)
+QFuture<Result<TemplateSet>> TemplateDbHelper::save(const TemplateSet& given, TemplateSource source)
 {
+    const TemplateSet set = withTimes(given);
     return run([set, source, row = set.toDb(source)](SqliteDb& db) -> Result<TemplateSet> {
         if (Status status = replaceRow(db, tableFor(source), set.id, row); !status.ok()) {
             jLog(QStringLiteral("save failed: ") + status.error().message);
@@ -345,8 +359,9 @@ QFuture<Result<TemplateSet>> TemplateDbHelper::save(const TemplateSet& set, Temp
     });
 }
 
-QFuture<Result<TemplateFile>> TemplateDbHelper::save(const TemplateFile& file)
+QFuture<Result<TemplateFile>> TemplateDbHelper::save(const TemplateFile& given)
 {
+    const TemplateFile file = withTimes(given);
     return run([file, row = file.toDb()](SqliteDb& db) -> Result<TemplateFile> {
         if (Status status = replaceRow(db, kOwnTable, file.id, row); !status.ok()) {
             jLog(QStringLiteral("save failed: ") + status.error().message);
@@ -356,8 +371,9 @@ QFuture<Result<TemplateFile>> TemplateDbHelper::save(const TemplateFile& file)
     });
 }
 
-QFuture<std::optional<TemplateFile>> TemplateDbHelper::saveTemplateFile(const TemplateFile& file)
+QFuture<std::optional<TemplateFile>> TemplateDbHelper::saveTemplateFile(const TemplateFile& given)
 {
+    const TemplateFile file = withTimes(given);
     return run([file, row = file.toDb()](SqliteDb& db) -> Result<TemplateFile> {
                if (auto inserted = db.insert(kOwnTable, row); !inserted.ok())
                    return inserted.error();

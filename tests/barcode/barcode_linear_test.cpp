@@ -332,7 +332,7 @@ TEST(BarcodeLinear, ItfBorderGeometry)
         const BarcodeBar& first = bars.front();
         EXPECT_DOUBLE_EQ(first.top, c.barsTop);
         EXPECT_DOUBLE_EQ(first.top + first.height, c.barsBottom);
-        EXPECT_DOUBLE_EQ(first.left, 5 + 14); // border and a 7 % quiet zone
+        EXPECT_DOUBLE_EQ(first.left, (200 - 135) / 2.0); // 135 modules centred in the box
         const BarcodeBar* frame = &bars[bars.size() - 4];
         EXPECT_DOUBLE_EQ(frame[0].top, c.barsTop - 5); // top edge
         EXPECT_DOUBLE_EQ(frame[0].width, 200);
@@ -348,12 +348,69 @@ TEST(BarcodeLinear, ItfBorderGeometry)
         EXPECT_DOUBLE_EQ(caption.top, c.captionTop);
         EXPECT_EQ(caption.text, "1 54 00141 28876 3");
     }
-    // Without a width the border is 1.5 % of the box: 3 in a box 200 wide, margins 17, bars 6 shorter.
+    // Without a width the border is 1.5 % of the box: 3 in a box 200 wide, bars 6 shorter.
     args.textPosition = 0;
     const auto bordered = darkBars(BarcodeItf14(std::nullopt, true).makeOperations("1540014128876", args));
     const auto plain = darkBars(BarcodeItf14(std::nullopt, false).makeOperations("1540014128876", args));
-    EXPECT_DOUBLE_EQ(bordered.front().left, 17);
+    EXPECT_DOUBLE_EQ(bordered.front().left, (200 - 135) / 2.0);
     EXPECT_DOUBLE_EQ(bordered.front().height, plain.front().height - 6);
+}
+
+// The element sizes a bordered symbol with getWidth and draws it in that box: the light zone inside the
+// border must be at least 10 modules on both sides, and the symbol must scan.
+TEST(BarcodeLinear, BorderedItfAtItsOwnWidthKeepsTenModulesEachSideAndScans)
+{
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<const Barcode> code;
+        QString data;
+        std::string expected;
+        double borderWidth; // as drawn in the box of getWidth
+    };
+
+    const Case cases[] = {
+            {"ITF-14 border share",
+             Barcode::itf14(std::nullopt, true),
+             "1540014128876",
+             "15400141288763",
+             -1},
+            {"ITF-14 border 8", Barcode::itf14(8.0, true), "1540014128876", "15400141288763", 8},
+            {"ITF-16 border share",
+             Barcode::itf16(std::nullopt, true),
+             "123456789012345",
+             "1234567890123452",
+             -1},
+            {"ITF-16 border 8", Barcode::itf16(8.0, true), "123456789012345", "1234567890123452", 8},
+    };
+    for (const double lineWidth : {2.0, 3.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " module " + std::to_string(lineWidth));
+            const auto& linear = static_cast<const Barcode1D&>(*c.code);
+            BarcodeDrawArgs args;
+            args.lineWidth = lineWidth;
+            args.height = 120;
+            args.width = linear.getWidth(c.data, false, lineWidth, 0);
+            EXPECT_NEAR(linear.getLineWidth(c.data, args.width, false, 0), lineWidth, 1e-9);
+            const auto ops = c.code->makeOperations(c.data, args);
+            const auto bars = darkBars(ops);
+            ASSERT_GE(bars.size(), 5u);
+            // The last four dark bars are the border: top, bottom, left, right.
+            const double border = bars[bars.size() - 2].width;
+            if (c.borderWidth > 0) {
+                EXPECT_DOUBLE_EQ(border, c.borderWidth);
+            }
+            const BarcodeBar& firstBar = bars.front();
+            const BarcodeBar& lastBar = bars[bars.size() - 5];
+            const double leftZone = firstBar.left - border;
+            const double rightZone = args.width - border - (lastBar.left + lastBar.width);
+            EXPECT_GE(leftZone, 10 * lineWidth - 1e-9);
+            EXPECT_NEAR(leftZone, rightZone, 1e-9);
+            const auto got = test::decode(test::rasterise(ops, args.width, args.height, 10), "ITF");
+            ASSERT_TRUE(got.has_value());
+            EXPECT_EQ(got->text, c.expected);
+        }
+    }
 }
 
 TEST(BarcodeLinear, Captions)

@@ -1,5 +1,6 @@
 #include "barcode/barcode_painter.h"
 
+#include "barcode/barcode_1d.h"
 #include "barcode/barcode_qr.h"
 #include "barcode/barcode_raster.h"
 #include "barcode/barcode_widget.h"
@@ -190,10 +191,6 @@ TEST(BarcodePainterTest, PlaceholderForRefusedContent)
              BarcodeWidgetValues::fromBytes(1, Barcode::ean13(), "12", true, 2, true, caption(12), 4, 2, 0),
              "CODE 128",
              true},
-            {"linear in a page capture",
-             BarcodeWidgetValues::fromBytes(1, Barcode::ean13(), "12", false, 2, true, caption(12), 4, 2, 0),
-             "CODE 128",
-             false},
             {"2D",
              BarcodeWidgetValues::matrix(
                      Barcode::dataMatrix(), QStringLiteral("\u6F22"), 84, true, 4, true, 84),
@@ -211,10 +208,24 @@ TEST(BarcodePainterTest, PlaceholderForRefusedContent)
         EXPECT_EQ(painter.textPosition, c.values.painter.textPosition);
     }
     // The 2D placeholder is a version 1 QR in the element's box.
-    const BarcodePainter placeholder = cases[2].values.build();
+    const BarcodePainter placeholder = cases[1].values.build();
     const auto* qr = dynamic_cast<const BarcodeQR*>(placeholder.barcode.get());
     ASSERT_NE(qr, nullptr);
     EXPECT_EQ(qr->getBarSize("0000", 4), QSizeF(84, 84));
+}
+
+TEST(BarcodePainterTest, RefusedContentDrawsNothingOffTheEditingPage)
+{
+    // A placeholder on paper would scan as "0000"; outside the editing page nothing is drawn.
+    const BarcodeWidgetValues cases[] = {
+            BarcodeWidgetValues::fromBytes(1, Barcode::ean13(), "12", false, 2, true, caption(12), 4, 2, 0),
+            BarcodeWidgetValues::matrix(
+                    Barcode::dataMatrix(), QStringLiteral("\u0141odz"), 84, false, 4, true, 84),
+    };
+    for (const BarcodeWidgetValues& values : cases) {
+        EXPECT_EQ(values.build().barcode, nullptr);
+        EXPECT_EQ(paintOffscreen(values, QSize(200, 100)), blank(QSize(200, 100)));
+    }
 }
 
 TEST(BarcodePainterTest, CaptionAlignmentOutsideTheKnownValuesIsCentred)
@@ -228,6 +239,34 @@ TEST(BarcodePainterTest, CaptionAlignmentOutsideTheKnownValuesIsCentred)
     const QSize size(200, 80);
     EXPECT_EQ(paintOffscreen(seven, size), paintOffscreen(centred, size));
     EXPECT_NE(paintOffscreen(left, size), paintOffscreen(centred, size));
+}
+
+TEST(BarcodePainterTest, LongCaptionIsOneLineAtTheBoxWidth)
+{
+    // A caption far wider than its bars: drawn centred as one unbroken line it would spill past the box.
+    for (const int align : {0, 1, 2}) {
+        SCOPED_TRACE(align);
+        const auto values = BarcodeWidgetValues::fromBytes(
+                align, Barcode::code128(), "ABCDEFGHIJKL", false, 1, false, caption(40), 2, 2, 0);
+        const auto& linear = static_cast<const Barcode1D&>(*values.painter.barcode);
+        const double width = linear.getWidth(QStringLiteral("ABCDEFGHIJKL"), true, 1, 40);
+        const QSize size(400, 120);
+        QImage image = blank(size);
+        {
+            QPainter painter(&image);
+            paintBarcode(painter, values, QPointF(100, 0), QSizeF(width, 120));
+        }
+        int inside = 0;
+        int outside = 0;
+        for (int y = 120 - 40; y < 120; ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const bool dark = qGray(image.pixel(x, y)) < 128;
+                const bool in = x >= 100 && x < 100 + std::ceil(width);
+                (in ? inside : outside) += dark ? 1 : 0;
+            }
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 TEST(BarcodePainterTest, UpdateRepaintsOnlyOnChange)

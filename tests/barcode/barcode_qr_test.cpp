@@ -149,6 +149,14 @@ TEST(BarcodeQRTest, Failures)
         SCOPED_TRACE(c.name);
         const BarcodeQR qr(c.level, c.version);
         EXPECT_EQ(test::barcodeExceptionMessage([&] { qr.verifyBytes(c.data); }), c.message);
+        // Drawing reports the encoder's failure the same way: callers catch only BarcodeException.
+        if (!c.message.startsWith(QStringLiteral("Unable"))) {
+            BarcodeDrawArgs args;
+            args.width = args.height = 100;
+            EXPECT_EQ(test::barcodeExceptionMessage([&] { (void)qr.makeBytesOperations(c.data, args); }),
+                      c.message);
+            EXPECT_EQ(test::barcodeExceptionMessage([&] { (void)qr.getBarSize(c.data, 1); }), c.message);
+        }
     }
     EXPECT_THROW((void)BarcodeQR(BarcodeQRCorrectionLevel::High, 1).convert(QByteArray(20, 'a')),
                  std::length_error);

@@ -257,18 +257,22 @@ TEST(BarcodeCore, MatrixIsFittedIntoTheBox)
     }
 }
 
-TEST(BarcodeCore, MatrixCacheKeepsTheFirstContent)
+TEST(BarcodeCore, MatrixCacheFollowsTheContent)
 {
+    // A symbol measured for one content must never be drawn for another: the cache is keyed by its data.
     const FixedMatrix code(21);
     EXPECT_EQ(code.getBarSize("x", 2), QSizeF(42, 42));
-    EXPECT_DOUBLE_EQ(code.getLineWidth("other", 42), 2); // still the 21-module matrix
+    EXPECT_DOUBLE_EQ(code.getLineWidth("other", 10), 2); // the 5-module matrix of "other"
     BarcodeDrawArgs args;
     args.lineWidth = 1;
-    args.width = 21;
-    args.height = 21;
-    EXPECT_EQ(bars(code.makeOperations(QStringLiteral("other"), args)).size(), 2u + 19u * 3u + 2u);
-    // verifyBytes never uses the cache.
-    EXPECT_NO_THROW(code.verifyBytes("other"));
+    args.width = 5;
+    args.height = 5;
+    EXPECT_EQ(bars(code.makeOperations(QStringLiteral("other"), args)).size(), 2u + 3u * 3u + 2u);
+    // A content that cannot be encoded neither draws nor replaces the cached matrix.
+    EXPECT_FALSE(code.encodes("bad"));
+    EXPECT_FALSE(code.encodes("range"));
+    EXPECT_TRUE(code.encodes("other"));
+    EXPECT_DOUBLE_EQ(code.getLineWidth("other", 10), 2);
 }
 
 TEST(BarcodeCore, TrialConvertFailuresBecomeBarcodeExceptions)

@@ -9,13 +9,32 @@ namespace {
 
 TEST(StyleUtilsTest, DefaultTextFollowsTheLanguage)
 {
+    // The rule: Chinese for every language setting that starts with "zh", English for any other.
+    struct Case
+    {
+        const char* language;
+        bool chinese;
+    };
+
+    const Case cases[] = {
+            {"zh_CN", true},
+            {"zh", true},
+            {"zh_TW", true},
+            {"zh-Hant", true},
+            {"en", false},
+            {"en_US", false},
+            {"", false},
+            {"z", false},
+            {"ZH_CN", false},
+            {"fr_zh", false},
+    };
     const QString before = StyleUtils::language();
-    StyleUtils::setLanguage(QStringLiteral("zh_CN"));
-    EXPECT_EQ(StyleUtils::getCustomDefaultText(), QStringLiteral("双击输入内容"));
-    StyleUtils::setLanguage(QStringLiteral("zh"));
-    EXPECT_EQ(StyleUtils::getCustomDefaultText(), QStringLiteral("双击输入内容"));
-    StyleUtils::setLanguage(QStringLiteral("en"));
-    EXPECT_EQ(StyleUtils::getCustomDefaultText(), QStringLiteral("DoubleClickInput"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        StyleUtils::setLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(StyleUtils::getCustomDefaultText(),
+                  c.chinese ? QStringLiteral("双击输入内容") : QStringLiteral("DoubleClickInput"));
+    }
     StyleUtils::setLanguage(before);
 }
 

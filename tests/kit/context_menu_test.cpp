@@ -4,10 +4,12 @@
 #include "kit/scrollbar.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -190,6 +192,26 @@ TEST(ContextMenuTest, RowsLightOnHoverButNotWhileAButtonIsHeld)
     EXPECT_EQ(item->currentColor(), *theme.highlightColor);
     QTest::mouseRelease(f.page->windowHandle(), Qt::LeftButton, {}, QPoint(101, 71));
     EXPECT_TRUE(f.result.isFinished());
+}
+
+TEST(ContextMenuTest, ADragStartedOnARowTakesItsHoverAndRunsNothing)
+{
+    MenuFixture f;
+    bool ran = false;
+    auto* item = new ContextMenuItem(QStringLiteral("A"), [&] { ran = true; });
+    f.open({item});
+    QTest::mouseMove(f.page->windowHandle(), QPoint(100, 70));
+    ASSERT_TRUE(item->hovered());
+    QTest::mousePress(f.page->windowHandle(), Qt::LeftButton, {}, QPoint(100, 70));
+    EXPECT_TRUE(item->pressed());
+    // Still on the row, but past the drag distance.
+    const int drag = QGuiApplication::styleHints()->startDragDistance();
+    QTest::mouseMove(f.page->windowHandle(), QPoint(100 + drag + 2, 70));
+    EXPECT_FALSE(item->hovered());
+    EXPECT_FALSE(item->pressed());
+    EXPECT_EQ(item->currentColor(), *ContextMenuTheme::of().backgroundColor);
+    QTest::mouseRelease(f.page->windowHandle(), Qt::LeftButton, {}, QPoint(100 + drag + 2, 70));
+    EXPECT_FALSE(ran);
 }
 
 TEST(ContextMenuTest, EmptyMenuIsJustItsBorder)

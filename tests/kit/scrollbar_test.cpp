@@ -100,6 +100,30 @@ TEST(ScrollbarTest, ClickOnTheTrackPagesByEightTenths)
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.position()->value() == 40; }, 1000));
 }
 
+TEST(ScrollbarTest, ATouchStartsADragNearTheThumbWhereAMousePages)
+{
+    // A long list: the thumb is its shortest, 32 high, so the 48-high touch square reaches 8 past it.
+    ScrollFixture fixture(2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.bar->opacity() == 1.0; }, 1000));
+    const QPoint nearThumb = fixture.onBar(38);
+
+    static QPointingDevice* const screen = QTest::createTouchDevice();
+    const QPoint inWindow = fixture.bar->mapTo(fixture.window.get(), nearThumb);
+    QTest::touchEvent(fixture.window.get(), screen).press(0, inWindow);
+    EXPECT_TRUE(fixture.bar->pressed());
+    QTest::touchEvent(fixture.window.get(), screen).move(0, inWindow + QPoint(0, 10));
+    EXPECT_GT(fixture.position()->value(), 0);
+    QTest::touchEvent(fixture.window.get(), screen).release(0, inWindow + QPoint(0, 10));
+    EXPECT_FALSE(fixture.bar->pressed());
+
+    fixture.position()->setValue(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.bar->painter().thumbOffset() == 0; }, 1000));
+    QTest::mousePress(fixture.bar, Qt::LeftButton, {}, nearThumb);
+    EXPECT_FALSE(fixture.bar->pressed());
+    QTest::mouseRelease(fixture.bar, Qt::LeftButton, {}, nearThumb);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.position()->value() == 160; }, 1000)) << "a mouse pages";
+}
+
 TEST(ScrollbarTest, HoveringTheThumbChangesItsColour)
 {
     ScrollFixture fixture;

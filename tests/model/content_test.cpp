@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orv {
 namespace {
 
@@ -79,6 +81,11 @@ TEST(ContentTest, SerialNumbersOverSeveralLabels)
             {"short stored text then padded", serial("7", 1, 1, 3, 1), {"7", "008", "009"}},
             {"longer than length", serial("12345", 1, 1, 4, 1), {"12345", "12346"}},
             {"period zero advances at once", serial("10", 5, 1, 2, 0), {"15", "20", "25"}},
+            // A corrupt period at the integer limit must not overflow and stop the serial.
+            {"lowest period advances at once",
+             serial("10", 5, 1, 2, std::numeric_limits<int>::min()),
+             {"15", "20", "25"}},
+            {"negative period", serial("10", 5, 1, 2, -3), {"15", "20", "25"}},
             {"signed start", serial("+0009", 2, 1, 2, 0), {"11", "13", "15"}},
             {"stored shown text first", serial("0001", 1, 1, 4, 2, "0005"), {"0005", "0005", "0002", "0002"}},
     };
@@ -154,6 +161,41 @@ TEST(ContentTest, QuotesShowTheTextsOfQuotedElements)
     EXPECT_EQ(part.changeContent, QStringLiteral("abab"));
     EXPECT_EQ(part.content, QStringLiteral("12,12"));
     EXPECT_EQ(page[2].contents.front().getDisplayContent(), QStringLiteral("abab"));
+}
+
+TEST(ContentTest, QuotesNeverChainOrGrowWithEachRefresh)
+{
+    // An element quoting itself, another quoting it, and two elements sharing the id they quote: each
+    // refresh once doubled the text, and a small file exhausted memory.
+    Template page = Template::create(1, 100, 100, std::nullopt, std::nullopt);
+    page.elements.push_back(
+            textElement(5, {Content(QString(), std::vector<CustomData>{fixed("A"), quote("5")})}));
+    page.elements.push_back(
+            textElement(6, {Content(QString(), std::vector<CustomData>{fixed("B"), quote("5,7")})}));
+    page.elements.push_back(
+            textElement(7, {Content(QString(), std::vector<CustomData>{fixed("C"), quote("7")})}));
+    page.elements.push_back(
+            textElement(7, {Content(QString(), std::vector<CustomData>{fixed("D"), quote("7")})}));
+    page.elements.push_back(textElement(8, {Content(QStringLiteral("plain"))}));
+    page.elements.push_back(textElement(8, {Content(QStringLiteral("other"))}));
+    page.elements.push_back(textElement(9, {Content(QString(), std::vector<CustomData>{quote("8,8")})}));
+    for (int label = 0; label < 40; ++label)
+        ASSERT_TRUE(page.updateIfNecessary().ok());
+    const auto shown = [&](std::size_t i) { return page.elements[i].contents.front().getDisplayContent(); };
+    EXPECT_EQ(shown(0), QStringLiteral("A"));
+    EXPECT_EQ(shown(1), QStringLiteral("B"));
+    EXPECT_EQ(shown(2), QStringLiteral("C"));
+    EXPECT_EQ(shown(3), QStringLiteral("D"));
+    EXPECT_EQ(shown(6), QStringLiteral("plainplain")); // the first element of id 8, listed twice
+
+    // However many times a long text is listed, the content stays bounded.
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many << QStringLiteral("8");
+    page.elements[4].contents.front().content = QString(1000, u'x');
+    page.elements[6].contents.front().list->front().content = many.join(u',');
+    ASSERT_TRUE(page.updateIfNecessary().ok());
+    EXPECT_EQ(shown(6).size(), kMaxContentLength);
 }
 
 TEST(ContentTest, IsByQuoteMatchesWholeIds)

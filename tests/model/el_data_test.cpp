@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace orv {
 namespace {
 
@@ -194,6 +196,21 @@ std::vector<TElement> everyKind()
                               s.x2 = 30.25;
                               s.y2 = 2;
                           })));
+    // Sharing and quoting flags away from their defaults, and absent, must come back as they were.
+    TElement& text = elements[1];
+    text.isReferred = true;
+    text.refers = std::vector<qint64>{kNowMs - 9, kNowMs - 8};
+    text.isEditable = false;
+    text.isReferencable = false;
+    text.isLocalOnly = true;
+    text.isSharable = false;
+    TElement& image = elements[0];
+    image.isReferred.reset();
+    image.refers.reset();
+    image.isEditable.reset();
+    image.isReferencable.reset();
+    image.isLocalOnly.reset();
+    image.isSharable.reset();
     return elements;
 }
 
@@ -340,10 +357,9 @@ TEST_F(ElDataTest, FactoriesGiveTheirSizes)
 
     const ElDataPtr barcode = ElData::barcode(0, 0);
     EXPECT_EQ(barcode->content->current->content, QStringLiteral("0000"));
-    // Code 128 of "0000" with its caption, 2-pixel modules and a 20-pixel caption; 10 mm high.
-    const auto code128 = std::dynamic_pointer_cast<Barcode1D>(Barcode::code128());
-    EXPECT_EQ(barcode->frame->size, QSizeF(code128->getWidth(QStringLiteral("0000"), true, 2, 20), 80));
-    EXPECT_GT(barcode->frame->width(), 0);
+    // Code 128 of "0000" in code set C: start C, "00", "00", the check character (11 modules each) and
+    // the 13-module stop, 57 modules of 2 pixels; the caption adds no margin. 10 mm high.
+    EXPECT_EQ(barcode->frame->size, QSizeF(57 * 2, 80));
     // Text Code 128 cannot draw is measured as "0000".
     EXPECT_EQ(ElData::barcode(0, 0, {Content(QStringLiteral("条码"))})->frame->size, barcode->frame->size);
 
@@ -448,7 +464,7 @@ TEST_F(ElDataTest, CopyForPaste)
     source->content->current.reset();
     const ElDataPtr copy = ElData::copyElData(*source, 3);
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->id, kNowMs + 3);
+    EXPECT_EQ(copy->id, kNowMs + 1 + 3); // the source took the id of now
     EXPECT_EQ(QPointF(copy->frame->x, copy->frame->y), QPointF(15, 25));
     EXPECT_TRUE(copy->state->isSelected);
     EXPECT_EQ(copy->state->sourceType, 0);
@@ -491,6 +507,9 @@ TEST_F(ElDataTest, RotateByQuarterTurns)
             {"below -360", 90, -450, true, 0, QRectF(30, -30, 40, 100)},
             {"45 degrees changes nothing", 0, 45, false, 0, QRectF(0, 0, 100, 40)},
             {"135 degrees changes nothing", 90, 135, false, 90, QRectF(0, 0, 100, 40)},
+            // Corrupt stored rotations near the integer limits: 2147483637 is 117 past a whole turn.
+            {"near the top limit", 2147483637, 90, true, 207, QRectF(30, -30, 40, 100)},
+            {"near the bottom limit", -2147483638, -90, true, 152, QRectF(30, -30, 40, 100)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,6 +524,35 @@ TEST_F(ElDataTest, RotateByQuarterTurns)
                          element->frame->height()),
                   c.box);
     }
+}
+
+TEST_F(ElDataTest, ElementsMadeInOneMillisecondGetDistinctIds)
+{
+    // The clock stands still, as it does for a factory run, a paste or a spreadsheet import.
+    std::set<qint64> ids;
+    std::vector<ElDataPtr> made;
+    made.push_back(ElData::text(0, 0));
+    made.push_back(ElData::barcode(0, 0));
+    made.push_back(ElData::table(0, 0));
+    made.push_back(ElData::copyElData(*made.front(), 0));
+    made.push_back(ElData::copyElData(*made.front(), 1));
+    for (const ElDataPtr& element : made) {
+        ASSERT_TRUE(element);
+        ids.insert(element->id);
+        if (const auto* table = element->styleAs<ElTableStyle>()) {
+            for (const auto& cell : table->cells)
+                ids.insert(cell->id);
+        }
+    }
+    const std::size_t cells = made[2]->styleAs<ElTableStyle>()->cells.size();
+    EXPECT_EQ(ids.size(), made.size() + cells);
+
+    // An id read from a file, a little ahead of this clock, is not handed out again.
+    TElement stored = everyKind()[1];
+    stored.id = ElData::generateId() + 1;
+    ASSERT_TRUE(ElData::fromElement(stored));
+    EXPECT_NE(ElData::generateId(), stored.id);
+    EXPECT_GT(ElData::generateId(), stored.id);
 }
 
 TEST_F(ElDataTest, DoubleClickWithinTheInterval)

@@ -70,6 +70,10 @@ TEST(ElPictureStyleTest, BackgroundAlwaysReadsEffectThree)
         style.fromTElement(element, 1, 1, 0);
         EXPECT_EQ(style.effect, 3) << text.value_or("(absent)").toStdString();
         EXPECT_EQ(style.toStyle(), "effect:3;versions:3.0;");
+        // Reading the string alone does the same.
+        ElBackgroundStyle parsed;
+        parsed.parseStyle(text);
+        EXPECT_EQ(parsed.effect, 3) << text.value_or("(absent)").toStdString();
     }
 }
 

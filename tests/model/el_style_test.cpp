@@ -148,6 +148,37 @@ TEST(StyleCodecTest, SplitsPairs)
               QStringLiteral("z:1;a:2.0;flag:true;off:false;t:x:y;"));
 }
 
+TEST(StyleCodecTest, SemicolonsAndBackslashesInTextValuesSurvive)
+{
+    const QString values[] = {
+            QStringLiteral("Serif;Bold"),
+            QStringLiteral(";"),
+            QStringLiteral("ends;"),
+            QStringLiteral("C:\\fonts\\a;b\\"),
+            QStringLiteral("escapes:1;"),
+    };
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        ElTextStyle style;
+        style.fontFamily = value;
+        style.bold = true;
+        ElTextStyle read;
+        read.parseStyle(style.toStyle());
+        EXPECT_EQ(read.fontFamily, value);
+        EXPECT_TRUE(read.bold);
+    }
+    // Strings without a ";" in a value are written as before, and older strings read as before: a
+    // backslash in them is an ordinary character.
+    ElTextStyle plain;
+    plain.fontFamily = QStringLiteral("C:\\x\\");
+    EXPECT_FALSE(plain.toStyle().startsWith(QStringLiteral("escapes")));
+    const StyleMap old =
+            StyleCodec::convertStyle2Json(QStringLiteral("fontFamily:C:\\dir\\;bold:true;a:x\\;y;"));
+    EXPECT_EQ(old.value("fontFamily"), QStringLiteral("C:\\dir\\"));
+    EXPECT_EQ(old.value("bold"), QStringLiteral("true"));
+    EXPECT_EQ(old.value("a"), QStringLiteral("x\\"));
+}
+
 TEST(ElTextStyleTest, NewStylesWriteTheirDefaults)
 {
     TimeUtils::ScopedClock clock(1'700'000'000'000'000);

@@ -55,6 +55,17 @@ TEST_F(ElTableStyleTest, StringReadingAndWriting)
     EXPECT_EQ(old.lineWidth, 1) << "an old width converting below one dot reads one";
 }
 
+TEST_F(ElTableStyleTest, ReadingAStringKeepsTheTablesOwnRotation)
+{
+    ElTableStyle style;
+    style.rotation = 90;
+    style.parseStyle(QStringLiteral("rotation:180;rowCount:2;colCount:3;lineWidth:1;versions:3.0;"));
+    EXPECT_EQ(style.rotation, 90);
+    EXPECT_EQ(style.rowCount, 2);
+    EXPECT_EQ(style.colCount, 3);
+    EXPECT_EQ(style.lineWidth, 2); // below 2 becomes 2
+}
+
 TEST_F(ElTableStyleTest, DefaultGridAndTotals)
 {
     ElTableStyle style;

@@ -405,6 +405,16 @@ TEST(TemplateSetTest, RowFormRoundTripsThroughJsonOrTemplateFile)
     ASSERT_EQ(fromFile->templates.size(), 2u);
     EXPECT_TRUE(fromFile->templates[0].sameStoredFields(set.templates[0]));
 
+    // Rows an older version wrote without the set's times still read, the times absent.
+    QVariantMap untimed = row;
+    untimed.insert(QStringLiteral("tm_create"), QVariant());
+    untimed.insert(QStringLiteral("tm_update"), QVariant());
+    auto readUntimed = TemplateSet::fromDb(untimed, TemplateSource::Create, noFiles);
+    ASSERT_TRUE(readUntimed.ok()) << readUntimed.error().message.toStdString();
+    EXPECT_FALSE(readUntimed->tm_create.has_value());
+    EXPECT_FALSE(readUntimed->tm_update.has_value());
+    EXPECT_EQ(readUntimed->templates.size(), set.templates.size());
+
     // A missing template file leaves the one empty page.
     auto missing = TemplateSet::fromDb(localRow, TemplateSource::ShareToMe, noFiles);
     ASSERT_TRUE(missing.ok());

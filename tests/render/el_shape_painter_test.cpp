@@ -95,3 +95,33 @@ TEST(ElShapePainterTest, ChangePathKeepsASolidPathAndCutsADashedOne)
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// A corrupt stored width far beyond the box once took minutes to stroke; the stroke stays inside its box
+// and covers the shape.
+TEST(ElShapePainterTest, StrokeWiderThanTheBoxCoversTheShapeAndStaysInside)
+{
+    for (const int kind : {0, 1, 2, 3}) {
+        for (const int dash : {0, 1, 4}) {
+            SCOPED_TRACE(testing::Message() << "shape " << kind << " dash " << dash);
+            const QImage image = test::drawOnWhite(140, 90, [&](QPainter& p) {
+                p.translate(20, 20);
+                ElShapePainter{1e6, dash, kind, false}.paint(p, QSizeF(100, 50));
+            });
+            int inside = 0;
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool in = x >= 20 && x < 120 && y >= 20 && y < 70;
+                    (in ? inside : outside) += test::isDark(image, x, y) ? 1 : 0;
+                }
+            EXPECT_GT(inside, dash == 0 ? 1500 : 500); // a circle 50 across covers 1963
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
+} // namespace
+} // namespace orv

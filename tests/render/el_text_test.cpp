@@ -9,6 +9,9 @@
 #include "render/render_text_measurer.h"
 #include "render/text_paragraph.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -49,9 +52,14 @@ TEST(ElTextTest, ParagraphHeightFollowsLineSpacing)
         ASSERT_TRUE(style.paragraph.value) << "the paragraph is kept for the painter";
         const TextParagraph& paragraph = *style.paragraph.value;
         EXPECT_DOUBLE_EQ(paragraph.height(), 2 * c.lineHeight);
-        // With line spacing the room above the first line's glyphs is not counted.
-        const double shift = c.lineSpacing > 0 ? paragraph.alphabeticBaseline() - 20 * c.mm1 / 8 : 0;
-        EXPECT_DOUBLE_EQ(height, 2 * c.lineHeight - shift);
+        // With line spacing the room above the first line's glyphs is not counted: the first baseline sits
+        // at the font's share of ascent in the line (from the font's own metrics), less the font size.
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(static_cast<int>(20 * c.mm1 / 8));
+        const QFontMetricsF metrics(font);
+        const double baseline = c.lineHeight * metrics.ascent() / (metrics.ascent() + metrics.descent());
+        const double shift = c.lineSpacing > 0 ? baseline - 20 * c.mm1 / 8 : 0;
+        EXPECT_NEAR(height, 2 * c.lineHeight - shift, 1e-9);
         if (c.lineSpacing > 0) {
             EXPECT_GT(shift, 0);
         }

@@ -145,6 +145,60 @@ TEST_F(ElViewsTest, BarcodeCaptionDrawsWithTheStyleFont)
     EXPECT_EQ(decode(song, ZXing::BarcodeFormat::Code128), "ORV-12345");
 }
 
+// ITF-14 and ITF-16 draw their border by default; sized as the element sizes them they must scan.
+TEST_F(ElViewsTest, BorderedItfElementsPrintDecodableSymbols)
+{
+    for (const auto& [type, content, expected] : {std::tuple{20, "15400141288763", "15400141288763"},
+                                                  std::tuple{21, "1234567890123452", "1234567890123452"}}) {
+        SCOPED_TRACE(type);
+        auto barcode = ElData::barcode(0, 0, {Content(QString::fromLatin1(content))});
+        barcode->styleAs<ElBarcodeStyle>()->barcodeType = type;
+        place(*barcode, 24, 16, 300, 120, canvasMm1);
+        ElWidget::setElBarCodeWidgetSize(*barcode, canvasMm1);
+        const QImage image = printImage(page(480, 240, {barcode}));
+        EXPECT_EQ(decode(image, ZXing::BarcodeFormat::ITF), expected);
+    }
+}
+
+TEST_F(ElViewsTest, CaptionedSymbolIsDrawnWithTheFontHeightItWasMeasuredWith)
+{
+    // At 4.8 pixels per mm a 21-dot caption is 12.6 pixels: EAN-13 and UPC-A leave one font height of
+    // margin on each side, so drawing with another height puts the symbol off its box.
+    const double mm1 = 4.8;
+    for (const auto& [type, content] : {std::pair{16, "400638133393"}, std::pair{14, "03600029145"}}) {
+        SCOPED_TRACE(type);
+        auto barcode = ElData::barcode(0, 0, {Content(QString::fromLatin1(content))});
+        auto* style = barcode->styleAs<ElBarcodeStyle>();
+        style->barcodeType = type;
+        style->fontSize = 21;
+        RenderContext canvas{mm1};
+        canvas.isEditPage = true;
+        ElWidget::prepare(*barcode, canvas);
+        ElWidget::setElBarCodeWidgetSize(*barcode, mm1);
+        const auto values = ElWidget::barcodeValues(*barcode, canvas);
+        ASSERT_TRUE(values.has_value());
+        const BarcodePainter painter = values->build();
+        EXPECT_DOUBLE_EQ(painter.fontHeight(), 12.6);
+
+        BarcodeDrawArgs args;
+        args.width = barcode->frame->width();
+        args.height = barcode->frame->height();
+        args.lineWidth = painter.lineWidth;
+        args.fontHeight = painter.fontHeight();
+        args.textPosition = painter.textPosition;
+        const auto ops = painter.barcode->makeBytesOperations(painter.data(), args);
+        double first = args.width;
+        double last = 0;
+        for (const auto& op : ops) {
+            if (const auto* bar = std::get_if<BarcodeBar>(&op); bar != nullptr && bar->black) {
+                first = std::min(first, bar->left);
+                last = std::max(last, bar->left + bar->width);
+            }
+        }
+        EXPECT_NEAR(first, args.width - last, 1e-9);
+    }
+}
+
 TEST_F(ElViewsTest, QRElementPrintsADecodableSymbol)
 {
     auto qr = ElData::qr(0, 0, {Content(QStringLiteral("https://example.org/label?id=42"))});
@@ -156,7 +210,16 @@ TEST_F(ElViewsTest, QRElementPrintsADecodableSymbol)
     EXPECT_EQ(decode(image, ZXing::BarcodeFormat::QRCode), "https://example.org/label?id=42");
 }
 
-TEST_F(ElViewsTest, RefusedBarcodeContentShowsThePlaceholderAndMarksItOnlyWhenEditing)
+int darkPixels(const QImage& image, const QRect& box)
+{
+    int dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            dark += test::isDark(image, x, y) ? 1 : 0;
+    return dark;
+}
+
+TEST_F(ElViewsTest, RefusedBarcodeContentIsMarkedWhenEditingAndNeverPrintedAsAnotherSymbol)
 {
     auto barcode = ElData::barcode(0, 0, {Content(QStringLiteral("not digits"))});
     auto* style = barcode->styleAs<ElBarcodeStyle>();
@@ -175,10 +238,71 @@ TEST_F(ElViewsTest, RefusedBarcodeContentShowsThePlaceholderAndMarksItOnlyWhenEd
     };
     const QImage printed = draw(print);
     const QImage edited = draw(canvas);
-    EXPECT_EQ(decode(printed, ZXing::BarcodeFormat::Code128), "0000");
+    EXPECT_EQ(decode(edited, ZXing::BarcodeFormat::Code128), "0000");
     // Below the centre of the box, off the mark's white cross.
     EXPECT_EQ(edited.pixel(20 + 150, 20 + 70), qRgb(0xFF, 0x52, 0x52));
-    EXPECT_NE(printed.pixel(20 + 150, 20 + 70), qRgb(0xFF, 0x52, 0x52));
+    // On paper the placeholder would scan as a real "0000": nothing is drawn, and the surface reports it.
+    EXPECT_EQ(darkPixels(printed, QRect(0, 0, 340, 140)), 0);
+    EXPECT_TRUE(ElWidget::symbolFailed(*barcode));
+    auto stored = page(400, 240, {barcode});
+    EXPECT_EQ(Palette::getPaletteFromTemplate(stored, 0).failedElements(), std::vector<qint64>{barcode->id});
+}
+
+// 2D contents that pass a plain character check but that the encoder refuses.
+TEST_F(ElViewsTest, Unencodable2DContentIsMarkedWhenEditingAndReportedWhenPrinted)
+{
+    struct Case
+    {
+        const char* name;
+        int qrType;
+        QString text;
+        int typeNumber = 0;
+    };
+
+    const Case cases[] = {
+            {"Data Matrix above Latin-1", ElQRCodeStyle::kDataMatrix, QStringLiteral("Łodz")},
+            {"Aztec over capacity", ElQRCodeStyle::kAztec, QString(4000, u'x')},
+            {"PDF417 over capacity", ElQRCodeStyle::kPdf417, QString(3000, u'x')},
+            {"QR version 1 too small", ElQRCodeStyle::kQR, QString(40, u'x'), 1},
+            {"QR version out of range", ElQRCodeStyle::kQR, QStringLiteral("x"), 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto code = ElData::qr(0, 0, {Content(c.text)});
+        auto* style = code->styleAs<ElQRCodeStyle>();
+        style->qrType = c.qrType;
+        style->qrTypeNumber = c.typeNumber;
+        (void)style->getBarcodeType();
+        place(*code, 20, 20, 160, 160, 8);
+
+        RenderContext print;
+        RenderContext canvas;
+        canvas.isEditPage = true;
+        ElWidget::prepare(*code, print);
+        const auto draw = [&](const RenderContext& context) {
+            return test::drawOnWhite(200, 200, [&](QPainter& p) { ElWidget::paint(p, *code, context); });
+        };
+        const QImage edited = draw(canvas);
+        EXPECT_EQ(edited.pixel(20 + 80, 20 + 100), qRgb(0xFF, 0x52, 0x52));
+        EXPECT_EQ(darkPixels(draw(print), QRect(0, 0, 200, 200)), 0);
+
+        const Palette printed = Palette::getPaletteFromTemplate(page(400, 240, {code}), 0);
+        EXPECT_EQ(printed.failedElements(), std::vector<qint64>{code->id});
+    }
+}
+
+TEST_F(ElViewsTest, EncodableSymbolsAreNotReportedAsFailed)
+{
+    auto qr = ElData::qr(0, 0, {Content(QStringLiteral("Lodz"))});
+    qr->styleAs<ElQRCodeStyle>()->qrType = ElQRCodeStyle::kDataMatrix;
+    (void)qr->styleAs<ElQRCodeStyle>()->getBarcodeType();
+    place(*qr, 20, 20, 120, 120, canvasMm1);
+    auto barcode = ElData::barcode(0, 0, {Content(QStringLiteral("ORV-1"))});
+    place(*barcode, 20, 120, 150, 100, canvasMm1);
+    ElWidget::setElBarCodeWidgetSize(*barcode, canvasMm1);
+    const Palette printed = Palette::getPaletteFromTemplate(page(400, 240, {qr, barcode}), 0);
+    EXPECT_TRUE(printed.failedElements().empty());
+    EXPECT_EQ(decode(printed.toImage(Palette::printPixelRatio()), ZXing::BarcodeFormat::Code128), "ORV-1");
 }
 
 TEST_F(ElViewsTest, ElementBeyondItsPageContentsIsAWhiteBox)

@@ -56,14 +56,14 @@ private:
 
 TEST_F(TemplateUtilsSaveTest, FiftyElementsStayInTheRowAndFiftyOneGoToAFileAndBack)
 {
-    TemplateUtils::saveElWidgets2TemplateSet(set, lines(50), QPointF(0, 0));
-    ASSERT_TRUE(TemplateUtils::storePages(set).ok());
+    // Each save is one call: a set that once needed a template file and no longer does must not keep
+    // pointing at it, or the edits are lost on reopen.
+    ASSERT_TRUE(TemplateUtils::saveElWidgets2TemplateSet(set, lines(50), QPointF(0, 0)).ok());
     EXPECT_FALSE(set.templateFilePath.has_value());
     EXPECT_EQ(set.toDb().value(QStringLiteral("save_local")).toInt(), 0);
     EXPECT_FALSE(QFile::exists(templateFile()));
 
-    TemplateUtils::saveElWidgets2TemplateSet(set, lines(51), QPointF(0, 0));
-    ASSERT_TRUE(TemplateUtils::storePages(set).ok());
+    ASSERT_TRUE(TemplateUtils::saveElWidgets2TemplateSet(set, lines(51), QPointF(0, 0)).ok());
     ASSERT_TRUE(set.templateFilePath.has_value());
     EXPECT_EQ(*set.templateFilePath, QStringLiteral("Velmora/tempaltes/t%1/v_%1Shelf.vtemplate").arg(kSetId));
     const QVariantMap row = set.toDb();
@@ -81,20 +81,20 @@ TEST_F(TemplateUtilsSaveTest, FiftyElementsStayInTheRowAndFiftyOneGoToAFileAndBa
     ASSERT_TRUE(reread.ok()) << reread.error().message.toStdString();
     EXPECT_EQ(reread->templates.front().elements.size(), 51u);
 
-    TemplateUtils::saveElWidgets2TemplateSet(set, lines(50), QPointF(0, 0));
-    ASSERT_TRUE(TemplateUtils::storePages(set).ok());
+    ASSERT_TRUE(TemplateUtils::saveElWidgets2TemplateSet(set, lines(50), QPointF(0, 0)).ok());
     EXPECT_FALSE(set.templateFilePath.has_value());
-    EXPECT_EQ(set.toDb().value(QStringLiteral("save_local")).toInt(), 0);
+    const auto shrunk = TemplateSet::fromDb(set.toDb(), TemplateSource::Create, readFile);
+    ASSERT_TRUE(shrunk.ok());
+    EXPECT_EQ(shrunk->templates.front().elements.size(), 50u);
 }
 
-TEST_F(TemplateUtilsSaveTest, ConvertingAloneWritesNoFileAndMovesTheFrames)
+TEST_F(TemplateUtilsSaveTest, SavingMovesTheFramesByTheOffset)
 {
     auto elements = lines(60);
     const double x = elements.front()->frame->x;
-    TemplateUtils::saveElWidgets2TemplateSet(set, elements, QPointF(5, 3));
+    ASSERT_TRUE(TemplateUtils::saveElWidgets2TemplateSet(set, elements, QPointF(5, 3)).ok());
     EXPECT_EQ(set.templates.front().elements.size(), 60u);
     EXPECT_TRUE(TemplateUtils::needsTemplateFile(set));
-    EXPECT_FALSE(QFile::exists(templateFile()));
     EXPECT_EQ(elements.front()->frame->x, x - 5);
 }
 
@@ -190,7 +190,7 @@ TEST_F(TemplateUtilsSaveTest, SavingAnImageReplacesTheDestinationAndRemovesTheSo
 
 TEST_F(TemplateUtilsSaveTest, ChangingTheScaleCopiesEveryPage)
 {
-    TemplateUtils::saveElWidgets2TemplateSet(set, lines(3), QPointF(0, 0));
+    ASSERT_TRUE(TemplateUtils::saveElWidgets2TemplateSet(set, lines(3), QPointF(0, 0)).ok());
     const TElement& first = set.templates.front().elements.front();
     const auto doubled = TemplateUtils::changeTemplateSet(set, 2);
     ASSERT_TRUE(doubled.ok());
@@ -205,6 +205,17 @@ TEST_F(TemplateUtilsSaveTest, ChangingTheScaleCopiesEveryPage)
     ASSERT_TRUE(same.ok());
     EXPECT_EQ(same->templates.front().elements.size(), 3u);
     EXPECT_EQ(same->templates.front().elements.front().width, first.width);
+}
+
+TEST_F(TemplateUtilsSaveTest, ACopyOfASetWhoseTemplateFileIsGoneIsAnError)
+{
+    // A print run on such a copy would print blank labels.
+    ASSERT_TRUE(TemplateUtils::saveElWidgets2TemplateSet(set, lines(51), QPointF(0, 0)).ok());
+    ASSERT_TRUE(TemplateUtils::changeTemplateSet(set, 1).ok());
+    ASSERT_TRUE(QFile::remove(templateFile()));
+    const auto copy = TemplateUtils::changeTemplateSet(set, 1);
+    ASSERT_FALSE(copy.ok());
+    EXPECT_TRUE(copy.error().message.contains(QStringLiteral("v_%1Shelf.vtemplate").arg(kSetId)));
 }
 
 } // namespace

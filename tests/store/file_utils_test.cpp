@@ -231,6 +231,8 @@ TEST_F(FileUtilsTest, LargePicturesAreRecompressedBeforeTheCopy)
 {
     EXPECT_EQ(FileUtils::compressQuality(2048000, 512000), 25);
     EXPECT_EQ(FileUtils::compressQuality(512001, 512000), 99);
+    // A picture hundreds of times too large still keeps a usable quality.
+    EXPECT_EQ(FileUtils::compressQuality(512000LL * 1000, 512000), FileUtils::kMinCompressQuality);
 
     // Noise compresses badly as PNG and well as JPEG; flat colour the other way round.
     QImage noisy(600, 600, QImage::Format_RGB32);

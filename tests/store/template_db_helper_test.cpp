@@ -323,6 +323,23 @@ TEST_F(TemplateDbHelperTest, SharedSetsAreKeptApartByShareType)
     EXPECT_EQ(idsOf(valueOf(db.getAllSetsByOffset(TemplateSource::ShareToMe))), QList<qint64>{3});
 }
 
+TEST_F(TemplateDbHelperTest, SetSavedWithoutItsTimesIsListedAsMadeNow)
+{
+    const TimeUtils::ScopedClock clock(1800000000000 * 1000);
+    TemplateDbHelper& db = open();
+    ASSERT_TRUE(wait(db.save(set(1))).ok());
+    TemplateSet fromCloud =
+            TemplateSet::create(2, QStringLiteral("from the cloud"), 400, 240, std::nullopt, std::nullopt);
+    const auto saved = wait(db.save(fromCloud, TemplateSource::Create));
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(saved->tm_update, 1800000000000);
+
+    const auto listed = valueOf(db.getAllSetsByOffset());
+    ASSERT_EQ(idsOf(listed), (QList<qint64>{2, 1}));
+    EXPECT_EQ(listed.first().tm_create, 1800000000000);
+    EXPECT_EQ(listed.first().tm_update, 1800000000000);
+}
+
 TEST_F(TemplateDbHelperTest, UnreadableRowsAreSkippedAndTheRestStillList)
 {
     TemplateDbHelper& db = open();
