@@ -28,6 +28,7 @@
 #include <cmath>
 #include <iostream>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orv {
 namespace {
@@ -174,7 +175,12 @@ EditorSession::EditorSession(std::shared_ptr<TemplateSet> set,
     }
 }
 
-EditorSession::~EditorSession() = default;
+EditorSession::~EditorSession()
+{
+    // The tab's set keeps the edits of a tab closed without saving, for the close prompt to offer.
+    if (m_loaded && !m_set->templates.empty())
+        storeElements(*m_set);
+}
 
 template <typename T>
 void EditorSession::listen(void (EditorSession::*handler)(const T&))
@@ -378,10 +384,25 @@ ElDataPtr EditorSession::findElement(qint64 id) const
     return found == m_elements->end() ? nullptr : *found;
 }
 
+void EditorSession::settleIds(const ElementList& added)
+{
+    // Ids are creation times: elements made in the same millisecond would share one, and quotes name
+    // elements by id.
+    std::unordered_set<qint64> taken;
+    for (const auto& element : *m_elements)
+        taken.insert(element->id);
+    for (const auto& element : added) {
+        while (taken.contains(element->id))
+            ++element->id;
+        taken.insert(element->id);
+    }
+}
+
 void EditorSession::addNewElements(const ElementList& added, bool byHand)
 {
     if (added.empty())
         return;
+    settleIds(added);
     TemplateUtils::insertElements(*m_elements, added);
     if (byHand)
         push(std::make_unique<AddAction>(added, m_elements, m_set->id, m_pageIndex, m_pageIndex));
@@ -772,7 +793,7 @@ void EditorSession::paste()
     activate();
     bool refused = false;
     ElementList copies;
-    std::unordered_map<qint64, qint64> ids;
+    std::vector<qint64> sourceIds;
     const std::size_t held = clipboard.elements.size();
     for (std::size_t i = 0; i < clipboard.elements.size(); ++i) {
         const ElData& source = *clipboard.elements[i];
@@ -781,9 +802,15 @@ void EditorSession::paste()
             break;
         }
         if (auto copy = makeCopy(source, static_cast<int>(i))) {
-            ids[source.id] = copy->id;
+            sourceIds.push_back(source.id);
             copies.push_back(std::move(copy));
         }
+    }
+    settleIds(copies);
+    std::unordered_map<qint64, qint64> ids;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        ids[sourceIds[i]] = copies[i]->id;
+        m_lastCopyId = std::max(m_lastCopyId, copies[i]->id);
     }
     repointQuotes(copies, ids);
     addNewElements(copies);

@@ -293,6 +293,7 @@ private:
     void onKeyboard(const KeyboardElementEvent& event);
 
     void computeGeometry(const QSizeF& windowSize);
+    void settleIds(const ElementList& added);
     void handleSingleSelect(ElDataPtr element);
     void handleMultipleSelect(const ElDataPtr& element);
     void postMenu();

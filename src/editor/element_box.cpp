@@ -2,6 +2,9 @@
 
 #include "model/el_data.h"
 #include "model/el_line_segment_style.h"
+#include "model/el_text_style.h"
+#include "render/el_qr_code.h"
+#include "render/el_widget.h"
 
 namespace orv {
 
@@ -55,14 +58,6 @@ void rescaleElement(ElData& element, const QPointF& from, double ratio, const QP
         style->y2 = map(style->y2, from.y(), to.y());
     }
 }
-
-} // namespace orv
-
-#include "model/el_text_style.h"
-#include "render/el_qr_code.h"
-#include "render/el_widget.h"
-
-namespace orv {
 
 void refitBox(ElData& element, bool rebuildSymbol)
 {

@@ -30,10 +30,6 @@ void moveElement(ElData& element, const QPointF& offset);
 /// Maps an element's box through x' = (x - from) * ratio + to (and the same for y), sizes times ratio.
 void rescaleElement(ElData& element, const QPointF& from, double ratio, const QPointF& to);
 
-} // namespace orv
-
-namespace orv {
-
 /// Measures an element's box again after its style or contents changed: text-family boxes fit their
 /// paragraph (laid out afresh), 2D codes their symbol (rebuilt when `rebuildSymbol`), barcodes their bars.
 /// Other kinds keep their box.
