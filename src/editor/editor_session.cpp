@@ -825,7 +825,9 @@ void EditorSession::paste()
     refillClipboard(*m_selection);
     if (refused && m_host)
         m_host->toast(-1, QStringLiteral("toastNoPaste"));
-    TemplateUtils::updateTextAndSerialAll(copies);
+    // Only copies that quote need their texts joined again.
+    if (std::ranges::any_of(copies, [](const ElDataPtr& e) { return e->isNoPaste(); }))
+        TemplateUtils::updateTextAndSerialAll(*m_elements);
     if (m_singleSelectMode && !m_selection->empty()) {
         select(m_selection->front());
         return;
