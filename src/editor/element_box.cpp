@@ -6,6 +6,8 @@
 #include "render/el_qr_code.h"
 #include "render/el_widget.h"
 
+#include <cmath>
+
 namespace orv {
 
 ElementBox ElementBox::of(const ElData& element)
@@ -57,6 +59,11 @@ void rescaleElement(ElData& element, const QPointF& from, double ratio, const QP
         style->x2 = map(style->x2, from.x(), to.x());
         style->y2 = map(style->y2, from.y(), to.y());
     }
+}
+
+double segmentAngle(const QLineF& segment)
+{
+    return std::atan2(segment.dy(), segment.dx());
 }
 
 void refitBox(ElData& element, bool rebuildSymbol)

@@ -30,6 +30,10 @@ void moveElement(ElData& element, const QPointF& offset);
 /// Maps an element's box through x' = (x - from) * ratio + to (and the same for y), sizes times ratio.
 void rescaleElement(ElData& element, const QPointF& from, double ratio, const QPointF& to);
 
+/// The angle of a segment from its start to its end, in radians: upright segments give a quarter turn and
+/// a segment of no length gives 0, where a plain slope would divide by zero.
+[[nodiscard]] double segmentAngle(const QLineF& segment);
+
 /// Measures an element's box again after its style or contents changed: text-family boxes fit their
 /// paragraph (laid out afresh), 2D codes their symbol (rebuilt when `rebuildSymbol`), barcodes their bars.
 /// Other kinds keep their box.

@@ -82,7 +82,15 @@ public:
         done(columns);
     }
 
-    void editTemplateSize(std::shared_ptr<TemplateSet>, std::function<void()> done) override { done(); }
+    void editTemplateSize(std::shared_ptr<TemplateSet> set, std::function<void()> done) override
+    {
+        if (resize)
+            resize(*set);
+        done();
+    }
+
+    /// What the template size dialog does to the set.
+    std::function<void(TemplateSet&)> resize;
 
     void chooseQuote(const std::vector<ElDataPtr>&,
                      const ElDataPtr&,

@@ -3,8 +3,10 @@
 #include "model/el_barcode_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/el_text_style.h"
+#include "render/palette.h"
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <set>
 
@@ -391,6 +393,13 @@ TEST_F(EditorSessionTest, DataPagesSwitchTheShownContentsAndMeasureCodesAgain)
     EXPECT_TRUE(session->switchDataPage(2));
     EXPECT_EQ(qr->content->current->content, QString(300, QLatin1Char('7')));
     EXPECT_GT(qr->frame->width(), small.width());
+    // The canvas draws the page shown: its code is the second page's, and back on page 1 the first again.
+    const QImage secondPage = session->canvasPalette().toImage(1);
+    ASSERT_TRUE(session->switchDataPage(1));
+    const QImage firstPage = session->canvasPalette().toImage(1);
+    EXPECT_NE(firstPage, secondPage);
+    ASSERT_TRUE(session->switchDataPage(2));
+    EXPECT_EQ(session->canvasPalette().toImage(1), secondPage);
     EXPECT_FALSE(session->switchDataPage(0));
     EXPECT_FALSE(session->switchDataPage(4));
     EXPECT_EQ(session->pageIndex(), 2);
@@ -519,6 +528,100 @@ TEST_F(EditorSessionTest, QuoteDialogCancelRemovesANewPartOnly)
     source->content->setContent(Content(QStringLiteral("SRC")));
     TemplateUtils::updateTextAndSerialAll(session->elements());
     EXPECT_EQ(text->content->current->list->back().changeContent, QStringLiteral("SRC"));
+}
+
+TEST_F(EditorSessionTest, FilteredEventsAndTheirConditions)
+{
+    auto session = openSession(newSet(23));
+    auto text = session->addElementAt(ElementType::Text, 100, 100);
+    const int depth = session->actionStack().size();
+    auto fire = [](auto event) {
+        EventBusExt::getDefault().fire(std::move(event));
+        EventBusExt::getDefault().drain();
+    };
+    // Equal boxes before and after a resize record nothing; another tab's element is not in this selection.
+    const QRectF box(text->frame->x, text->frame->y, text->frame->width(), text->frame->height());
+    fire(ScaleElementFinishEvent{{}, text->id, box, box});
+    fire(ScaleElementFinishEvent{{}, text->id + 999, box, box.adjusted(0, 0, 5, 0)});
+    EXPECT_EQ(session->actionStack().size(), depth);
+    fire(ScaleElementFinishEvent{{}, text->id, box, box.adjusted(-8, 0, 0, 0)});
+    EXPECT_EQ(session->actionStack().size(), depth + 1);
+    EXPECT_EQ(text->frame->x, box.x());
+    session->undo();
+    EXPECT_EQ(text->frame->x, box.x());
+
+    // Saving as leaves the selection; exporting clears it first.
+    fire(SaveTemplateEvent{{}, 1, 23, std::nullopt});
+    EXPECT_EQ(session->selection().size(), 1u);
+    fire(SaveTemplateEvent{{}, 3, 23, std::nullopt});
+    EXPECT_TRUE(session->selection().empty());
+
+    // Commands with nothing selected do nothing.
+    fire(CopyElementEvent{{}, 23});
+    fire(RotateElementEvent{{}, 90, 23});
+    EXPECT_EQ(session->elements().size(), 3u);
+
+    fire(LayoutGridEvent{{}, true, 23});
+    fire(AuxiliarylineEvent{{}, false, 24});
+    EXPECT_TRUE(session->gridOn());
+    EXPECT_TRUE(session->guidesOn());
+}
+
+TEST_F(EditorSessionTest, StyleVersionCheckWarnsAboutOtherPlatformsFirst)
+{
+    struct Case
+    {
+        const char* name;
+        int platform;
+        const char* version;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+            {"current page", 2, "3.0", nullptr},
+            {"platform 3 even with current styles", 3, "3.0", "toastPlatformError"},
+            {"old style version", 0, "2.0", "toastVersionError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto set = newSet(24);
+        TElement stored;
+        stored.type = elementTypeCode(ElementType::Text);
+        stored.width = 80;
+        stored.height = 30;
+        stored.id = 5;
+        stored.style = QStringLiteral("fontSize:20.0;versions:%1;").arg(QLatin1String(c.version));
+        stored.contents.push_back(Content(QStringLiteral("x")));
+        set->templates.front().elements.push_back(stored);
+        set->templates.front().platform = c.platform;
+        auto session = openSession(set);
+        QStringList warnings;
+        auto listening = EventBusExt::getDefault().on<TemplateVersionsLowEvent>(
+                [&](const TemplateVersionsLowEvent& e) { warnings << e.message; });
+        session->checkStyleVersions();
+        drain();
+        EXPECT_EQ(warnings, c.expected ? QStringList{QString::fromLatin1(c.expected)} : QStringList{});
+    }
+}
+
+TEST_F(EditorSessionTest, SizeDialogReloadsThePageCentredOnTheNewLabel)
+{
+    auto set = newSet(25, 50, 30);
+    auto session = openSession(set);
+    auto text =
+            session->addElementAt(ElementType::Text, session->origin().x() + 8, session->origin().y() + 4);
+    session->select(text);
+    host.resize = [](TemplateSet& s) {
+        s.width = 100 * 8;
+        s.templates.front().width = 100 * 8;
+    };
+    session->showTemplateSizeDialog();
+    EXPECT_TRUE(session->selection().empty());
+    EXPECT_NEAR(session->labelSize().width(), 100 * session->mm1(), 1e-9);
+    ASSERT_EQ(session->elements().size(), 3u);
+    const auto& reloaded = session->elements().back();
+    EXPECT_EQ(reloaded->id, text->id);
+    EXPECT_NEAR(reloaded->frame->x - session->origin().x(), 8, 0.5);
 }
 
 } // namespace

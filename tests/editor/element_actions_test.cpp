@@ -12,6 +12,7 @@
 #include "model/el_text_style.h"
 #include "render/table_cells.h"
 
+#include <cmath>
 #include <functional>
 
 namespace orv {
@@ -241,6 +242,31 @@ TEST_F(ElementActionsTest, MoveUndoIsRelativeToWhereTheElementIs)
     (void)first.undoAction();
     EXPECT_EQ(element->frame->x, 10);
     EXPECT_EQ(element->frame->y, 10);
+}
+
+TEST_F(ElementActionsTest, SegmentAngleHoldsForUprightAndEmptySegments)
+{
+    struct Case
+    {
+        const char* name;
+        QLineF segment;
+        double degrees;
+    };
+
+    const Case cases[] = {
+            {"level", {0, 0, 10, 0}, 0},
+            {"rising to the right", {0, 10, 10, 0}, -45},
+            {"falling to the right", {0, 0, 10, 10}, 45},
+            {"upright downwards", {5, 0, 5, 20}, 90},
+            {"upright upwards", {5, 20, 5, 0}, -90},
+            {"no length", {3, 3, 3, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double angle = segmentAngle(c.segment);
+        EXPECT_TRUE(std::isfinite(angle));
+        EXPECT_NEAR(angle * 180 / M_PI, c.degrees, 1e-9);
+    }
 }
 
 TEST_F(ElementActionsTest, ColumnWidthOfAMergedCellChangesItsFirstColumn)
