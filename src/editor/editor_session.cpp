@@ -129,6 +129,13 @@ void repointQuotes(const std::vector<ElDataPtr>& copies, const std::unordered_ma
     }
 }
 
+// The library reloads its lists, and the tab of the set (if any) shows it saved.
+void postSaved(qint64 id)
+{
+    post(LocalTemplateUpdateEvent{{}, id});
+    post(TemplateSaveOrChangeEvent{{}, id, false});
+}
+
 // Points the template QR codes that link the set being edited at `id` and `name`.
 void relinkTemplateCodes(Template& page, qint64 id, const QString& name)
 {
@@ -243,6 +250,7 @@ void EditorSession::computeGeometry(const QSizeF& windowSize)
         zoom = 20;
     }
     m_fittedZoom = std::isfinite(zoom) ? std::clamp(zoom, 1.0, 20.0) : 1.0;
+    m_zoom = m_fittedZoom;
     m_origin = QPointF((width - m_labelSize.width()) / 2, (height - m_labelSize.height()) / 2);
 }
 
@@ -1358,6 +1366,10 @@ void EditorSession::showQuoteDialog(const ElDataPtr& element, const CustomData& 
 void EditorSession::storeElements(TemplateSet& set) const
 {
     activate();
+    // The conversion writes page 1; without one the frames would come back shifted twice.
+    if (set.templates.empty())
+        set.templates.push_back(
+                Template::create(set.id, set.width, set.height, set.tm_create, set.tm_update));
     // End points of segments are canvas positions like the frames, so they move to the label with them.
     for (const auto& element : *m_elements) {
         if (auto* segment = element->styleAs<ElLineSegmentStyle>()) {
@@ -1413,12 +1425,15 @@ void EditorSession::writeSet(int kind)
         m_catalogue = &TemplateDbHelper::getInstance();
     QPointer<EditorSession> self(this);
     const auto set = m_set;
+    // The application as context: a tab closed while the row is written still tells the library.
     m_catalogue->saveEdited(TemplateFile::fromTemplateSet(*set))
-            .then(this, [self, set, kind](const Result<TemplateFile>& saved) {
-                if (saved.ok())
+            .then(QCoreApplication::instance(), [self, set, kind](const Result<TemplateFile>& saved) {
+                if (saved.ok()) {
                     set->tm_count = saved->tm_count;
-                else
+                    postSaved(set->id);
+                } else {
                     jLog(QStringLiteral("save failed: ") + saved.error().message);
+                }
                 if (self)
                     self->finishSave(kind, *set, saved.ok());
             });
@@ -1435,8 +1450,6 @@ void EditorSession::finishSave(int kind, const TemplateSet& stored, bool ok)
         emit saveFinished(kind, false);
         return;
     }
-    post(LocalTemplateUpdateEvent{{}, stored.id});
-    post(TemplateSaveOrChangeEvent{{}, stored.id, false});
     if (kind == 1) {
         if (m_host)
             m_host->toast(1, QStringLiteral("saveAsToast"));
@@ -1518,8 +1531,10 @@ void EditorSession::saveAs(const QString& name, const QString& folderPath)
             m_catalogue = &TemplateDbHelper::getInstance();
         QPointer<EditorSession> self(this);
         m_catalogue->save(TemplateFile::fromTemplateSet(*copy))
-                .then(this, [self, copy](const Result<TemplateFile>& saved) {
-                    if (!saved.ok())
+                .then(QCoreApplication::instance(), [self, copy](const Result<TemplateFile>& saved) {
+                    if (saved.ok())
+                        postSaved(copy->id);
+                    else
                         jLog(QStringLiteral("save as failed: ") + saved.error().message);
                     if (self)
                         self->finishSave(1, *copy, saved.ok());
@@ -1667,7 +1682,7 @@ void EditorSession::onSaveTemplate(const SaveTemplateEvent& event)
 void EditorSession::onDoubleClick(const DoubleClickEvent& event)
 {
     if (event.setId == m_set->id && m_singleSelectMode)
-        beginInlineEdit(event.element, m_fittedZoom);
+        beginInlineEdit(event.element, m_zoom);
 }
 
 void EditorSession::onPageElement(const PageElementEvent& event)

@@ -81,6 +81,11 @@ public:
 
     [[nodiscard]] double fittedZoom() const { return m_fittedZoom; }
 
+    /// The zoom the canvas shows the page at; the inline editor is sized for it.
+    void setZoom(double zoom) { m_zoom = zoom > 0 ? zoom : 1; }
+
+    [[nodiscard]] double zoom() const { return m_zoom; }
+
     [[nodiscard]] LabelGeometry geometry() const { return {m_origin, m_labelSize, m_mm1}; }
 
     /// What painters of this canvas draw with.
@@ -330,6 +335,7 @@ private:
     QPointF m_origin;
     double m_mm1 = 1;
     double m_fittedZoom = 1;
+    double m_zoom = 1;
 
     std::optional<ElementType> m_addType;
     std::optional<QString> m_addImagePath;
