@@ -1409,7 +1409,7 @@ void EditorSession::save(int kind, const std::optional<QString>& folderPath)
         relinkTemplateCodes(m_set->templates.front(), m_set->id, m_set->name);
         if (const Status stored = TemplateUtils::storePages(*m_set); !stored.ok()) {
             jLog(QStringLiteral("save failed: ") + stored.error().message);
-            finishSave(kind, *m_set, false);
+            finishSave(kind, false);
             return;
         }
         if (folderPath)
@@ -1435,11 +1435,11 @@ void EditorSession::writeSet(int kind)
                     jLog(QStringLiteral("save failed: ") + saved.error().message);
                 }
                 if (self)
-                    self->finishSave(kind, *set, saved.ok());
+                    self->finishSave(kind, saved.ok());
             });
 }
 
-void EditorSession::finishSave(int kind, const TemplateSet& stored, bool ok)
+void EditorSession::finishSave(int kind, bool ok)
 {
     m_saving = false;
     if (m_host)
@@ -1537,7 +1537,7 @@ void EditorSession::saveAs(const QString& name, const QString& folderPath)
                     else
                         jLog(QStringLiteral("save as failed: ") + saved.error().message);
                     if (self)
-                        self->finishSave(1, *copy, saved.ok());
+                        self->finishSave(1, saved.ok());
                 });
     });
 }

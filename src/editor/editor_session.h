@@ -309,7 +309,7 @@ private:
     void refillClipboard(const std::vector<ElDataPtr>& elements);
     void pushMoves(const std::vector<ElDataPtr>& elements, const std::vector<QPointF>& before);
     void stampCatalogue();
-    void finishSave(int kind, const TemplateSet& stored, bool ok);
+    void finishSave(int kind, bool ok);
     void writeSet(int kind);
 
     std::shared_ptr<TemplateSet> m_set;
