@@ -120,6 +120,42 @@ TEST_F(EditorSaveTest, SaveKeepsThePrintCountThePrintPageStored)
     EXPECT_EQ(set->tm_count, 25);
 }
 
+TEST_F(EditorSaveTest, SavePlacesANewSetRelinksItsTemplateCodesAndOpensThePrintPage)
+{
+    auto set = newSet(1006);
+    auto session = open(set);
+    auto linked =
+            session->addElementAt(ElementType::QR, session->origin().x() + 5, session->origin().y() + 5);
+    auto other =
+            session->addElementAt(ElementType::QR, session->origin().x() + 50, session->origin().y() + 5);
+    for (const auto& code : {linked, other}) {
+        auto* style = code->styleAs<ElQRCodeStyle>();
+        style->qrType = ElQRCodeStyle::kTemplateQR;
+        style->relevanceId = QStringLiteral("42");
+    }
+    other->styleAs<ElQRCodeStyle>()->templateCurrent = false;
+
+    ASSERT_TRUE(finish(*session, [&] { session->save(2, QStringLiteral("9")); }));
+    EXPECT_EQ(host.printPagesOpened, 1);
+    const auto stored = row(1006);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->path, QStringLiteral("9"));
+    QStringList ids;
+    for (const TElement& element : stored->templates.front().elements) {
+        ElQRCodeStyle style;
+        style.parseStyle(element.style);
+        ids << style.relevanceId;
+    }
+    // A code that links the template being edited names this set; the other keeps its own link.
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("1006"), QStringLiteral("42")}));
+    // Closing the print page reloaded the page from the set.
+    EXPECT_EQ(session->elements().size(), 4u);
+    EXPECT_TRUE(session->rulersVisible());
+
+    ASSERT_TRUE(finish(*session, [&] { session->save(0); }));
+    EXPECT_EQ(row(1006)->path, QStringLiteral("9"));
+}
+
 TEST_F(EditorSaveTest, FailingCatalogueWriteReportsAndKeepsTheOldRow)
 {
     auto set = newSet(1003);

@@ -2,6 +2,7 @@
 #include "editor_fixture.h"
 #include "model/el_barcode_style.h"
 #include "model/el_qr_code_style.h"
+#include "model/el_table_style.h"
 #include "model/el_text_style.h"
 #include "render/palette.h"
 
@@ -471,6 +472,28 @@ TEST_F(EditorSessionTest, TypingAndImportingIntoOneElementAreOneStepEach)
     session->undo();
     EXPECT_EQ(text->content->current->getDisplayContent(), typedBefore);
     EXPECT_EQ(text->state->sourceType, 0);
+}
+
+TEST_F(EditorSessionTest, TypingIntoATableCellIsOneStep)
+{
+    auto session = openSession(newSet(26));
+    auto table = session->addElementAt(ElementType::Table, 100, 100);
+    auto* style = table->styleAs<ElTableStyle>();
+    const auto cell = style->cells.front();
+    const QString before = cell->content->current->getDisplayContent();
+    session->select(table);
+    session->beginInlineEdit(cell, 2);
+    ASSERT_NE(session->inlineEditor(), nullptr);
+    // The editor stands over the cell, placed from the table's frame.
+    EXPECT_NEAR(session->inlineEditor()->frame->x, table->frame->x + cell->frame->x, 1e-9);
+    session->inlineEditor()->content->current->list->front().content = QStringLiteral("cell text");
+    const int depth = session->actionStack().size();
+    session->select(nullptr);
+    EXPECT_TRUE(cell->state->isVisible);
+    ASSERT_EQ(session->actionStack().size(), depth + 1);
+    EXPECT_EQ(cell->content->current->getDisplayContent(), QStringLiteral("cell text"));
+    session->undo();
+    EXPECT_EQ(cell->content->current->getDisplayContent(), before);
 }
 
 TEST_F(EditorSessionTest, CommitInlineEditRecordsOnceAndClosingDoesNotRecordAgain)
