@@ -446,19 +446,28 @@ bool EditorSession::switchDataPage(int page)
 {
     if (!(page == 1 || (page > 1 && page <= m_pageCount)))
         return false;
-    activate();
+    const bool moved = page != m_pageIndex;
     m_pageIndex = page;
+    applyDataPage(moved);
+    return true;
+}
+
+void EditorSession::applyDataPage(bool measure)
+{
+    activate();
     showPage();
-    // Every measured box follows the page: texts wrap anew and codes encode the page's own data.
-    for (const auto& element : *m_elements) {
-        if (element->type == ElementType::Barcode)
-            ElWidget::setElBarCodeWidgetSize(*element);
-        else
-            refitBox(*element, element->type == ElementType::QR);
+    // Every measured box follows the page: texts wrap anew and codes encode the page's own data. The
+    // same page shows the same contents, so its boxes stand.
+    if (measure) {
+        for (const auto& element : *m_elements) {
+            if (element->type == ElementType::Barcode)
+                ElWidget::setElBarCodeWidgetSize(*element);
+            else
+                refitBox(*element, element->type == ElementType::QR);
+        }
     }
     select(nullptr);
     emit changed();
-    return true;
 }
 
 void EditorSession::postPageIndex()
@@ -1697,8 +1706,11 @@ void EditorSession::onExcelPage(const ExcelPageEvent& event)
 {
     if (event.setId != m_set->id)
         return;
+    const int before = m_pageIndex;
     recountDataPages(true);
-    switchDataPage(event.page);
+    if (event.page == 1 || (event.page > 1 && event.page <= m_pageCount))
+        m_pageIndex = event.page;
+    applyDataPage(m_pageIndex != before);
     postPageIndex();
 }
 

@@ -304,6 +304,7 @@ private:
     void postMenu();
     void postPageIndex();
     void showPage();
+    void applyDataPage(bool measure);
     [[nodiscard]] bool selectionHolds(qint64 id) const;
     [[nodiscard]] ElDataPtr makeCopy(const ElData& source, int index);
     void refillClipboard(const std::vector<ElDataPtr>& elements);
