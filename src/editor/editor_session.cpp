@@ -285,6 +285,16 @@ void EditorSession::layoutWindow(const QSizeF& windowSize)
     emit changed();
 }
 
+void EditorSession::setZoom(double zoom)
+{
+    m_zoom = std::isfinite(zoom) && zoom > 0 ? zoom : 1;
+    if (m_editElement) {
+        activate();
+        ElData::setElTextEntrySize(*m_editElement, m_zoom);
+        emit changed();
+    }
+}
+
 void EditorSession::activate() const
 {
     if (m_canvasSize)

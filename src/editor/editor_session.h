@@ -81,8 +81,8 @@ public:
 
     [[nodiscard]] double fittedZoom() const { return m_fittedZoom; }
 
-    /// The zoom the canvas shows the page at; the inline editor is sized for it.
-    void setZoom(double zoom) { m_zoom = zoom > 0 ? zoom : 1; }
+    /// The zoom the canvas shows the page at; an open inline editor is measured again for it.
+    void setZoom(double zoom);
 
     [[nodiscard]] double zoom() const { return m_zoom; }
 
