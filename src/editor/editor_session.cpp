@@ -7,6 +7,7 @@
 #include "editor/editor_clipboard.h"
 #include "editor/style_actions.h"
 #include "editor/table_actions.h"
+#include "model/el_background_style.h"
 #include "model/el_barcode_style.h"
 #include "model/el_line_segment_style.h"
 #include "model/el_qr_code_style.h"
@@ -277,6 +278,8 @@ void EditorSession::layoutWindow(const QSizeF& windowSize)
             continue;
         }
         rescaleElement(element, oldOrigin, ratio, m_origin);
+        if (auto* background = element.styleAs<ElBackgroundStyle>())
+            background->labelSize = m_labelSize;
         if ((element.type == ElementType::Text || element.type == ElementType::Date)
             && !element.content->isEmpty())
             refitBox(element);
@@ -1284,7 +1287,7 @@ void EditorSession::importExcelInto(const ElDataPtr& element)
     }
     QPointer<EditorSession> self(this);
     m_host->importSpreadsheet(request, [self, element](std::vector<SpreadsheetColumn> columns) {
-        if (!self || columns.empty())
+        if (!self || columns.empty() || columns.front().contents.empty())
             return;
         // An inline editor shares its contents with the element it edits; the step is the element's.
         const bool inEditor = element->type == ElementType::TextEntry;
@@ -1340,44 +1343,52 @@ void EditorSession::showQuoteDialog(const ElDataPtr& element, const CustomData& 
         return;
     m_rulersVisible = false;
     QPointer<EditorSession> self(this);
-    m_host->chooseQuote(*m_elements,
-                        target,
-                        part.content,
-                        [self, element, target, part, isNew](std::optional<QuoteChoice> choice) {
-                            if (!self)
-                                return;
-                            self->m_rulersVisible = true;
-                            self->activate();
-                            auto& current = target->content->current;
-                            if (current) {
-                                if (!current->list)
-                                    current->list = std::vector<CustomData>{};
-                                auto& parts = *current->list;
-                                const auto found = std::ranges::find(parts, part);
-                                if (found != parts.end()) {
-                                    if (choice && (isNew || !choice->ids.isEmpty())) {
-                                        found->content = choice->ids;
-                                        found->changeContent = choice->texts;
-                                    } else if (choice || isNew) {
-                                        parts.erase(found);
-                                    }
-                                    if (auto* text = element->styleAs<ElTextStyle>())
-                                        text->paragraph.value.reset();
-                                    self->m_panelRefreshRequested = true;
-                                    self->select(element);
-                                } else if (choice && isNew) {
-                                    CustomData added = part;
-                                    if (!choice->ids.isEmpty()) {
-                                        added.content = choice->ids;
-                                        added.changeContent = choice->texts;
-                                    }
-                                    parts.push_back(added);
-                                }
-                            }
-                            TemplateUtils::updateTextAndSerialAll(*self->m_elements, true, true);
-                            post(RefreshElementContentEvent{});
-                            emit self->changed();
-                        });
+    m_host->chooseQuote(
+            *m_elements,
+            target,
+            part.content,
+            [self, element, target, part, isNew](std::optional<QuoteChoice> choice) {
+                if (!self)
+                    return;
+                self->m_rulersVisible = true;
+                self->activate();
+                const ElContent before = snapshotContents(*target->content);
+                const ElementBox boxBefore = ElementBox::of(*target);
+                auto& current = target->content->current;
+                if (current) {
+                    if (!current->list)
+                        current->list = std::vector<CustomData>{};
+                    auto& parts = *current->list;
+                    const auto found = std::ranges::find(parts, part);
+                    if (found != parts.end()) {
+                        if (choice && (isNew || !choice->ids.isEmpty())) {
+                            found->content = choice->ids;
+                            found->changeContent = choice->texts;
+                        } else if (choice || isNew) {
+                            parts.erase(found);
+                        }
+                        if (auto* text = element->styleAs<ElTextStyle>())
+                            text->paragraph.value.reset();
+                        self->m_panelRefreshRequested = true;
+                        self->select(element);
+                    } else if (choice && isNew) {
+                        CustomData added = part;
+                        if (!choice->ids.isEmpty()) {
+                            added.content = choice->ids;
+                            added.changeContent = choice->texts;
+                        }
+                        parts.push_back(added);
+                    }
+                }
+                TemplateUtils::updateTextAndSerialAll(*self->m_elements, true, true);
+                // A chosen quote is an edit of the contents like any other: one step.
+                if (choice && !sameContents(before, *target->content)) {
+                    self->push(std::make_unique<ContentAction>(
+                            target, before, *target->content, boxBefore, ElementBox::of(*target)));
+                }
+                post(RefreshElementContentEvent{});
+                emit self->changed();
+            });
 }
 
 // Saving.

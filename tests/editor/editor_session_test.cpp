@@ -546,11 +546,16 @@ TEST_F(EditorSessionTest, QuoteDialogCancelRemovesANewPartOnly)
     session->showQuoteDialog(text, kept, false); // cancelled while editing an existing part
     EXPECT_EQ(text->content->current->list->size(), 2u);
 
-    host.quotes.push_back(QuoteChoice{QString::number(source->id), QStringLiteral("ignored")});
+    // Choosing another element is one undoable step; the shown text follows the quoted element.
+    auto other = session->addElementAt(ElementType::Text, 100, 180);
+    other->content->setContent(Content(QStringLiteral("OTHER")));
+    const int depth = session->actionStack().size();
+    host.quotes.push_back(QuoteChoice{QString::number(other->id), QStringLiteral("ignored")});
     session->showQuoteDialog(text, kept, false);
-    source->content->setContent(Content(QStringLiteral("SRC")));
-    TemplateUtils::updateTextAndSerialAll(session->elements());
-    EXPECT_EQ(text->content->current->list->back().changeContent, QStringLiteral("SRC"));
+    EXPECT_EQ(session->actionStack().size(), depth + 1);
+    EXPECT_EQ(text->content->current->list->back().changeContent, QStringLiteral("OTHER"));
+    session->undo();
+    EXPECT_EQ(text->content->current->list->back().content, QString::number(source->id));
 }
 
 TEST_F(EditorSessionTest, FilteredEventsAndTheirConditions)
