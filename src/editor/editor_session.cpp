@@ -1110,19 +1110,37 @@ void EditorSession::commitInlineEdit(const ElDataPtr& element, const ElContent& 
 {
     if (!element)
         return;
-    const bool open = element == m_editedElement;
-    editContent(element, [&newContent](ElData& target) {
-        ElContent copy = snapshotContents(newContent);
-        target.content->contents = std::move(copy.contents);
-        target.content->current = std::move(copy.current);
-        if (!target.content->contents.empty())
-            target.content->setPageIndex(target.content->pageIndex);
-    });
+    activate();
+    // An open editor shares the element's contents, so what it typed is already there: the step starts
+    // from the contents the editor opened with.
+    const bool open = element == m_editedElement && m_inlineBefore;
+    const ElContent before = open ? m_inlineBefore->contents : snapshotContents(*element->content);
+    const ElementBox boxBefore = open ? m_inlineBefore->box : ElementBox::of(*element);
+    const auto sourceBefore = open ? m_inlineBefore->sourceType : element->state->sourceType;
+    ElContent copy = snapshotContents(newContent);
+    element->content->contents = std::move(copy.contents);
+    element->content->current = std::move(copy.current);
+    if (!element->content->contents.empty())
+        element->content->setPageIndex(element->content->pageIndex);
+    if (element->type != ElementType::TableCell)
+        refitBox(*element, true);
+    if (!sameContents(before, *element->content)) {
+        push(std::make_unique<ContentAction>(element,
+                                             before,
+                                             *element->content,
+                                             boxBefore,
+                                             ElementBox::of(*element),
+                                             sourceBefore,
+                                             element->state->sourceType));
+        post(RefreshPageEvent{});
+    }
     // Recorded now; closing the editor must not record it again.
-    if (open && m_inlineBefore) {
+    if (open) {
         m_inlineBefore->contents = snapshotContents(*element->content);
         m_inlineBefore->box = ElementBox::of(*element);
+        m_inlineBefore->sourceType = element->state->sourceType;
     }
+    emit changed();
 }
 
 // Insertion and dialogs.

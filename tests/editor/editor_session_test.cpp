@@ -500,13 +500,23 @@ TEST_F(EditorSessionTest, CommitInlineEditRecordsOnceAndClosingDoesNotRecordAgai
 {
     auto session = openSession(newSet(20));
     auto text = session->addElementAt(ElementType::Text, 100, 100);
+    const QString original = text->content->current->getDisplayContent();
     session->beginInlineEdit(text, 8);
     const int depth = session->actionStack().size();
-    ElContent typed(Content(QStringLiteral("hello")));
-    session->commitInlineEdit(text, typed);
+    // The editor typed into the shared contents, then hands them over when it closes.
+    session->inlineEditor()->content->current->list->front().content = QStringLiteral("hello");
+    session->commitInlineEdit(text, *session->inlineEditor()->content);
     EXPECT_EQ(text->content->current->getDisplayContent(), QStringLiteral("hello"));
     session->endInlineEdit();
     EXPECT_EQ(session->actionStack().size(), depth + 1);
+    session->undo();
+    EXPECT_EQ(text->content->current->getDisplayContent(), original);
+
+    // Without an open editor the given contents replace the element's.
+    session->commitInlineEdit(text, ElContent(Content(QStringLiteral("again"))));
+    EXPECT_EQ(text->content->current->getDisplayContent(), QStringLiteral("again"));
+    EXPECT_EQ(session->actionStack().size(), depth + 1);
+    EXPECT_TRUE(session->actionStack().canUndo());
 }
 
 TEST_F(EditorSessionTest, AddModeInsertsOneSelectedElement)
