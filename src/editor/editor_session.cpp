@@ -37,6 +37,7 @@ namespace {
 constexpr double kDefaultWindowWidth = 1280;
 constexpr double kDefaultWindowHeight = 720;
 constexpr int kSaveDelayMs = 20;
+constexpr int kStyleCheckDelayMs = 300;
 
 void post(auto record)
 {
@@ -360,6 +361,10 @@ void EditorSession::load()
         const auto canvas = ElData::background(canvasSize(), m_labelSize, page.shapeType, 0, 0);
         m_elements->insert(m_elements->begin(), label);
         m_elements->insert(m_elements->begin(), canvas);
+    }
+    if (!m_loaded) {
+        // The warning comes once the page is on screen, as the first open's last step.
+        QTimer::singleShot(kStyleCheckDelayMs, this, &EditorSession::checkStyleVersions);
     }
     m_loaded = true;
     recountDataPages();
