@@ -470,6 +470,19 @@ bool EditorSession::switchDataPage(int page)
     return true;
 }
 
+bool EditorSession::goToDataPage(int page)
+{
+    const int before = m_pageIndex;
+    if (page == before)
+        return false;
+    m_singleSelectMode = true;
+    if (!switchDataPage(page))
+        return false;
+    push(std::make_unique<PageChangeAction>(m_set->id, before, page));
+    postPageIndex();
+    return true;
+}
+
 void EditorSession::applyDataPage(bool measure)
 {
     activate();

@@ -119,6 +119,8 @@ public:
     void recountDataPages(bool fromScratch = false);
     /// Shows data page `page` (from 1) and measures the boxes again; an unknown page changes nothing.
     bool switchDataPage(int page);
+    /// The data-page switcher of the editing page: shows the page and records the switch as one step.
+    bool goToDataPage(int page);
 
     // Selection.
 

@@ -405,6 +405,19 @@ TEST_F(EditorSessionTest, DataPagesSwitchTheShownContentsAndMeasureCodesAgain)
     EXPECT_FALSE(session->switchDataPage(4));
     EXPECT_EQ(session->pageIndex(), 2);
 
+    // The page switcher records its switches: undo goes back to the page before.
+    ASSERT_TRUE(session->goToDataPage(3));
+    EXPECT_EQ(qr->content->current->content, QStringLiteral("3"));
+    session->undo();
+    drain();
+    EXPECT_EQ(session->pageIndex(), 2);
+    session->redo();
+    drain();
+    EXPECT_EQ(session->pageIndex(), 3);
+    session->undo();
+    drain();
+    EXPECT_EQ(session->pageIndex(), 2);
+
     // Undoing the import removes the only contents with pages; the recount brings the tab back to one page.
     session->undo();
     drain();
