@@ -194,10 +194,9 @@ EditorSession::~EditorSession()
 template <typename T>
 void EditorSession::listen(void (EditorSession::*handler)(const T&))
 {
-    m_subscriptions.push_back(EventBusExt::getDefault().on<T>([this, handler](const T& event) {
-        activate();
-        (this->*handler)(event);
-    }));
+    // Handlers that measure make the scale theirs; an event for another tab leaves it alone.
+    m_subscriptions.push_back(
+            EventBusExt::getDefault().on<T>([this, handler](const T& event) { (this->*handler)(event); }));
 }
 
 void EditorSession::subscribe()
@@ -1021,6 +1020,7 @@ void EditorSession::recordScale(qint64 elementId, const ElementBox& before, cons
     if (found == m_selection->end())
         return;
     push(std::make_unique<ScaleAction>(*found, before, after));
+    activate();
     TemplateUtils::updateTextAndSerialAll(*m_elements);
 }
 

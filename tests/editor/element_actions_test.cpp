@@ -84,6 +84,21 @@ TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit
              [](EditorSession& s, const ElDataPtr& e) {
                  s.editStyle(e, [](ElData& d) { d.styleAs<ElBarcodeStyle>()->drawIsbn = true; });
              }},
+            {"ITF-14 border",
+             [](EditorSession& s) {
+                 auto e = barcodeAt(s, 270, 20);
+                 s.editContent(e, [](ElData& d) {
+                     d.content->setContent(Content(QStringLiteral("1234567890123")));
+                 });
+                 return e;
+             },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 s.editStyle(e, [](ElData& d) {
+                     auto* style = d.styleAs<ElBarcodeStyle>();
+                     style->itfType = 1;
+                     style->borderWidth = 12;
+                 });
+             }},
             {"barcode bar width",
              [](EditorSession& s) { return barcodeAt(s, 180); },
              [](EditorSession& s, const ElDataPtr& e) {
