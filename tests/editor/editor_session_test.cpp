@@ -386,14 +386,24 @@ TEST_F(EditorSessionTest, DataPagesSwitchTheShownContentsAndMeasureCodesAgain)
                                              Content(QString(300, QLatin1Char('7'))),
                                              Content(QStringLiteral("3"))},
                                             ElementType::QR,
-                                            0}};
+                                            0},
+                                           {{Content(QStringLiteral("x")),
+                                             Content(QString(200, QLatin1Char('w'))),
+                                             Content(QStringLiteral("z"))},
+                                            ElementType::Text,
+                                            99}};
     session->addExcelData(columns);
     ASSERT_EQ(session->pageCount(), 3);
-    const auto qr = session->elements().back();
+    const auto qr = session->elements()[2];
+    const auto text = session->elements()[3];
+    ASSERT_EQ(qr->type, ElementType::QR);
     const QSizeF small = qr->frame->size;
+    const double oneLine = text->frame->height();
     EXPECT_TRUE(session->switchDataPage(2));
     EXPECT_EQ(qr->content->current->content, QString(300, QLatin1Char('7')));
     EXPECT_GT(qr->frame->width(), small.width());
+    // The long text wraps over several lines.
+    EXPECT_GT(text->frame->height(), 2 * oneLine);
     // The canvas draws the page shown: its code is the second page's, and back on page 1 the first again.
     const QImage secondPage = session->canvasPalette().toImage(1);
     ASSERT_TRUE(session->switchDataPage(1));

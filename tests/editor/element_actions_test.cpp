@@ -109,6 +109,21 @@ TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit
              [](EditorSession& s, const ElDataPtr& e) {
                  s.editStyle(e, [](ElData& d) { d.styleAs<ElQRCodeStyle>()->lineWidth = 9; });
              }},
+            {"shape made a circle, its box squared by the panel",
+             [&](EditorSession& s) {
+                 auto e = s.addElementAt(ElementType::Shape, at.x() + 200, at.y() + 100);
+                 e->frame->size = QSizeF(80, 40);
+                 return e;
+             },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 s.editStyle(
+                         e,
+                         [](ElData& d) {
+                             d.styleAs<ElShapeStyle>()->shape = 3;
+                             d.frame->size = QSizeF(40, 40);
+                         },
+                         EditorSession::BoxRule::Keep);
+             }},
             {"shape resized by the left handle",
              [&](EditorSession& s) { return s.addElementAt(ElementType::Shape, at.x() + 200, at.y() + 100); },
              [](EditorSession& s, const ElDataPtr& e) {
