@@ -1000,6 +1000,27 @@ bool EditorSession::editTable(const ElDataPtr& table,
     return true;
 }
 
+bool EditorSession::editInlineStyle(const std::function<void(ElStyle&)>& change)
+{
+    if (!m_editElement)
+        return false;
+    activate();
+    auto before = m_editElement->style->clone();
+    change(*m_editElement->style);
+    auto after = m_editElement->style->clone();
+    auto action = std::make_unique<TextEntryAttributesAction>(
+            m_editedElement, m_editElement, std::move(before), std::move(after));
+    // The editor's style is changed already; doing the action brings the edited element along.
+    const auto boxBefore = m_editedElement ? std::optional(ElementBox::of(*m_editedElement)) : std::nullopt;
+    (void)action->doAction();
+    if (boxBefore)
+        action->setBoxes(*boxBefore, ElementBox::of(*m_editedElement));
+    push(std::move(action));
+    post(RefreshPageEvent{});
+    emit changed();
+    return true;
+}
+
 void EditorSession::recordMove(qint64 elementId, const QPointF& offset)
 {
     if (m_selection->empty() || !selectionHolds(elementId) || offset.isNull())

@@ -542,6 +542,23 @@ TEST_F(EditorSessionTest, CommitInlineEditRecordsOnceAndClosingDoesNotRecordAgai
     EXPECT_TRUE(session->actionStack().canUndo());
 }
 
+TEST_F(EditorSessionTest, StyleChangesWhileEditingInlineReachTheEditedElement)
+{
+    auto session = openSession(newSet(27));
+    auto text = session->addElementAt(ElementType::Text, 100, 100);
+    EXPECT_FALSE(session->editInlineStyle([](ElStyle&) {}));
+    session->beginInlineEdit(text, 4);
+    const double height = text->frame->height();
+    ASSERT_TRUE(session->editInlineStyle(
+            [](ElStyle& style) { dynamic_cast<ElTextStyle&>(style).fontSize = 60; }));
+    EXPECT_EQ(text->styleAs<ElTextStyle>()->fontSize, 60);
+    EXPECT_GT(text->frame->height(), height);
+    session->undo();
+    EXPECT_EQ(text->styleAs<ElTextStyle>()->fontSize, 20);
+    EXPECT_EQ(session->inlineEditor()->styleAs<ElTextStyle>()->fontSize, 20);
+    EXPECT_DOUBLE_EQ(text->frame->height(), height);
+}
+
 TEST_F(EditorSessionTest, AddModeInsertsOneSelectedElement)
 {
     auto session = openSession(newSet(21));
