@@ -593,6 +593,25 @@ void EditorSession::setSingleSelectMode(bool on)
     postMenu();
 }
 
+void EditorSession::pruneSelection()
+{
+    // An undone add or a redone delete takes elements off the page; the selection must not keep them.
+    std::unordered_set<const ElData*> onPage;
+    for (const auto& element : *m_elements)
+        onPage.insert(element.get());
+    const auto gone = [&](const ElDataPtr& e) { return !onPage.contains(e.get()); };
+    if (std::ranges::none_of(*m_selection, gone))
+        return;
+    for (const auto& element : *m_selection) {
+        if (gone(element))
+            element->state->isSelected = false;
+    }
+    std::erase_if(*m_selection, gone);
+    if (m_selectedElement && gone(m_selectedElement))
+        m_selectedElement.reset();
+    postMenu();
+}
+
 bool EditorSession::selectionHolds(qint64 id) const
 {
     return std::ranges::any_of(*m_selection, [id](const ElDataPtr& e) { return e->id == id; });
@@ -906,6 +925,8 @@ std::optional<ActionResult> EditorSession::replay(bool redo)
 {
     activate();
     auto result = redo ? m_stack->doAction() : m_stack->undoAction();
+    if (result)
+        pruneSelection();
     if (result) {
         if (result->message && m_host)
             m_host->toast(-1, *result->message);

@@ -312,6 +312,7 @@ private:
     void showPage();
     void applyDataPage(bool measure);
     [[nodiscard]] bool selectionHolds(qint64 id) const;
+    void pruneSelection();
     [[nodiscard]] ElDataPtr makeCopy(const ElData& source, int index);
     void refillClipboard(const std::vector<ElDataPtr>& elements);
     void pushMoves(const std::vector<ElDataPtr>& elements, const std::vector<QPointF>& before);

@@ -313,9 +313,10 @@ TEST_F(EditorSessionTest, CopiesLandFurtherRightAndDownWithUniqueIds)
             EXPECT_TRUE(ids.insert(e->id).second) << e->id;
         }
     }
-    // One paste is one step.
+    // One paste is one step, and the copies it takes away leave the selection at once.
     session->undo();
     EXPECT_EQ(session->elements().size(), 2u + 6u);
+    EXPECT_TRUE(session->selection().empty());
 }
 
 TEST_F(EditorSessionTest, PastedQuotesPointAtTheCopiesOfTheElementsTheyQuote)
