@@ -163,6 +163,24 @@ TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit
                  s.editTable(e,
                              [](ElData& d, ElTableStyle& style) { TableCells::addEndRow(style, *d.frame); });
              }},
+            {"table column width",
+             [&](EditorSession& s) { return s.addElementAt(ElementType::Table, at.x() + 200, at.y() + 100); },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 auto* style = e->styleAs<ElTableStyle>();
+                 auto action = std::make_unique<TableColWidthIAction>(
+                         e, style->colWidths[1] + 30, style->colWidths[1], style->cells[1]);
+                 (void)action->doAction();
+                 s.push(std::move(action));
+             }},
+            {"table row height",
+             [&](EditorSession& s) { return s.addElementAt(ElementType::Table, at.x() + 200, at.y() + 100); },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 auto* style = e->styleAs<ElTableStyle>();
+                 auto action = std::make_unique<TableRowHeightIAction>(
+                         e, style->rowHeights[2] + 16, style->rowHeights[2], style->cells.back());
+                 (void)action->doAction();
+                 s.push(std::move(action));
+             }},
             {"table line width",
              [&](EditorSession& s) { return s.addElementAt(ElementType::Table, at.x() + 200, at.y() + 100); },
              [](EditorSession& s, const ElDataPtr& e) {
