@@ -1,6 +1,7 @@
 #include "print/print_task.h"
 
 #include "base/log.h"
+#include "model/element_type.h"
 #include "print/pdf_document.h"
 #include "render/palette.h"
 
@@ -18,6 +19,43 @@ int rowWidthDots(const PrintTask& task)
 {
     const int columns = std::max(1, task.colNum);
     return columns * task.page().width + task.colMargin * (columns - 1);
+}
+
+// The page with each element holding only the content of data page `pageIndex`, shown as its first, so that
+// drawing one label does not copy every row of a spreadsheet. Absent where that would change the drawing:
+// nothing to trim, an element beyond its contents (drawn blank), or kinds that read the page index
+// themselves (tables, the template QR code).
+std::optional<Template> dataPage(Template& page, int pageIndex)
+{
+    bool trims = false;
+    for (const TElement& element : page.elements) {
+        if (element.type == elementTypeCode(ElementType::Table)
+            || element.type == elementTypeCode(ElementType::TemplateQR))
+            return std::nullopt;
+        const auto count = static_cast<int>(element.contents.size());
+        if (count >= 2 && (pageIndex < 0 || pageIndex >= count))
+            return std::nullopt;
+        trims = trims || count >= 2;
+    }
+    if (!trims)
+        return std::nullopt;
+    std::vector<TElement> elements;
+    elements.swap(page.elements);
+    Template result = page;
+    page.elements.swap(elements);
+    result.elements.reserve(page.elements.size());
+    for (TElement& element : page.elements) {
+        if (element.contents.size() < 2) {
+            result.elements.push_back(element);
+            continue;
+        }
+        std::vector<Content> contents;
+        contents.swap(element.contents);
+        result.elements.push_back(element);
+        element.contents.swap(contents);
+        result.elements.back().contents = {element.contents[static_cast<std::size_t>(pageIndex)]};
+    }
+    return result;
 }
 
 } // namespace
@@ -49,9 +87,11 @@ void PrintTask::setTemplate(std::shared_ptr<TemplateSet> set)
     colMargin = page().colMargin;
 }
 
-Status PrintTask::paintLabel(QPainter& painter, const Template& page, int pageIndex)
+Status PrintTask::paintLabel(QPainter& painter, Template& page, int pageIndex)
 {
-    const Palette palette = Palette::getPaletteFromTemplate(page, pageIndex);
+    const std::optional<Template> trimmed = dataPage(page, pageIndex);
+    const Palette palette = trimmed ? Palette::getPaletteFromTemplate(*trimmed, 0)
+                                    : Palette::getPaletteFromTemplate(page, pageIndex);
     painter.save();
     painter.scale(Palette::printPixelRatio(), Palette::printPixelRatio());
     palette.paint(painter);
@@ -87,7 +127,7 @@ PrintResult SingleRowPrintTask::prepare()
     };
     if (!failure.isEmpty())
         return fail(failure);
-    const Template& page = m_task.page();
+    Template& page = m_task.page();
     if (page.width <= 0 || page.height <= 0)
         return fail(QStringLiteral("the label has no size"));
     const int columns = std::max(1, m_task.colNum);

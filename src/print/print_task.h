@@ -22,8 +22,9 @@ class PdfDocument;
 class PrintTaskPackage;
 
 /// Paints one label of data page `pageIndex` (from 0) at one unit per printer dot, its top-left at the
-/// painter's origin. Fails with the reason when the label cannot be drawn as it should print.
-using LabelPainter = std::function<Status(QPainter&, const Template& page, int pageIndex)>;
+/// painter's origin. Fails with the reason when the label cannot be drawn as it should print. The page is
+/// the run's own copy; a painter may borrow parts of it while it draws but leaves it as it found it.
+using LabelPainter = std::function<Status(QPainter&, Template& page, int pageIndex)>;
 
 /// The outcome of preparing or executing one row.
 enum class PrintResult
@@ -62,7 +63,7 @@ struct PrintTask
     int captures = 0;
 
     /// The page surface at one pixel per dot.
-    [[nodiscard]] static Status paintLabel(QPainter& painter, const Template& page, int pageIndex);
+    [[nodiscard]] static Status paintLabel(QPainter& painter, Template& page, int pageIndex);
 };
 
 /// One finished PDF page, in points: the page, its margins and the row image filling the area inside them.

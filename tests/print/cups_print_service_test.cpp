@@ -88,8 +88,8 @@ TEST_F(CupsPrintTest, SectionsArriveAsNamedJobsWithDecodablePages)
         EXPECT_EQ(jobs[j].state, 9); // completed
         const test::PdfReadBack pdf = test::readPdf(daemon->spooledDocument(jobs[j].id));
         ASSERT_EQ(pdf.pages, pagesPerJob[j]);
-        EXPECT_NEAR(pdf.sizes[0].width(), 50 * kPt, 0.5);
-        EXPECT_NEAR(pdf.sizes[0].height(), 30 * kPt, 0.5);
+        EXPECT_NEAR(pdf.sizes[0].width(), 50 * kPt, 0.01);
+        EXPECT_NEAR(pdf.sizes[0].height(), 30 * kPt, 0.01);
         // First and last page of each job hold their rows' codes.
         for (int p : {0, pdf.pages - 1}) {
             EXPECT_EQ(test::decodeCode128(pdf.images[p]),

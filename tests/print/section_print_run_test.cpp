@@ -107,7 +107,6 @@ TEST_F(SectionPrintRunTest, LabelUnderAMillimetreStillPrints)
     EXPECT_EQ(handed[0].pages, 3);
 }
 
-// PDF page sizes are whole points (the writer's unit), so they are within half a point of the exact size.
 TEST_F(SectionPrintRunTest, PageGeometryFollowsColumnsGapAndOffsets)
 {
     struct Case
@@ -147,8 +146,8 @@ TEST_F(SectionPrintRunTest, PageGeometryFollowsColumnsGapAndOffsets)
         ASSERT_EQ(handed.size(), 1U);
         const test::PdfReadBack pdf = test::readPdf(handed[0].pdf, 406.4);
         ASSERT_EQ(pdf.pages, 1);
-        EXPECT_NEAR(pdf.sizes[0].width(), c.sizeMm.width() * kPt, 0.5);
-        EXPECT_NEAR(pdf.sizes[0].height(), c.sizeMm.height() * kPt, 0.5);
+        EXPECT_NEAR(pdf.sizes[0].width(), c.sizeMm.width() * kPt, 0.001);
+        EXPECT_NEAR(pdf.sizes[0].height(), c.sizeMm.height() * kPt, 0.001);
         const QImage& image = pdf.images[0];
         // At 16 pixels per mm a dot is two pixels.
         for (const QPoint& mark : c.marks)
@@ -213,7 +212,7 @@ TEST_F(SectionPrintRunTest, RowThatCannotBeDrawnStopsTheRunAndIsReported)
         codes << QStringLiteral("R%1").arg(i);
     PrintTask task(test::barcodeSet(50, 30, codes));
     task.to = 40;
-    task.painter = [](QPainter& painter, const Template& page, int pageIndex) -> Status {
+    task.painter = [](QPainter& painter, Template& page, int pageIndex) -> Status {
         if (pageIndex == 33)
             return Error{-1, QStringLiteral("a symbol was refused")};
         return PrintTask::paintLabel(painter, page, pageIndex);
