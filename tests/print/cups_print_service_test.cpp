@@ -1,11 +1,17 @@
 #include "print/cups_print_service.h"
 
 #include "cups_daemon.h"
+#include "print/printer_channel.h"
 #include "print/printer_options.h"
+#include "print/printer_options_dialog.h"
 #include "print/section_print_run.h"
 #include "print_fixture.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +174,101 @@ TEST_F(CupsPrintTest, PrinterOptionsReadFromTheQueueAndSavedAsUserDefaults)
     ASSERT_TRUE(reloaded.ok());
     EXPECT_EQ(findOption(*reloaded, QStringLiteral("Darkness"))->current, QStringLiteral("Dark"));
     EXPECT_EQ(findOption(*reloaded, QStringLiteral("media"))->current, otherMedia);
+}
+
+QString readLpoptions(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST_F(CupsPrintTest, OptionsDialogSavesTheChosenDefaults)
+{
+    PrinterOptionsDialog dialog(QStringLiteral("Labels"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* darkness = dialog.findChild<QComboBox*>(QStringLiteral("option_Darkness"));
+    ASSERT_NE(darkness, nullptr);
+    ASSERT_NE(dialog.findChild<QComboBox*>(QStringLiteral("option_media")), nullptr);
+    // Whatever an earlier test stored, choose another value.
+    const bool wasLight = darkness->currentText() == QStringLiteral("Light");
+    darkness->setFocus();
+    QTest::keyClick(darkness, wasLight ? Qt::Key_End : Qt::Key_Home);
+    const QString chosen = wasLight ? QStringLiteral("Dark") : QStringLiteral("Light");
+    EXPECT_EQ(darkness->currentText(), chosen);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("printerOptionsOk")), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(readLpoptions(daemon->lpoptionsPath()).contains(QStringLiteral("Darkness=") + chosen));
+}
+
+// The printing channel answered by the options dialog: confirmed, cancelled, an unknown printer.
+TEST_F(CupsPrintTest, PrinterPropertiesChannelAnswersWithTheDialog)
+{
+    PrinterOptionsDialog::installAsChannelHost([] { return nullptr; });
+
+    struct Case
+    {
+        const char* printer;
+        const char* button;
+        bool confirmed;
+    };
+
+    for (const Case& c : {Case{"Labels", "printerOptionsOk", true},
+                          Case{"Labels", "printerOptionsCancel", false},
+                          Case{"NoSuchQueue", "printerOptionsCancel", false}}) {
+        SCOPED_TRACE(std::string(c.printer) + " " + c.button);
+        std::optional<Result<bool>> answer;
+        PrinterChannel::showPrinterProperties(QString::fromLatin1(c.printer),
+                                              [&](Result<bool> result) { answer = std::move(result); });
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (QWidget* widget : QApplication::topLevelWidgets()) {
+                        if (widget->objectName() == QStringLiteral("printerOptions") && widget->isVisible())
+                            dialog = qobject_cast<QDialog*>(widget);
+                    }
+                    return dialog != nullptr;
+                },
+                5000));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+        ASSERT_TRUE(answer->ok());
+        EXPECT_EQ(**answer, c.confirmed);
+    }
+    PrinterChannel::setHandler({});
+}
+
+TEST(PrinterChannelTest, RepliesReadAsTheProtocolSays)
+{
+    using Kind = ChannelReply::Kind;
+
+    struct Case
+    {
+        const char* name;
+        ChannelReply reply;
+        std::optional<bool> value;
+        QString error;
+    };
+
+    const std::vector<Case> cases = {
+            {"code 0", {Kind::Success, QVariantMap{{"code", 0}}, {}, {}}, true, {}},
+            {"code -1", {Kind::Success, QVariantMap{{"code", -1}}, {}, {}}, false, {}},
+            {"no code", {Kind::Success, QVariantMap{}, {}, {}}, false, {}},
+            {"no value", {Kind::Success, QVariant(), {}, {}}, std::nullopt, "native result is null!"},
+            {"not implemented", {Kind::NotImplemented, {}, {}, {}}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<bool> result = PrinterChannel::readResult(c.reply);
+        EXPECT_EQ(result.ok(), c.value.has_value());
+        if (c.value && result.ok()) {
+            EXPECT_EQ(*result, *c.value);
+        }
+        if (!c.error.isEmpty() && !result.ok()) {
+            EXPECT_EQ(result.error().code, -1);
+            EXPECT_EQ(result.error().message, c.error);
+        }
+    }
 }
 
 } // namespace

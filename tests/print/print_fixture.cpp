@@ -32,7 +32,7 @@ codeSet(int widthMm, int heightMm, std::vector<Content> contents, int columns, i
     stored->sourceType = pages > 1 ? 1 : 0;
 
     auto set = std::make_shared<TemplateSet>(TemplateSet::create(
-            1700000000001, QStringLiteral("Box"), width, height, std::nullopt, std::nullopt));
+            1700000000001, QStringLiteral("Box"), width, height, 1700000000000, 1700000000000));
     set->page_size = pages;
     Template& page = set->templates.front();
     page.elements.push_back(*stored);
