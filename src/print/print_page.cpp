@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -88,6 +89,27 @@ private:
     QWidget* m_page;
     QLabel* m_toast;
     QLabel* m_loading;
+};
+
+// The page dialog: its close goes through the page, which undoes unsaved changes and then closes it.
+class PrintPageDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+
+    PrintPage* page = nullptr;
+
+    void reject() override
+    {
+        if (page != nullptr && !m_closing) {
+            m_closing = true;
+            page->onClose();
+        }
+        QDialog::reject();
+    }
+
+private:
+    bool m_closing = false;
 };
 
 QSpinBox* spinBox(const char* name, int minimum, int maximum, int value)
@@ -619,6 +641,26 @@ void PrintPage::showPrinterProperties()
         else
             jLog("打开失败或用户取消修改设置");
     });
+}
+
+} // namespace orv
+
+namespace orv {
+
+QDialog* showPrintPage(std::shared_ptr<TemplateSet> set, QWidget* window, PrintPage::Services services)
+{
+    auto* dialog = new PrintPageDialog(window);
+    dialog->setObjectName(QStringLiteral("printDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(printText("printingPreview"));
+    if (window != nullptr)
+        dialog->resize(window->size());
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    dialog->page = new PrintPage(std::move(set), services, dialog);
+    layout->addWidget(dialog->page);
+    dialog->open();
+    return dialog;
 }
 
 } // namespace orv

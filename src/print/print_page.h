@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -132,6 +133,10 @@ private:
     QLabel* m_thumbnail = nullptr;
     std::optional<QString> m_driverUrl;
 };
+
+/// Opens the print page of `set` in a page dialog the size of `window` (deleted when closed). Closing the
+/// dialog (its close button, Escape) goes through `PrintPage::onClose`, so unsaved size changes are undone.
+QDialog* showPrintPage(std::shared_ptr<TemplateSet> set, QWidget* window, PrintPage::Services services = {});
 
 /// The print page's user-visible texts by key, until the program's translation tables take them over.
 [[nodiscard]] QString printText(const char* key);

@@ -2,6 +2,7 @@
 
 #include "base/screen_utils.h"
 #include "model/picture_files.h"
+#include "print/printer_options_dialog.h"
 #include "render/render_text_measurer.h"
 #include "shell/main_page.h"
 #include "store/file_utils.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -25,6 +27,9 @@ int startApp(HostContext& host)
     PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
 
     QWidget& window = *host.mainWindow;
+    // The printer settings the print page asks for, until the host answers the printing channel itself.
+    PrinterOptionsDialog::installAsChannelHost(
+            [window = QPointer<QWidget>(&window)] { return window.data(); });
     if (auto* frame = qobject_cast<QMainWindow*>(&window))
         frame->setCentralWidget(new MainPage);
     // Height 0.72 of the screen, width 1.5 times that, centred.

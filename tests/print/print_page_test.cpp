@@ -10,7 +10,9 @@
 #include "store/template_db_helper.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -349,6 +351,31 @@ TEST_F(PrintPageTest, LastPrinterIsRememberedAndFallsBackWhenGone)
     EXPECT_EQ(host.toasts[0].second, printText("selectPrinter"));
     page.reset();
     EXPECT_FALSE(SpUtils::getValue(QString::fromLatin1(SpUtils::kLastPrinter)).has_value());
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(PrintPageTest, PageDialogClosedWithEscapeUndoesSizeChanges)
+{
+    auto opened = test::barcodeSet(50, 30, {"a"});
+    QWidget window;
+    window.resize(800, 500);
+    QPointer<QDialog> dialog =
+            showPrintPage(opened, &window, PrintPage::Services{&service, db.get(), nullptr});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+    PrintPage::advancedSettingsExpanded = true;
+    auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("labelWidth"));
+    ASSERT_NE(width, nullptr);
+    width->setFocus();
+    QTest::keyClick(width, Qt::Key_Up);
+    EXPECT_EQ(opened->width, 408);
+    QTest::keyClick(dialog.data(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+    EXPECT_EQ(opened->width, 400);
 }
 
 } // namespace
