@@ -2,6 +2,11 @@
 
 #include <QPainter>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
 namespace orv {
 namespace {
 
@@ -28,10 +33,59 @@ QByteArray textString(const QString& text)
     return hex + ">";
 }
 
-// The deflated bytes: zlib's stream without the length Qt puts in front.
+// The zlib stream of `data`. Run-length matching at the fastest level: rows are long runs of white and
+// black, which it finds as well as the full search does, several times faster.
 QByteArray deflate(const QByteArray& data)
 {
-    return qCompress(data, kCompression).mid(4);
+    z_stream stream{};
+    if (deflateInit2(&stream, kCompression, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+        return {};
+    QByteArray out;
+    out.resize(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = ::deflate(&stream, Z_FINISH);
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+// PDF run-length coding: long runs of one byte become two bytes. Rows of labels are mostly runs, so this
+// shrinks them several times over before the slower deflate sees them.
+QByteArray runLength(const QByteArray& data)
+{
+    const auto* in = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    // At worst one length byte per 128 literal bytes, and the end mark.
+    QByteArray out(size + size / 128 + 2, Qt::Uninitialized);
+    auto* write = reinterpret_cast<uchar*>(out.data());
+    qsizetype i = 0;
+    while (i < size) {
+        const uchar value = in[i];
+        qsizetype run = 1;
+        while (i + run < size && run < 128 && in[i + run] == value)
+            ++run;
+        if (run >= 2) {
+            *write++ = static_cast<uchar>(257 - run);
+            *write++ = value;
+            i += run;
+            continue;
+        }
+        // Literal bytes up to the next pair of equal bytes.
+        qsizetype literal = 1;
+        while (i + literal < size && literal < 128
+               && (i + literal + 1 >= size || in[i + literal] != in[i + literal + 1]))
+            ++literal;
+        *write++ = static_cast<uchar>(literal - 1);
+        std::memcpy(write, in + i, static_cast<std::size_t>(literal));
+        write += literal;
+        i += literal;
+    }
+    *write++ = 128;
+    out.resize(write - reinterpret_cast<uchar*>(out.data()));
+    return out;
 }
 
 struct Raster
@@ -44,56 +98,33 @@ struct Raster
 // The row as it lands on paper, in the smallest form that keeps every pixel.
 Raster rasterOf(const QImage& row)
 {
-    QImage paper(row.size(), QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    {
+    QImage paper = row;
+    if (row.format() != QImage::Format_RGB32) {
+        paper = QImage(row.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
         QPainter painter(&paper);
         painter.drawImage(0, 0, row);
     }
     const int width = paper.width();
     const int height = paper.height();
-    bool gray = true;
-    bool blackAndWhite = true;
-    for (int y = 0; y < height && gray; ++y) {
+    Raster raster;
+    raster.data.resize(static_cast<qsizetype>(width) * height);
+    auto* gray = reinterpret_cast<uchar*>(raster.data.data());
+    bool isGray = true;
+    for (int y = 0; y < height && isGray; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(paper.constScanLine(y));
+        uchar* out = gray + static_cast<qsizetype>(y) * width;
         for (int x = 0; x < width; ++x) {
             const QRgb p = line[x];
             const int r = qRed(p);
             if (r != qGreen(p) || r != qBlue(p)) {
-                gray = false;
+                isGray = false;
                 break;
             }
-            blackAndWhite = blackAndWhite && (r == 0 || r == 255);
+            out[x] = static_cast<uchar>(r);
         }
     }
-    Raster raster;
-    if (gray && blackAndWhite) {
-        raster.bits = 1;
-        const int stride = (width + 7) / 8;
-        raster.data.resize(static_cast<qsizetype>(stride) * height);
-        for (int y = 0; y < height; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(paper.constScanLine(y));
-            auto* out = reinterpret_cast<uchar*>(raster.data.data()) + static_cast<qsizetype>(y) * stride;
-            for (int b = 0; b < stride; ++b) {
-                uchar byte = 0;
-                for (int bit = 0; bit < 8; ++bit) {
-                    const int x = b * 8 + bit;
-                    // 1 is white in a one-bit grey image; padding bits stay white.
-                    if (x >= width || qRed(line[x]) != 0)
-                        byte |= static_cast<uchar>(0x80 >> bit);
-                }
-                out[b] = byte;
-            }
-        }
-    } else if (gray) {
-        raster.data.resize(static_cast<qsizetype>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(paper.constScanLine(y));
-            auto* out = reinterpret_cast<uchar*>(raster.data.data()) + static_cast<qsizetype>(y) * width;
-            for (int x = 0; x < width; ++x)
-                out[x] = static_cast<uchar>(qRed(line[x]));
-        }
-    } else {
+    if (!isGray) {
         raster.colorSpace = "/DeviceRGB";
         raster.data.resize(static_cast<qsizetype>(width) * height * 3);
         auto* out = reinterpret_cast<uchar*>(raster.data.data());
@@ -105,7 +136,26 @@ Raster rasterOf(const QImage& row)
                 *out++ = static_cast<uchar>(qBlue(line[x]));
             }
         }
+        return raster;
     }
+    const bool blackAndWhite =
+            std::all_of(gray, gray + raster.data.size(), [](uchar v) { return v == 0 || v == 255; });
+    if (!blackAndWhite)
+        return raster;
+    // One bit a pixel, 1 white; rows padded to whole bytes with white.
+    const int stride = (width + 7) / 8;
+    QByteArray bits(static_cast<qsizetype>(stride) * height, '\0');
+    auto* packed = reinterpret_cast<uchar*>(bits.data());
+    for (int y = 0; y < height; ++y) {
+        const uchar* in = gray + static_cast<qsizetype>(y) * width;
+        uchar* out = packed + static_cast<qsizetype>(y) * stride;
+        for (int x = 0; x < stride * 8; ++x) {
+            if (x >= width || in[x] != 0)
+                out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+        }
+    }
+    raster.data = std::move(bits);
+    raster.bits = 1;
     return raster;
 }
 
@@ -132,12 +182,13 @@ int PdfDocument::beginObject()
 int PdfDocument::writeImage(const QImage& image)
 {
     const Raster raster = rasterOf(image);
-    const QByteArray stream = deflate(raster.data);
+    const QByteArray stream = deflate(runLength(raster.data));
     const int object = beginObject();
     m_bytes += "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width()) + " /Height "
                + QByteArray::number(image.height()) + " /ColorSpace " + raster.colorSpace
-               + " /BitsPerComponent " + QByteArray::number(raster.bits) + " /Filter /FlateDecode /Length "
-               + QByteArray::number(stream.size()) + " >>\nstream\n";
+               + " /BitsPerComponent " + QByteArray::number(raster.bits)
+               + " /Filter [/FlateDecode /RunLengthDecode] /Length " + QByteArray::number(stream.size())
+               + " >>\nstream\n";
     m_bytes += stream;
     m_bytes += "\nendstream\nendobj\n";
     return object;

@@ -136,13 +136,13 @@ PrintResult SingleRowPrintTask::prepare()
             return fail(moved.error().message);
         contentReady = true;
     }
-    QImage image(rowWidthDots(m_task), page.height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(rowWidthDots(m_task), page.height, QImage::Format_RGB32);
     if (image.isNull())
         return fail(QStringLiteral("a row of %1 × %2 dots is too large")
                             .arg(rowWidthDots(m_task))
                             .arg(page.height));
-    // Gaps and empty columns stay transparent; only the labels are white.
-    image.fill(Qt::transparent);
+    // Gaps and empty columns are paper: white, as the labels' own ground.
+    image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const auto paintAt = [&](int column, int pageIndex) {

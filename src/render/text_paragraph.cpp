@@ -2,17 +2,46 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace orv {
 namespace {
 
 // Beyond this a stored font size is a corrupt value, not a label; the font engine is spared it.
 constexpr int kMaxPixelSize = 4096;
+
+// Whether the font database knows a family. The lookup goes through fontconfig's alias rules every time,
+// which made it most of the cost of drawing a text label; the answers hold until the fonts change.
+bool knownFamily(const QString& family)
+{
+    static std::mutex mutex;
+    static QHash<QString, bool> known;
+    static std::once_flag watching;
+    if (qGuiApp == nullptr)
+        return QFontDatabase::hasFamily(family);
+    std::call_once(watching, [] {
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
+            const std::lock_guard lock(mutex);
+            known.clear();
+        });
+    });
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto it = known.constFind(family); it != known.constEnd())
+            return *it;
+    }
+    const bool has = QFontDatabase::hasFamily(family);
+    const std::lock_guard lock(mutex);
+    known.insert(family, has);
+    return has;
+}
 
 double finiteOrZero(double value)
 {
@@ -127,7 +156,7 @@ QString fallbackFontFamily()
 
 QString resolveFontFamily(const QString& family)
 {
-    if (!family.isEmpty() && QFontDatabase::hasFamily(family))
+    if (!family.isEmpty() && knownFamily(family))
         return family;
     return fallbackFontFamily();
 }
