@@ -1,6 +1,8 @@
 #include "print/print_page.h"
 
 #include "base/event_bus.h"
+#include "cups_daemon.h"
+#include "print/cups_print_service.h"
 #include "print/pdf_document.h"
 #include "print/print_events.h"
 #include "print/print_statistic.h"
@@ -9,14 +11,17 @@
 #include "store/sp_utils.h"
 #include "store/template_db_helper.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -376,6 +381,65 @@ TEST_F(PrintPageTest, PageDialogClosedWithEscapeUndoesSizeChanges)
     QTest::keyClick(dialog.data(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
     EXPECT_EQ(opened->width, 400);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+class PrintPageCupsTest : public PrintPageTest
+{
+protected:
+    static void SetUpTestSuite() { daemon = std::make_unique<test::CupsDaemon>(); }
+
+    static void TearDownTestSuite() { daemon.reset(); }
+
+    void SetUp() override
+    {
+        PrintPageTest::SetUp();
+        if (!daemon->failure().isEmpty())
+            GTEST_SKIP() << daemon->failure().toStdString();
+    }
+
+    static std::unique_ptr<test::CupsDaemon> daemon;
+    CupsPrintService cups;
+};
+
+std::unique_ptr<test::CupsDaemon> PrintPageCupsTest::daemon;
+
+// The system print dialog chooses the printer; the labels then go the same way as from the page.
+TEST_F(PrintPageCupsTest, SystemPrintDialogChoosesThePrinter)
+{
+    SpUtils::saveValue(QString::fromLatin1(SpUtils::kLastPrinter), QStringLiteral("Raw"));
+    PrintPage::useSystemPrintDialog = true;
+    set = test::barcodeSet(50, 30, {"SYS-1"});
+    page = std::make_unique<PrintPage>(set, PrintPage::Services{&cups, db.get(), &host});
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const int before = static_cast<int>(daemon->jobs(QStringLiteral("Raw")).size());
+
+    bool dialogSeen = false;
+    QTimer::singleShot(0, page.get(), [&] {
+        const bool open = QTest::qWaitFor(
+                [&] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                5000);
+        if (auto* dialog = open ? qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) : nullptr) {
+            dialogSeen = true;
+            dialog->accept();
+        }
+    });
+    clickPrint();
+    ASSERT_TRUE(dialogSeen);
+    ASSERT_TRUE(waitForClose());
+    ASSERT_TRUE(daemon->waitForJobsToEnd(QStringLiteral("Raw")));
+    const QList<test::SpooledJob> jobs = daemon->jobs(QStringLiteral("Raw")).mid(before);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].title, QStringLiteral("Box(1)"));
+    const test::PdfReadBack pdf = test::readPdf(daemon->spooledDocument(jobs[0].id));
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_EQ(test::decodeCode128(pdf.images[0]), (std::vector<std::string>{"SYS-1"}));
 }
 
 } // namespace
