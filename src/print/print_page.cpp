@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -604,12 +605,14 @@ void PrintPage::savePrintCount()
     const qint64 count = m_set->tm_count.value_or(0) + m_task.copies;
     m_set->tm_count = count;
     const qint64 id = m_set->id;
-    m_services.db->updateByPrintCount(id, count).then(this, [id](const Result<int>& changed) {
-        if (changed.ok() && *changed == 1)
-            EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{id});
-        else if (!changed.ok())
-            jLog(changed.error().message);
-    });
+    // The page closes right after; the libraries still hear of the new count.
+    m_services.db->updateByPrintCount(id, count).then(
+            QCoreApplication::instance(), [id](const Result<int>& changed) {
+                if (changed.ok() && *changed == 1)
+                    EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{id});
+                else if (!changed.ok())
+                    jLog(changed.error().message);
+            });
 }
 
 void PrintPage::onClose()

@@ -383,6 +383,30 @@ TEST_F(PrintPageTest, PageDialogClosedWithEscapeUndoesSizeChanges)
     EXPECT_EQ(opened->width, 400);
 }
 
+TEST_F(PrintPageTest, PrintCountArrivesAfterThePageDialogIsGone)
+{
+    auto opened = test::barcodeSet(50, 30, {"a"});
+    ASSERT_TRUE(db->save(*opened).result().ok());
+    std::vector<qint64> updated;
+    Subscription subscription = EventBusExt::getDefault().on<LocalTemplateUpdateEvent>(
+            [&](const LocalTemplateUpdateEvent& event) { updated.push_back(event.templateSetId); });
+    QWidget window;
+    window.resize(800, 500);
+    QPointer<QDialog> dialog =
+            showPrintPage(opened, &window, PrintPage::Services{&service, db.get(), nullptr});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("print")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                EventBusExt::getDefault().drain();
+                return !updated.empty();
+            },
+            5000));
+    EXPECT_EQ(updated.front(), opened->id);
+    EXPECT_EQ(service.jobs.size(), 1U);
+}
+
 } // namespace
 } // namespace orv
 
