@@ -188,6 +188,9 @@ PrintPage::PrintPage(std::shared_ptr<TemplateSet> set, Services services, QWidge
 
 PrintPage::~PrintPage()
 {
+    // The child controls go after this class's part of the page; what they emit then must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     if (m_run != nullptr)
         m_run->stop();
     SpUtils::saveValue(QString::fromLatin1(SpUtils::kLastPrinter), selectedPrinter());
