@@ -232,6 +232,24 @@ TEST_F(SectionPrintRunTest, RowThatCannotBeDrawnStopsTheRunAndIsReported)
     EXPECT_EQ(outcome.pagesPrinted, 33);
 }
 
+// The first label shows the stored text; moving on to the second cannot compute the serial.
+TEST_F(SectionPrintRunTest, SerialThatCannotAdvanceStopsTheRunWithTheReason)
+{
+    auto set = test::serialSet(40, 20);
+    (*set->templates.front().elements.front().contents.front().list)[0].content = QStringLiteral("12a");
+    PrintTask task(set);
+    task.copies = 3;
+    std::vector<Handed> handed;
+    SectionPrintRun run(task, recordInto(handed, task));
+    const SectionRunOutcome outcome = run.runToEnd();
+    EXPECT_EQ(outcome.state, SectionRunOutcome::State::Failed);
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("cannot move on"))) << outcome.reason.toStdString();
+    ASSERT_EQ(handed.size(), 1U);
+    EXPECT_EQ(handed[0].pages, 1);
+    EXPECT_EQ(outcome.pagesPrinted, 1);
+    EXPECT_EQ(outcome.failedRows, 1);
+}
+
 TEST_F(SectionPrintRunTest, RefusedSectionIsNotHandedOverAgain)
 {
     PrintTask task(test::barcodeSet(50, 30, {QStringLiteral("A")}));
