@@ -59,10 +59,22 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
+// The program has its fonts and symbol tables loaded long before it prints; so does the benchmark.
+void warmUp()
+{
+    orv::PrintTask task(rowsSet(1));
+    orv::SectionPrintRun run(task, [](orv::PdfDocument& document, int) -> orv::Status {
+        (void)document.save();
+        return {};
+    });
+    (void)run.runToEnd();
+}
+
 void BM_PrintRowsToPdfSections(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
     const auto source = rowsSet(rows);
+    warmUp();
     qint64 bytes = 0;
     for (auto _ : state) {
         // Printing works on a copy of the set, as a run does.
@@ -93,6 +105,7 @@ void BM_DrawRowsOnly(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
     const auto source = rowsSet(rows);
+    warmUp();
     for (auto _ : state) {
         orv::PrintTask task(std::make_shared<orv::TemplateSet>(*source));
         task.to = rows;

@@ -33,12 +33,12 @@ QByteArray textString(const QString& text)
     return hex + ">";
 }
 
-// The zlib stream of `data`. Run-length matching at the fastest level: rows are long runs of white and
-// black, which it finds as well as the full search does, several times faster.
+// The zlib stream of `data` at the fastest level. The input is already run-length coded; zlib's own
+// run-only strategies were both larger and slower on it than its normal matching.
 QByteArray deflate(const QByteArray& data)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, kCompression, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+    if (deflateInit2(&stream, kCompression, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     QByteArray out;
     out.resize(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))));
