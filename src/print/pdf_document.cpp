@@ -194,10 +194,10 @@ int PdfDocument::writeImage(const QImage& image)
     return object;
 }
 
-void PdfDocument::addPage(const PdfPageInfo& page)
+bool PdfDocument::addPage(const PdfPageInfo& page)
 {
     if (m_saved || page.image.isNull())
-        return;
+        return false;
     if (!m_firstPage) {
         m_firstPage = page;
         m_firstPage->image = QImage();
@@ -220,6 +220,7 @@ void PdfDocument::addPage(const PdfPageInfo& page)
                + QByteArray::number(m_lastImageObject) + " 0 R >> >> /Contents "
                + QByteArray::number(contentObject) + " 0 R >>\nendobj\n";
     m_pageObjects.push_back(pageObject);
+    return true;
 }
 
 const QByteArray& PdfDocument::save()

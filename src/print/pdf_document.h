@@ -19,7 +19,8 @@ class PdfDocument
 public:
     explicit PdfDocument(const QString& title = {});
 
-    void addPage(const PdfPageInfo& page);
+    /// False (and nothing added) for a page without an image or after `save`.
+    [[nodiscard]] bool addPage(const PdfPageInfo& page);
 
     [[nodiscard]] int pageCount() const { return static_cast<int>(m_pageObjects.size()); }
 

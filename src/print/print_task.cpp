@@ -199,8 +199,10 @@ PrintResult SingleRowPrintTask::execute(PdfDocument& document)
     const bool cacheable =
             copyTask != nullptr && copyTask->changesPerCopy == false && copies == std::max(1, m_task.colNum);
     if (cacheable && copyTask->cachedPage.has_value()) {
-        document.addPage(*copyTask->cachedPage);
-        return PrintResult::success;
+        if (document.addPage(*copyTask->cachedPage))
+            return PrintResult::success;
+        failure = QStringLiteral("the PDF document took no page");
+        return PrintResult::fail;
     }
     if (!prepared && prepare() == PrintResult::fail)
         return PrintResult::fail;
@@ -211,7 +213,10 @@ PrintResult SingleRowPrintTask::execute(PdfDocument& document)
         failure = page.error().message;
         return PrintResult::fail;
     }
-    document.addPage(*page);
+    if (!document.addPage(*page)) {
+        failure = QStringLiteral("the PDF document took no page");
+        return PrintResult::fail;
+    }
     if (cacheable)
         copyTask->cachedPage = std::move(page).value();
     // The page holds the image now; the row's own copy is no longer needed.
