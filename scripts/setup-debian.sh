@@ -8,7 +8,7 @@ packages=(
     # Qt
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
     # libraries
-    nlohmann-json3-dev libsqlite3-dev libzip-dev libcups2-dev libqrcodegencpp-dev qtkeychain-qt6-dev
+    nlohmann-json3-dev libsqlite3-dev libzip-dev libcups2-dev zlib1g-dev libqrcodegencpp-dev qtkeychain-qt6-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libzint-dev dmtx-utils
     libpoppler-qt6-dev poppler-utils cups cups-client cups-bsd

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
+#include "print/printer_options_dialog.h"
 #include "render/render_text_measurer.h"
 #include "shell/alert_dialog.h"
 #include "shell/app_fonts.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -132,6 +134,9 @@ int startApp(HostContext& host, const StartOptions& options)
 
     new FramelessWindow(&window);
     OverlayService::setMainWindow(&window);
+    // The printer settings the print page asks for, until the host answers the printing channel itself.
+    PrinterOptionsDialog::installAsChannelHost(
+            [window = QPointer<QWidget>(&window)] { return window.data(); });
     auto* page = new MainPage;
     if (auto* frame = qobject_cast<QMainWindow*>(&window))
         frame->setCentralWidget(page);

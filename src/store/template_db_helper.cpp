@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 #include <QStandardPaths>
-#include <QtConcurrent>
 
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace orv {
 namespace {
@@ -186,6 +188,23 @@ Status create(SqliteDb& db)
     });
 }
 
+// Runs `job` on the catalogue's worker and answers through a future. Not QtConcurrent::run: a thread that
+// waits on such a future takes a job still queued and runs it itself, out of call order and on its own
+// thread, beside the worker that holds the connection.
+template <typename Job>
+auto startOn(QThreadPool& pool, Job job)
+{
+    using Answer = std::invoke_result_t<Job>;
+    auto promise = std::make_shared<QPromise<Answer>>();
+    QFuture<Answer> future = promise->future();
+    promise->start();
+    pool.start([promise, job = std::move(job)]() mutable {
+        promise->addResult(job());
+        promise->finish();
+    });
+    return future;
+}
+
 } // namespace
 
 TemplateDbHelper& TemplateDbHelper::getInstance()
@@ -205,7 +224,7 @@ TemplateDbHelper::TemplateDbHelper(const QString& folder)
     // One thread that never expires: statements run strictly in call order on one connection.
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
-    m_opened = QtConcurrent::run(&m_pool, [this, folder] {
+    m_opened = startOn(m_pool, [this, folder] {
         Status status = openOnWorker(folder);
         if (!status.ok()) {
             m_openError = status.error();
@@ -263,7 +282,7 @@ template <typename Body>
 auto TemplateDbHelper::run(Body body)
 {
     using Answer = std::invoke_result_t<Body, SqliteDb&>;
-    return QtConcurrent::run(&m_pool, [this, body = std::move(body)]() -> Answer {
+    return startOn(m_pool, [this, body = std::move(body)]() -> Answer {
         if (!m_db)
             return m_openError;
         return body(*m_db);

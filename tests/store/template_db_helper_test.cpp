@@ -169,6 +169,16 @@ TEST_F(TemplateDbHelperTest, CallsMadeWhileTheOpenRunsWaitForIt)
     EXPECT_TRUE(wait(db.opened()).ok());
 }
 
+// A thread that blocks on a future must not run the queued statement itself, ahead of the open and beside
+// the worker's connection.
+TEST_F(TemplateDbHelperTest, BlockingOnAFutureRightAfterOpeningKeepsCallOrder)
+{
+    TemplateDbHelper db(folder());
+    const Result<TemplateFile> saved = db.save(set(1)).result();
+    ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+    EXPECT_EQ(idsOf(valueOf(db.getAllSetsByOffset())), QList<qint64>{1});
+}
+
 TEST_F(TemplateDbHelperTest, OwnLibraryListsNewestFirstPageByPageWithFolders)
 {
     TemplateDbHelper& db = open();

@@ -1,0 +1,84 @@
+#include "print/cups_print_service.h"
+
+#include <cups/cups.h>
+
+namespace orv {
+namespace {
+
+Error lastCupsError(const QString& what)
+{
+    return Error{static_cast<int>(cupsLastError()),
+                 QStringLiteral("%1: %2").arg(what, QString::fromUtf8(cupsLastErrorString()))};
+}
+
+bool failed(ipp_status_t status)
+{
+    return status > IPP_STATUS_OK_CONFLICTING;
+}
+
+} // namespace
+
+Result<QList<PrinterInfo>> CupsPrintService::printers()
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    if (count == 0 && failed(cupsLastError()) && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+        return lastCupsError(QStringLiteral("cannot list printers"));
+    QList<PrinterInfo> result;
+    for (int i = 0; i < count; ++i) {
+        const cups_dest_t& dest = dests[i];
+        // Instances are per-user option sets of a queue, not printers of their own.
+        if (dest.instance != nullptr)
+            continue;
+        PrinterInfo info;
+        info.name = QString::fromUtf8(dest.name);
+        const char* description = cupsGetOption("printer-info", dest.num_options, dest.options);
+        info.displayName =
+                description != nullptr && *description != '\0' ? QString::fromUtf8(description) : info.name;
+        info.isDefault = dest.is_default != 0;
+        result.push_back(info);
+    }
+    cupsFreeDests(count, dests);
+    return result;
+}
+
+Result<int> CupsPrintService::printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf)
+{
+    const QByteArray name = printer.toUtf8();
+    const QByteArray title = jobName.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    if (dest == nullptr)
+        return Error{-1, QStringLiteral("printer %1 not found").arg(printer)};
+    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    int jobId = 0;
+    Result<int> result = 0;
+    if (failed(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &jobId, title.constData(), 0, nullptr))) {
+        result = lastCupsError(QStringLiteral("%1 refused the job").arg(printer));
+    } else if (cupsStartDestDocument(CUPS_HTTP_DEFAULT,
+                                     dest,
+                                     info,
+                                     jobId,
+                                     title.constData(),
+                                     CUPS_FORMAT_PDF,
+                                     0,
+                                     nullptr,
+                                     1)
+               != HTTP_STATUS_CONTINUE) {
+        result = lastCupsError(QStringLiteral("%1 refused the document").arg(printer));
+        cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
+    } else if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), static_cast<size_t>(pdf.size()))
+               != HTTP_STATUS_CONTINUE) {
+        result = lastCupsError(QStringLiteral("sending the document to %1 failed").arg(printer));
+        cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info);
+        cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
+    } else if (failed(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info))) {
+        result = lastCupsError(QStringLiteral("%1 did not take the document").arg(printer));
+    } else {
+        result = jobId;
+    }
+    cupsFreeDestInfo(info);
+    cupsFreeDests(1, dest);
+    return result;
+}
+
+} // namespace orv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "print/print_task.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace orv {
+
+/// A PDF document built in memory, one page per row, each page with its own exact size in points and the
+/// row image as its only content. Images are stored losslessly (bar edges must stay sharp): one bit per pixel
+/// when the row is black and white only, one grey channel when it has no colour, else RGB; transparent parts
+/// are white, as on paper. A page reused from the row cache reuses its image object.
+class PdfDocument
+{
+public:
+    explicit PdfDocument(const QString& title = {});
+
+    /// False (and nothing added) for a page without an image or after `save`.
+    [[nodiscard]] bool addPage(const PdfPageInfo& page);
+
+    [[nodiscard]] int pageCount() const { return static_cast<int>(m_pageObjects.size()); }
+
+    /// The size and margins of the first page, in points; absent while the document is empty.
+    [[nodiscard]] const std::optional<PdfPageInfo>& firstPage() const { return m_firstPage; }
+
+    /// Ends the document and gives its bytes; later calls give the same bytes and add no pages.
+    [[nodiscard]] const QByteArray& save();
+
+private:
+    int beginObject();
+    int writeImage(const QImage& image);
+
+    QString m_title;
+    QByteArray m_bytes;
+    std::vector<qint64> m_offsets;
+    std::vector<int> m_pageObjects;
+    std::optional<PdfPageInfo> m_firstPage;
+    qint64 m_lastImageKey = 0;
+    int m_lastImageObject = 0;
+    bool m_saved = false;
+};
+
+} // namespace orv

@@ -1,0 +1,672 @@
+#include "print/print_page.h"
+
+#include "base/event_bus.h"
+#include "base/log.h"
+#include "print/cups_print_service.h"
+#include "print/pdf_document.h"
+#include "print/print_events.h"
+#include "print/print_statistic.h"
+#include "print/printer_channel.h"
+#include "store/file_utils.h"
+#include "store/sp_utils.h"
+#include "store/template_db_helper.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace orv {
+namespace {
+
+constexpr int kMinLabelMm = 1;
+constexpr int kMaxLabelMm = 300;
+constexpr int kMaxCopies = 1000000;
+
+// The page's own toasts and overlay, for when no shell is around it.
+class PlainHost : public PrintPageHost
+{
+public:
+    explicit PlainHost(QWidget* page)
+        : m_page(page)
+    {
+        m_toast = new QLabel(page);
+        m_toast->setObjectName(QStringLiteral("toast"));
+        m_toast->setWordWrap(true);
+        m_toast->hide();
+        m_loading = new QLabel(page);
+        m_loading->setObjectName(QStringLiteral("loading"));
+        m_loading->setAlignment(Qt::AlignCenter);
+        m_loading->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 96); color: white;"));
+        m_loading->hide();
+    }
+
+    void showToast(ToastLevel, const QString& text) override
+    {
+        m_toast->setText(text);
+        m_toast->adjustSize();
+        m_toast->move((m_page->width() - m_toast->width()) / 2, 8);
+        m_toast->show();
+        m_toast->raise();
+        QTimer::singleShot(3000, m_toast, &QWidget::hide);
+    }
+
+    void showLoading(const QString& text) override
+    {
+        m_loading->setText(text);
+        m_loading->setGeometry(m_page->rect());
+        m_loading->show();
+        m_loading->raise();
+    }
+
+    void hideLoading() override { m_loading->hide(); }
+
+    void closePage() override
+    {
+        if (QWidget* window = m_page->window(); window != m_page)
+            window->close();
+        else
+            m_page->close();
+    }
+
+private:
+    QWidget* m_page;
+    QLabel* m_toast;
+    QLabel* m_loading;
+};
+
+// The page dialog: its close goes through the page, which undoes unsaved changes and then closes it.
+class PrintPageDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+
+    PrintPage* page = nullptr;
+
+    void reject() override
+    {
+        if (page != nullptr && !m_closing) {
+            m_closing = true;
+            page->onClose();
+        }
+        QDialog::reject();
+    }
+
+private:
+    bool m_closing = false;
+};
+
+QSpinBox* spinBox(const char* name, int minimum, int maximum, int value)
+{
+    auto* box = new QSpinBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+} // namespace
+
+bool PrintPage::useSystemPrintDialog = false;
+bool PrintPage::advancedSettingsExpanded = false;
+
+QString printText(const char* key)
+{
+    static const std::map<QString, QString> texts = {
+            {"printer", "Printer"},
+            {"noPrinter", "No printer installed"},
+            {"mineInfoSet", "Printer settings"},
+            {"printNum", "Copies"},
+            {"printScope", "Print range"},
+            {"titlePrintAdvancedSet", "Advanced settings"},
+            {"xOffset", "Horizontal offset (mm)"},
+            {"yOffset", "Vertical offset (mm)"},
+            {"labelWidth", "Label width (mm)"},
+            {"labelHeight", "Label height (mm)"},
+            {"columnSpacing", "Column spacing (mm)"},
+            {"printUseSystemUI", "Use the system print dialog"},
+            {"print", "Print"},
+            {"driveZOVA", "Download the printer driver"},
+            {"templateName", "Template"},
+            {"templateSize", "Size"},
+            {"columnNum", "Columns"},
+            {"labelSizeChangeInfo", "The label size has changed. Save it to the template?"},
+            {"save", "Save"},
+            {"selectPrinter", "Please select a printer"},
+            {"printCountToast", "Please enter the number of copies"},
+            {"toastPrintScope", "Please enter a print range within "},
+            {"toastTemplateWidth", "The label width must be within "},
+            {"toastTemplateHeight", "The label height must be within "},
+            {"printFail", "Printing failed"},
+            {"saveFail", "The template could not be saved"},
+            {"printingPreview", "Print"},
+    };
+    const auto it = texts.find(QString::fromLatin1(key));
+    return it != texts.end() ? it->second : QString::fromLatin1(key);
+}
+
+PrintPage::PrintPage(std::shared_ptr<TemplateSet> set, Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_set(std::move(set))
+    , m_services(services)
+    , m_task(m_set)
+    , m_monitor(m_set)
+{
+    setObjectName(QStringLiteral("printPage"));
+    if (m_services.printService == nullptr) {
+        m_ownService = std::make_unique<CupsPrintService>();
+        m_services.printService = m_ownService.get();
+    }
+    if (m_services.db == nullptr)
+        m_services.db = &TemplateDbHelper::getInstance();
+    buildUi();
+    if (m_services.host == nullptr) {
+        m_ownHost = std::make_unique<PlainHost>(this);
+        m_services.host = m_ownHost.get();
+    }
+    listPrinters();
+    refresh();
+}
+
+PrintPage::~PrintPage()
+{
+    // The child controls go after this class's part of the page; what they emit then must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    if (m_run != nullptr)
+        m_run->stop();
+    SpUtils::saveValue(QString::fromLatin1(SpUtils::kLastPrinter), selectedPrinter());
+}
+
+void PrintPage::buildUi()
+{
+    auto* root = new QVBoxLayout(this);
+
+    m_notice = new QWidget;
+    m_notice->setObjectName(QStringLiteral("settingsNotice"));
+    auto* noticeRow = new QHBoxLayout(m_notice);
+    noticeRow->addWidget(new QLabel(printText("labelSizeChangeInfo")), 1);
+    auto* save = new QPushButton(printText("save"));
+    save->setObjectName(QStringLiteral("saveSettings"));
+    connect(save, &QPushButton::clicked, this, &PrintPage::saveSettings);
+    noticeRow->addWidget(save);
+    root->addWidget(m_notice);
+
+    auto* columns = new QHBoxLayout;
+    root->addLayout(columns, 1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* left = new QWidget;
+    auto* form = new QVBoxLayout(left);
+    scroll->setWidget(left);
+    columns->addWidget(scroll, 1);
+
+    // Printer.
+    auto* printerTitle = new QHBoxLayout;
+    printerTitle->addWidget(new QLabel(printText("printer")));
+    auto* refreshButton = new QToolButton;
+    refreshButton->setObjectName(QStringLiteral("refreshPrinters"));
+    refreshButton->setText(QStringLiteral("⟳"));
+    connect(refreshButton, &QToolButton::clicked, this, [this] {
+        m_services.host->showLoading(QStringLiteral("Reloading Printers ..."));
+        listPrinters();
+        refresh();
+        QTimer::singleShot(1000, this, [this] { m_services.host->hideLoading(); });
+    });
+    printerTitle->addWidget(refreshButton);
+    printerTitle->addStretch(1);
+    form->addLayout(printerTitle);
+    auto* printerRow = new QHBoxLayout;
+    m_printerBox = new QComboBox;
+    m_printerBox->setObjectName(QStringLiteral("printerBox"));
+    m_printerBox->setFixedWidth(280);
+    connect(m_printerBox, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_printers.size())
+            m_selected = m_printers[index].name;
+        refresh();
+    });
+    m_noPrinter = new QLabel(printText("noPrinter"));
+    m_noPrinter->setObjectName(QStringLiteral("noPrinter"));
+    auto* settings = new QPushButton(printText("mineInfoSet"));
+    settings->setObjectName(QStringLiteral("printerSettings"));
+    connect(settings, &QPushButton::clicked, this, &PrintPage::showPrinterProperties);
+    printerRow->addWidget(m_printerBox);
+    printerRow->addWidget(m_noPrinter);
+    printerRow->addWidget(settings);
+    printerRow->addStretch(1);
+    form->addLayout(printerRow);
+
+    // Copies.
+    form->addWidget(new QLabel(printText("printNum")));
+    m_copies = spinBox("copies", 1, kMaxCopies, m_task.copies);
+    connect(m_copies, &QSpinBox::valueChanged, this, [this](int value) { m_task.copies = value; });
+    form->addWidget(m_copies);
+
+    // Range.
+    m_range = new QWidget;
+    auto* rangeLayout = new QVBoxLayout(m_range);
+    rangeLayout->setContentsMargins(0, 0, 0, 0);
+    rangeLayout->addWidget(
+            new QLabel(printText("printScope") + QStringLiteral("  [1 - %1]").arg(m_task.pageCount)));
+    auto* rangeRow = new QHBoxLayout;
+    m_from = new QLineEdit(QStringLiteral("1"));
+    m_from->setObjectName(QStringLiteral("rangeFrom"));
+    m_to = new QLineEdit(QStringLiteral("1"));
+    m_to->setObjectName(QStringLiteral("rangeTo"));
+    for (QLineEdit* field : {m_from, m_to}) {
+        field->setAlignment(Qt::AlignCenter);
+        field->setInputMethodHints(Qt::ImhDigitsOnly);
+        rangeRow->addWidget(field);
+    }
+    connect(m_from, &QLineEdit::returnPressed, m_to, [this] {
+        m_to->setFocus();
+        m_to->selectAll();
+    });
+    rangeLayout->addLayout(rangeRow);
+    m_range->setVisible(m_task.pageCount > 1);
+    form->addWidget(m_range);
+
+    // Advanced settings.
+    m_advancedToggle = new QToolButton;
+    m_advancedToggle->setObjectName(QStringLiteral("advancedToggle"));
+    m_advancedToggle->setText(printText("titlePrintAdvancedSet"));
+    m_advancedToggle->setCheckable(true);
+    m_advancedToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_advancedToggle, &QToolButton::toggled, this, [this](bool open) {
+        advancedSettingsExpanded = open;
+        refresh();
+    });
+    form->addWidget(m_advancedToggle);
+    m_advanced = new QWidget;
+    auto* advanced = new QVBoxLayout(m_advanced);
+    advanced->setContentsMargins(12, 0, 0, 0);
+    const auto addRow = [advanced](const char* key, QWidget* control) {
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new QLabel(printText(key)), 1);
+        layout->addWidget(control);
+        advanced->addWidget(row);
+        return row;
+    };
+    m_xOffset = spinBox("xOffset", -10, 10, m_task.xOffset / 8);
+    connect(m_xOffset, &QSpinBox::valueChanged, this, [this](int mm) { m_task.xOffset = mm * 8; });
+    addRow("xOffset", m_xOffset);
+    m_yOffset = spinBox("yOffset", -10, 10, m_task.yOffset / 8);
+    connect(m_yOffset, &QSpinBox::valueChanged, this, [this](int mm) { m_task.yOffset = mm * 8; });
+    addRow("yOffset", m_yOffset);
+    m_width = spinBox("labelWidth", kMinLabelMm, kMaxLabelMm, m_set->getWidthInMM());
+    connect(m_width, &QSpinBox::valueChanged, this, [this](int mm) { setLabelSize(true, mm); });
+    addRow("labelWidth", m_width);
+    m_height = spinBox("labelHeight", kMinLabelMm, kMaxLabelMm, m_set->getHeightInMM());
+    connect(m_height, &QSpinBox::valueChanged, this, [this](int mm) { setLabelSize(false, mm); });
+    addRow("labelHeight", m_height);
+    m_spacing = spinBox("columnSpacing", 0, 10, m_task.colMargin / 8);
+    connect(m_spacing, &QSpinBox::valueChanged, this, [this](int mm) {
+        m_task.colMargin = mm * 8;
+        m_task.page().colMargin = mm * 8;
+        refresh();
+    });
+    m_spacingRow = addRow("columnSpacing", m_spacing);
+    m_systemDialog = new QCheckBox(printText("printUseSystemUI"));
+    m_systemDialog->setObjectName(QStringLiteral("printUseSystemUI"));
+    connect(m_systemDialog, &QCheckBox::toggled, this, [this](bool on) {
+        useSystemPrintDialog = on;
+        refresh();
+    });
+    advanced->addWidget(m_systemDialog);
+    form->addWidget(m_advanced);
+
+    auto* print = new QPushButton(printText("print"));
+    print->setObjectName(QStringLiteral("print"));
+    connect(print, &QPushButton::clicked, this, &PrintPage::onPrint);
+    form->addWidget(print);
+
+    m_driverLink = new QPushButton(printText("driveZOVA"));
+    m_driverLink->setObjectName(QStringLiteral("driverLink"));
+    m_driverLink->setFlat(true);
+    connect(m_driverLink, &QPushButton::clicked, this, [this] {
+        if (m_driverUrl)
+            QDesktopServices::openUrl(QUrl(*m_driverUrl));
+    });
+    form->addWidget(m_driverLink);
+    form->addStretch(1);
+
+    // Right column: what is printed.
+    auto* right = new QVBoxLayout;
+    m_name = new QLabel;
+    m_name->setObjectName(QStringLiteral("templateName"));
+    m_name->setMaximumWidth(141);
+    m_size = new QLabel;
+    m_size->setObjectName(QStringLiteral("templateSize"));
+    m_columns = new QLabel;
+    m_columns->setObjectName(QStringLiteral("columnNum"));
+    auto* info = new QHBoxLayout;
+    info->addWidget(m_name);
+    info->addWidget(m_size);
+    info->addWidget(m_columns);
+    right->addLayout(info);
+    m_thumbnail = new QLabel;
+    m_thumbnail->setObjectName(QStringLiteral("thumbnail"));
+    m_thumbnail->setAlignment(Qt::AlignCenter);
+    m_thumbnail->setMinimumSize(240, 180);
+    m_thumbnail->setStyleSheet(QStringLiteral("background: #f0f0f0;"));
+    if (m_set->thumbnail) {
+        if (const auto path = FileUtils::getFile(*m_set->thumbnail)) {
+            const QPixmap picture(*path);
+            if (!picture.isNull())
+                m_thumbnail->setPixmap(
+                        picture.scaled(240, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+    }
+    right->addWidget(m_thumbnail, 1);
+    columns->addLayout(right, 1);
+}
+
+void PrintPage::refresh()
+{
+    m_notice->setVisible(m_monitor.checkSettingsChanges());
+    {
+        const QSignalBlocker blocker(m_printerBox);
+        m_printerBox->clear();
+        int current = 0;
+        for (int i = 0; i < m_printers.size(); ++i) {
+            m_printerBox->addItem(m_printers[i].displayName, m_printers[i].name);
+            if (m_selected == m_printers[i].name)
+                current = i;
+        }
+        m_printerBox->setCurrentIndex(m_printers.isEmpty() ? -1 : current);
+    }
+    m_printerBox->setVisible(!m_printers.isEmpty() && !useSystemPrintDialog);
+    m_noPrinter->setVisible(m_printers.isEmpty() && !useSystemPrintDialog);
+    {
+        const QSignalBlocker blocker(m_advancedToggle);
+        m_advancedToggle->setChecked(advancedSettingsExpanded);
+        m_advancedToggle->setArrowType(advancedSettingsExpanded ? Qt::DownArrow : Qt::RightArrow);
+    }
+    m_advanced->setVisible(advancedSettingsExpanded);
+    for (QSpinBox* box : {m_xOffset, m_yOffset, m_width, m_height, m_spacing}) {
+        const QSignalBlocker blocker(box);
+        if (box == m_xOffset)
+            box->setValue(m_task.xOffset / 8);
+        else if (box == m_yOffset)
+            box->setValue(m_task.yOffset / 8);
+        else if (box == m_width)
+            box->setValue(m_task.tempSet->getWidthInMM());
+        else if (box == m_height)
+            box->setValue(m_task.tempSet->getHeightInMM());
+        else
+            box->setValue(m_task.colMargin / 8);
+    }
+    m_spacingRow->setVisible(m_task.colNum > 1);
+    {
+        const QSignalBlocker blocker(m_systemDialog);
+        m_systemDialog->setChecked(useSystemPrintDialog);
+    }
+    m_driverLink->setVisible(m_driverUrl.has_value() && !m_driverUrl->isEmpty());
+    m_name->setText(printText("templateName") + QStringLiteral(": ")
+                    + m_name->fontMetrics().elidedText(m_set->name, Qt::ElideRight, 100));
+    m_size->setText(printText("templateSize")
+                    + QStringLiteral(": %1mmx%2mm")
+                              .arg(m_task.tempSet->getWidthInMM())
+                              .arg(m_task.tempSet->getHeightInMM()));
+    m_columns->setText(printText("columnNum") + QStringLiteral(": %1").arg(m_task.page().colNum));
+}
+
+void PrintPage::listPrinters()
+{
+    const Result<QList<PrinterInfo>> listed = m_services.printService->printers();
+    m_printers = listed.ok() ? *listed : QList<PrinterInfo>{};
+    if (!listed.ok())
+        jLog(listed.error().message);
+    if (m_selected) {
+        const bool present = std::any_of(m_printers.begin(), m_printers.end(), [this](const PrinterInfo& p) {
+            return p.name == *m_selected;
+        });
+        if (!present) {
+            jLog("之前选中的打印机已被移除");
+            m_selected.reset();
+        }
+    }
+    if (!m_selected)
+        selectPrinterAfterListing();
+}
+
+void PrintPage::selectPrinterAfterListing()
+{
+    const std::optional<QString> last = SpUtils::getValue(QString::fromLatin1(SpUtils::kLastPrinter));
+    for (const PrinterInfo& printer : m_printers) {
+        if (last && printer.name == *last) {
+            m_selected = printer.name;
+            return;
+        }
+    }
+    if (!m_printers.isEmpty())
+        m_selected = m_printers.front().name;
+}
+
+std::optional<QString> PrintPage::selectedPrinter() const
+{
+    return m_selected;
+}
+
+void PrintPage::setDriverUrl(const std::optional<QString>& url)
+{
+    m_driverUrl = url;
+    refresh();
+}
+
+void PrintPage::toast(PrintPageHost::ToastLevel level, const QString& text)
+{
+    m_services.host->showToast(level, text);
+}
+
+bool PrintPage::paramsValid()
+{
+    bool ok = false;
+    const int copies = m_copies->text().toInt(&ok);
+    m_task.copies = ok ? copies : 0;
+    if (m_task.copies <= 0) {
+        toast(PrintPageHost::ToastLevel::Info, printText("printCountToast"));
+        return false;
+    }
+    bool fromOk = false;
+    bool toOk = false;
+    const int from = m_from->text().trimmed().toInt(&fromOk);
+    const int to = m_to->text().trimmed().toInt(&toOk);
+    if (fromOk && toOk && from >= 1 && to <= m_task.pageCount && from <= to) {
+        m_task.from = from;
+        m_task.to = to;
+        return true;
+    }
+    toast(PrintPageHost::ToastLevel::Error,
+          printText("toastPrintScope") + QStringLiteral("1~%1").arg(m_task.pageCount));
+    return false;
+}
+
+void PrintPage::setLabelSize(bool width, int millimetres)
+{
+    if (millimetres < kMinLabelMm || millimetres > kMaxLabelMm) {
+        toast(PrintPageHost::ToastLevel::Info,
+              printText(width ? "toastTemplateWidth" : "toastTemplateHeight")
+                      + QStringLiteral("%1~%2").arg(kMinLabelMm).arg(kMaxLabelMm));
+        refresh();
+        return;
+    }
+    TemplateSet& set = *m_task.tempSet;
+    Template& page = m_task.page();
+    if (width) {
+        set.width = millimetres * 8;
+        page.width = millimetres * 8;
+    } else {
+        set.height = millimetres * 8;
+        page.height = millimetres * 8;
+    }
+    refresh();
+}
+
+void PrintPage::saveSettings()
+{
+    jLog("save");
+    m_monitor.saveChanges(*m_services.db, this, [this](Status saved) {
+        jLog("afterSave");
+        if (!saved.ok())
+            toast(PrintPageHost::ToastLevel::Error,
+                  printText("saveFail") + QStringLiteral(": ") + saved.error().message);
+        refresh();
+    });
+}
+
+void PrintPage::onPrint()
+{
+    if (m_run != nullptr)
+        return;
+    if (useSystemPrintDialog) {
+        if (!paramsValid())
+            return;
+        // The system dialog only chooses the printer and its settings; the labels go the same way.
+        QPrinter printer;
+        if (m_selected)
+            printer.setPrinterName(*m_selected);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        doSectionPrint(printer.printerName());
+        return;
+    }
+    if (!m_selected) {
+        toast(PrintPageHost::ToastLevel::Info, printText("selectPrinter"));
+        return;
+    }
+    if (!paramsValid())
+        return;
+    doSectionPrint(*m_selected);
+}
+
+void PrintPage::doSectionPrint(const QString& printer)
+{
+    m_services.host->showLoading(QStringLiteral("Printing..."));
+    // The run draws and advances a copy; the opener's set changes only by its print count.
+    m_task.setTemplate(std::make_shared<TemplateSet>(*m_set));
+    PrintService* service = m_services.printService;
+    const QString name = m_set->name;
+    m_run = std::make_unique<SectionPrintRun>(
+            m_task, [service, printer, name](PdfDocument& document, int number) -> Status {
+                const Result<int> job = service->printPdf(
+                        printer, QStringLiteral("%1(%2)").arg(name).arg(number), document.save());
+                if (!job.ok())
+                    return job.error();
+                return {};
+            });
+    connect(m_run.get(), &SectionPrintRun::finished, this, &PrintPage::onRunFinished, Qt::QueuedConnection);
+    m_run->start();
+}
+
+void PrintPage::onRunFinished(const SectionRunOutcome& outcome)
+{
+    m_run.reset();
+    m_services.host->hideLoading();
+    if (outcome.state == SectionRunOutcome::State::Done) {
+        savePrintCount();
+        emit printFinished(true);
+        handleOnClose();
+        return;
+    }
+    // Later settings change the opener's set again; the next run copies it anew.
+    m_task.setTemplate(m_set);
+    if (outcome.state == SectionRunOutcome::State::Failed) {
+        toast(PrintPageHost::ToastLevel::Error,
+              printText("printFail")
+                      + QStringLiteral(": %1 (%2 pages printed)")
+                                .arg(outcome.reason)
+                                .arg(outcome.pagesPrinted));
+    }
+    emit printFinished(false);
+}
+
+void PrintPage::savePrintCount()
+{
+    PrintStatistics::send(LabelPrintStatisticEntity::fromTask(m_task));
+    const qint64 count = m_set->tm_count.value_or(0) + m_task.copies;
+    m_set->tm_count = count;
+    const qint64 id = m_set->id;
+    // The page closes right after; the libraries still hear of the new count.
+    m_services.db->updateByPrintCount(id, count).then(
+            QCoreApplication::instance(), [id](const Result<int>& changed) {
+                if (changed.ok() && *changed == 1)
+                    EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{id});
+                else if (!changed.ok())
+                    jLog(changed.error().message);
+            });
+}
+
+void PrintPage::onClose()
+{
+    handleOnClose();
+}
+
+void PrintPage::handleOnClose()
+{
+    if (m_run != nullptr)
+        m_run->stop();
+    if (m_monitor.checkSettingsChanges())
+        m_monitor.discardChanges();
+    // The job follows the opener's set again, with the undone size.
+    m_task.setTemplate(m_set);
+    refresh();
+    m_services.host->closePage();
+}
+
+void PrintPage::showPrinterProperties()
+{
+    if (!m_selected) {
+        toast(PrintPageHost::ToastLevel::Error, printText("noPrinter"));
+        return;
+    }
+    PrinterChannel::showPrinterProperties(*m_selected, [](Result<bool> result) {
+        if (result.ok() && *result)
+            jLog("打开设置成功");
+        else
+            jLog("打开失败或用户取消修改设置");
+    });
+}
+
+} // namespace orv
+
+namespace orv {
+
+QDialog* showPrintPage(std::shared_ptr<TemplateSet> set, QWidget* window, PrintPage::Services services)
+{
+    auto* dialog = new PrintPageDialog(window);
+    dialog->setObjectName(QStringLiteral("printDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(printText("printingPreview"));
+    if (window != nullptr)
+        dialog->resize(window->size());
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    dialog->page = new PrintPage(std::move(set), services, dialog);
+    layout->addWidget(dialog->page);
+    dialog->open();
+    return dialog;
+}
+
+} // namespace orv

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "print/print_advanced_setting_monitor.h"
+#include "print/print_service.h"
+#include "print/print_task.h"
+#include "print/section_print_run.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace orv {
+
+class TemplateDbHelper;
+
+/// What the print page needs of the window around it: toasts, the loading overlay and closing. The shell
+/// installs its page dialog, toasts and overlay; without one the page shows its own plain versions.
+class PrintPageHost
+{
+public:
+    enum class ToastLevel
+    {
+        Error,
+        Info,
+        Success
+    };
+
+    virtual ~PrintPageHost() = default;
+    virtual void showToast(ToastLevel level, const QString& text) = 0;
+    virtual void showLoading(const QString& text) = 0;
+    virtual void hideLoading() = 0;
+    /// Closes the page dialog.
+    virtual void closePage() = 0;
+};
+
+/// The print page of one template set: printer, copies, range, advanced settings, printing.
+class PrintPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        PrintService* printService = nullptr;
+        TemplateDbHelper* db = nullptr;
+        PrintPageHost* host = nullptr;
+    };
+
+    /// `set` is the opener's set: the advanced settings change it until saved or undone on closing.
+    PrintPage(std::shared_ptr<TemplateSet> set, Services services, QWidget* parent = nullptr);
+    ~PrintPage() override;
+
+    /// The page dialog's close button: stops a running print, undoes unsaved size changes and closes.
+    void onClose();
+
+    /// The vendor's driver download address; the link shows only with one.
+    void setDriverUrl(const std::optional<QString>& url);
+
+    /// Whether printing goes through the system print dialog (kept for the whole program run).
+    static bool useSystemPrintDialog;
+    /// Whether the advanced settings are open (kept for the whole program run).
+    static bool advancedSettingsExpanded;
+
+    [[nodiscard]] const PrintTask& task() const { return m_task; }
+
+    [[nodiscard]] bool printing() const { return m_run != nullptr; }
+
+    /// Reads and checks copies and range into the job; shows the reason when they are not valid.
+    bool paramsValid();
+
+signals:
+    /// A print run ended; `printed` true when everything printed.
+    void printFinished(bool printed);
+
+private:
+    void buildUi();
+    void refresh();
+    void listPrinters();
+    void selectPrinterAfterListing();
+    void onPrint();
+    void doSectionPrint(const QString& printer);
+    void onRunFinished(const SectionRunOutcome& outcome);
+    void savePrintCount();
+    void handleOnClose();
+    void showPrinterProperties();
+    void setLabelSize(bool width, int millimetres);
+    void saveSettings();
+    [[nodiscard]] std::optional<QString> selectedPrinter() const;
+    void toast(PrintPageHost::ToastLevel level, const QString& text);
+
+    std::shared_ptr<TemplateSet> m_set;
+    Services m_services;
+    PrintTask m_task;
+    PrintAdvancedSettingMonitor m_monitor;
+    QList<PrinterInfo> m_printers;
+    std::optional<QString> m_selected;
+    std::unique_ptr<SectionPrintRun> m_run;
+    std::unique_ptr<PrintService> m_ownService;
+    std::unique_ptr<PrintPageHost> m_ownHost;
+
+    QWidget* m_notice = nullptr;
+    QComboBox* m_printerBox = nullptr;
+    QLabel* m_noPrinter = nullptr;
+    QSpinBox* m_copies = nullptr;
+    QWidget* m_range = nullptr;
+    QLineEdit* m_from = nullptr;
+    QLineEdit* m_to = nullptr;
+    QToolButton* m_advancedToggle = nullptr;
+    QWidget* m_advanced = nullptr;
+    QSpinBox* m_xOffset = nullptr;
+    QSpinBox* m_yOffset = nullptr;
+    QSpinBox* m_width = nullptr;
+    QSpinBox* m_height = nullptr;
+    QSpinBox* m_spacing = nullptr;
+    QWidget* m_spacingRow = nullptr;
+    QCheckBox* m_systemDialog = nullptr;
+    QPushButton* m_driverLink = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_size = nullptr;
+    QLabel* m_columns = nullptr;
+    QLabel* m_thumbnail = nullptr;
+    std::optional<QString> m_driverUrl;
+};
+
+/// Opens the print page of `set` in a page dialog the size of `window` (deleted when closed). Closing the
+/// dialog (its close button, Escape) goes through `PrintPage::onClose`, so unsaved size changes are undone.
+QDialog* showPrintPage(std::shared_ptr<TemplateSet> set, QWidget* window, PrintPage::Services services = {});
+
+/// The print page's user-visible texts by key, until the program's translation tables take them over.
+[[nodiscard]] QString printText(const char* key);
+
+} // namespace orv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace orv {
+
+/// A printer the system knows.
+struct PrinterInfo
+{
+    /// The queue name that addresses the printer.
+    QString name;
+    /// What the user sees: the printer's description, or its name when it has none.
+    QString displayName;
+    bool isDefault = false;
+};
+
+/// The system's printing service: lists printers and prints PDF documents to them.
+class PrintService
+{
+public:
+    virtual ~PrintService() = default;
+
+    [[nodiscard]] virtual Result<QList<PrinterInfo>> printers() = 0;
+
+    /// Hands a PDF document to a printer as one job; fails with the service's reason when it is refused.
+    [[nodiscard]] virtual Result<int>
+    printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf) = 0;
+};
+
+} // namespace orv

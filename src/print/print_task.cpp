@@ -1,0 +1,355 @@
+#include "print/print_task.h"
+
+#include "base/log.h"
+#include "model/element_type.h"
+#include "print/pdf_document.h"
+#include "render/palette.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace orv {
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// Lengths of a row in dots: the labels side by side with their gaps.
+int rowWidthDots(const PrintTask& task)
+{
+    const int columns = std::max(1, task.colNum);
+    return columns * task.page().width + task.colMargin * (columns - 1);
+}
+
+// The page with each element holding only the content of data page `pageIndex`, shown as its first, so that
+// drawing one label does not copy every row of a spreadsheet. Absent where that would change the drawing:
+// nothing to trim, an element beyond its contents (drawn blank), or kinds that read the page index
+// themselves (tables, the template QR code).
+std::optional<Template> dataPage(Template& page, int pageIndex)
+{
+    bool trims = false;
+    for (const TElement& element : page.elements) {
+        if (element.type == elementTypeCode(ElementType::Table)
+            || element.type == elementTypeCode(ElementType::TemplateQR))
+            return std::nullopt;
+        const auto count = static_cast<int>(element.contents.size());
+        if (count >= 2 && (pageIndex < 0 || pageIndex >= count))
+            return std::nullopt;
+        trims = trims || count >= 2;
+    }
+    if (!trims)
+        return std::nullopt;
+    std::vector<TElement> elements;
+    elements.swap(page.elements);
+    Template result = page;
+    page.elements.swap(elements);
+    result.elements.reserve(page.elements.size());
+    for (TElement& element : page.elements) {
+        if (element.contents.size() < 2) {
+            result.elements.push_back(element);
+            continue;
+        }
+        std::vector<Content> contents;
+        contents.swap(element.contents);
+        result.elements.push_back(element);
+        element.contents.swap(contents);
+        result.elements.back().contents = {element.contents[static_cast<std::size_t>(pageIndex)]};
+    }
+    return result;
+}
+
+} // namespace
+
+QString printResultText(PrintResult result)
+{
+    return result == PrintResult::success ? QStringLiteral("PrintResult.success")
+                                          : QStringLiteral("PrintResult.fail");
+}
+
+PrintTask::PrintTask(std::shared_ptr<TemplateSet> set)
+    : painter(&PrintTask::paintLabel)
+{
+    pageCount = set != nullptr ? std::max(1, set->page_size.value_or(1)) : 1;
+    to = pageCount;
+    setTemplate(std::move(set));
+}
+
+void PrintTask::setTemplate(std::shared_ptr<TemplateSet> set)
+{
+    if (set == nullptr)
+        set = std::make_shared<TemplateSet>();
+    // Every row draws the first page, so a set without one prints blank labels of its size.
+    if (set->templates.empty())
+        set->templates.push_back(
+                Template::create(set->id, set->width, set->height, std::nullopt, std::nullopt));
+    tempSet = std::move(set);
+    colNum = page().colNum;
+    colMargin = page().colMargin;
+}
+
+Status PrintTask::paintLabel(QPainter& painter, Template& page, int pageIndex)
+{
+    const std::optional<Template> trimmed = dataPage(page, pageIndex);
+    const Palette palette = trimmed ? Palette::getPaletteFromTemplate(*trimmed, 0)
+                                    : Palette::getPaletteFromTemplate(page, pageIndex);
+    painter.save();
+    painter.scale(Palette::printPixelRatio(), Palette::printPixelRatio());
+    palette.paint(painter);
+    painter.restore();
+    return {};
+}
+
+SingleRowPrintTask::SingleRowPrintTask(PrintTask& task, PrintTaskPackage& package)
+    : m_task(task)
+    , m_package(package)
+{}
+
+Status SingleRowPrintTask::advanceContents()
+{
+    const Result<bool> updated = m_task.page().updateIfNecessary();
+    if (!updated.ok())
+        return Error{-1, QStringLiteral("label contents cannot move on: %1").arg(updated.error().message)};
+    return {};
+}
+
+PrintResult SingleRowPrintTask::prepare()
+{
+    prepared = false;
+    if (bitmap.has_value()) {
+        prepared = true;
+        return PrintResult::success;
+    }
+    const auto fail = [this](const QString& reason) {
+        failure = reason;
+        jLog(QStringLiteral("PrintError=> 创建元素bitmap失败: ") + reason);
+        bitmap.reset();
+        return PrintResult::fail;
+    };
+    if (!failure.isEmpty())
+        return fail(failure);
+    Template& page = m_task.page();
+    if (page.width <= 0 || page.height <= 0)
+        return fail(QStringLiteral("the label has no size"));
+    const int columns = std::max(1, m_task.colNum);
+    if (changesPerCopy && !contentReady) {
+        if (Status moved = advanceContents(); !moved.ok())
+            return fail(moved.error().message);
+        contentReady = true;
+    }
+    QImage image(rowWidthDots(m_task), page.height, QImage::Format_RGB32);
+    if (image.isNull())
+        return fail(QStringLiteral("a row of %1 × %2 dots is too large")
+                            .arg(rowWidthDots(m_task))
+                            .arg(page.height));
+    // Gaps and empty columns are paper: white, as the labels' own ground.
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const auto paintAt = [&](int column, int pageIndex) {
+        painter.save();
+        painter.translate(column * (page.width + m_task.colMargin), 0);
+        painter.setClipRect(0, 0, page.width, page.height);
+        Status drawn = m_task.painter(painter, page, pageIndex);
+        painter.restore();
+        return drawn;
+    };
+    const bool copyRow = pages <= 1;
+    const int labels = copyRow ? copies : pages;
+    for (int i = 0; i < std::min(labels, columns); ++i) {
+        if (copyRow && columns > 1 && changesPerCopy && !contentReady) {
+            if (Status moved = advanceContents(); !moved.ok())
+                return fail(moved.error().message);
+        }
+        const int pageIndex = copyRow ? firstPage - 1 : firstPage + i - 1;
+        if (Status drawn = paintAt(i, pageIndex); !drawn.ok())
+            return fail(QStringLiteral("data page %1: %2").arg(pageIndex + 1).arg(drawn.error().message));
+        contentReady = false;
+    }
+    painter.end();
+    ++m_task.captures;
+    bitmap = std::move(image);
+    prepared = true;
+    return PrintResult::success;
+}
+
+Result<PdfPageInfo> SingleRowPrintTask::createPdfPage(const QImage& image) const
+{
+    const Template& page = m_task.page();
+    const double x = m_task.xOffset / 8.0;
+    const double y = m_task.yOffset / 8.0;
+    const double rowWidthMm = rowWidthDots(m_task) / 8.0;
+    const double rowHeightMm = page.height / 8.0;
+    const double widthMm = rowWidthMm + x;
+    const double heightMm = rowHeightMm + y;
+    jLog(QStringLiteral("%1  %2  %3  %4").arg(x).arg(y).arg(widthMm).arg(heightMm));
+    if (widthMm <= 0 || heightMm <= 0)
+        return Error{-1, QStringLiteral("the offsets leave no page to print on")};
+    PdfPageInfo info;
+    info.size = QSizeF(widthMm * kPointsPerMm, heightMm * kPointsPerMm);
+    info.margins = QMarginsF(std::max(0.0, x) * kPointsPerMm, std::max(0.0, y) * kPointsPerMm, 0, 0);
+    info.imageOrigin = QPointF(x * kPointsPerMm, y * kPointsPerMm);
+    info.imageSize = QSizeF(rowWidthMm * kPointsPerMm, rowHeightMm * kPointsPerMm);
+    info.image = image;
+    return info;
+}
+
+PrintResult SingleRowPrintTask::execute(PdfDocument& document)
+{
+    auto* copyTask = dynamic_cast<MultiCopyTask*>(&m_package);
+    const bool cacheable =
+            copyTask != nullptr && copyTask->changesPerCopy == false && copies == std::max(1, m_task.colNum);
+    if (cacheable && copyTask->cachedPage.has_value()) {
+        if (document.addPage(*copyTask->cachedPage))
+            return PrintResult::success;
+        failure = QStringLiteral("the PDF document took no page");
+        return PrintResult::fail;
+    }
+    if (!prepared && prepare() == PrintResult::fail)
+        return PrintResult::fail;
+    if (!bitmap.has_value())
+        return PrintResult::fail;
+    Result<PdfPageInfo> page = createPdfPage(*bitmap);
+    if (!page.ok()) {
+        failure = page.error().message;
+        return PrintResult::fail;
+    }
+    if (!document.addPage(*page)) {
+        failure = QStringLiteral("the PDF document took no page");
+        return PrintResult::fail;
+    }
+    if (cacheable)
+        copyTask->cachedPage = std::move(page).value();
+    // The page holds the image now; the row's own copy is no longer needed.
+    bitmap.reset();
+    return PrintResult::success;
+}
+
+PrintTaskPackage::PrintTaskPackage(PrintTask& task)
+    : m_task(task)
+{}
+
+bool PrintTaskPackage::next()
+{
+    while (true) {
+        current = std::move(upcoming);
+        upcoming = createNext();
+        if (current != nullptr)
+            return true;
+        if (upcoming == nullptr)
+            return false;
+    }
+}
+
+SingleRowPrintTask* PrintTaskPackage::currentRow()
+{
+    if (current == nullptr) {
+        current = std::move(upcoming);
+        upcoming = createNext();
+        if (current == nullptr && upcoming != nullptr)
+            next();
+    }
+    return current.get();
+}
+
+void PrintTaskPackage::advance()
+{
+    current = std::move(upcoming);
+    upcoming = createNext();
+    if (current == nullptr && upcoming != nullptr)
+        next();
+}
+
+std::optional<QString> PrintTaskPackage::updateContents()
+{
+    const Result<bool> updated = m_task.page().updateIfNecessary();
+    if (!updated.ok()) {
+        changesPerCopy = true;
+        return QStringLiteral("label contents cannot move on: %1").arg(updated.error().message);
+    }
+    changesPerCopy = *updated;
+    return std::nullopt;
+}
+
+std::unique_ptr<SingleRowPrintTask> MultiCopyTask::createNext()
+{
+    if (issued >= m_task.copies)
+        return nullptr;
+    auto row = std::make_unique<SingleRowPrintTask>(m_task, *this);
+    if (!changesPerCopy.has_value()) {
+        if (auto failure = updateContents())
+            row->failure = *failure;
+        row->contentReady = true;
+    }
+    row->changesPerCopy = *changesPerCopy;
+    row->firstPage = 1;
+    row->copies = std::min(m_task.copies - issued, std::max(1, m_task.colNum));
+    row->pages = 1;
+    issued += row->copies;
+    return row;
+}
+
+MultiPageTask::MultiPageTask(PrintTask& task, int firstPage)
+    : PrintTaskPackage(task)
+    , nextPage(firstPage)
+{}
+
+std::unique_ptr<SingleRowPrintTask> MultiPageTask::createNext()
+{
+    std::optional<QString> failure;
+    if (!changesPerCopy.has_value())
+        failure = updateContents();
+    if (m_task.to < nextPage)
+        return nullptr;
+    auto row = std::make_unique<SingleRowPrintTask>(m_task, *this);
+    if (failure)
+        row->failure = *failure;
+    row->changesPerCopy = false;
+    row->contentReady = false;
+    row->firstPage = nextPage;
+    row->copies = 1;
+    row->pages = std::min(m_task.to - nextPage + 1, std::max(1, m_task.colNum));
+    nextPage += row->pages;
+    return row;
+}
+
+PrintTaskQueue::PrintTaskQueue(PrintTask& task)
+    : m_task(task)
+    , m_total(task.pageCount <= 1 ? 1 : std::max(0, task.copies))
+{}
+
+SingleRowPrintTask* PrintTaskQueue::currentRow()
+{
+    while (true) {
+        if (m_head == nullptr) {
+            if (m_made >= m_total)
+                return nullptr;
+            if (m_task.pageCount <= 1)
+                m_head = std::make_unique<MultiCopyTask>(m_task);
+            else
+                m_head = std::make_unique<MultiPageTask>(m_task, m_task.from);
+            ++m_made;
+        }
+        if (SingleRowPrintTask* row = m_head->currentRow())
+            return row;
+        m_head.reset();
+    }
+}
+
+void PrintTaskQueue::advance()
+{
+    if (m_head != nullptr)
+        m_head->advance();
+}
+
+bool PrintTaskQueue::empty()
+{
+    return currentRow() == nullptr;
+}
+
+void PrintTaskQueue::clear()
+{
+    m_head.reset();
+    m_made = m_total;
+}
+
+} // namespace orv

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "base/result.h"
+#include "print/pdf_document.h"
+#include "print/print_task.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace orv {
+
+/// How a print run ended.
+struct SectionRunOutcome
+{
+    enum class State
+    {
+        /// Every row printed and every document handed over.
+        Done,
+        /// A row could not be drawn or a document was refused; the run stopped there.
+        Failed,
+        /// Stopped from outside before the last row.
+        Stopped
+    };
+
+    State state = State::Done;
+    /// Pages (rows) in documents the printing service accepted.
+    int pagesPrinted = 0;
+    /// Documents handed over, the refused one included.
+    int sections = 0;
+    /// Rows that could not be drawn; the run stops at the first.
+    int failedRows = 0;
+    QString reason;
+};
+
+/// Prints a job in sections: rows go into PDF documents of a bounded number of pages, and each full
+/// document is handed over before the next is started, so only one section's pages are ever held.
+class SectionPrintRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Hands one section document over; `number` counts the run's sections from 1.
+    using DocumentHandler = std::function<Status(PdfDocument& document, int number)>;
+
+    SectionPrintRun(PrintTask& task, DocumentHandler onDocument, QObject* parent = nullptr);
+
+    /// Pages per section before one is handed over, less one: 44999 over the label's area in whole
+    /// millimetres. A label under a millimetre counts as one millimetre.
+    [[nodiscard]] static int budget(const TemplateSet& set);
+
+    /// Runs to the end on this thread.
+    SectionRunOutcome runToEnd();
+
+    /// Runs in slices on the event loop and reports once through `finished`.
+    void start();
+
+    /// Stops before the next row; the partly filled section is not handed over.
+    void stop();
+
+    [[nodiscard]] bool running() const { return m_running; }
+
+signals:
+    void finished(const orv::SectionRunOutcome& outcome);
+
+private:
+    /// Does one row (or the final hand-over); false when the run has ended.
+    bool step();
+    void handOver();
+    void finish(SectionRunOutcome::State state);
+    void runSlice();
+
+    PrintTask& m_task;
+    DocumentHandler m_onDocument;
+    PrintTaskQueue m_queue;
+    std::unique_ptr<PdfDocument> m_document;
+    SectionRunOutcome m_outcome;
+    int m_budget = 0;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    bool m_ended = false;
+};
+
+} // namespace orv

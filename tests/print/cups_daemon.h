@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace orv::test {
+
+/// A job as the daemon keeps it.
+struct SpooledJob
+{
+    int id = 0;
+    QString title;
+    /// IPP job state: 9 completed, 7 cancelled, 8 aborted.
+    int state = 0;
+};
+
+/// A private CUPS daemon on a unix socket in a temporary folder, with file devices allowed and spooled
+/// files kept, and this process's CUPS client pointed at it. Queues: "Raw" (raw, to /dev/null), "Refuse"
+/// (rejecting jobs) and "Labels" (a small driver description, for printer options).
+class CupsDaemon
+{
+public:
+    CupsDaemon();
+    ~CupsDaemon();
+
+    /// Empty when the daemon runs; else why not.
+    [[nodiscard]] const QString& failure() const { return m_failure; }
+
+    /// Runs a CUPS command-line tool against the daemon; its error output when it fails.
+    std::optional<QString> run(const QString& program, const QStringList& arguments);
+
+    /// The daemon's jobs of `queue`, oldest first.
+    [[nodiscard]] QList<SpooledJob> jobs(const QString& queue) const;
+
+    /// Waits until every job of `queue` has ended (at most 10 s); false on time-out.
+    bool waitForJobsToEnd(const QString& queue) const;
+
+    /// The spooled document of a job.
+    [[nodiscard]] QByteArray spooledDocument(int jobId) const;
+
+    /// Where the per-user printer defaults are written.
+    [[nodiscard]] QString lpoptionsPath() const;
+
+private:
+    bool start();
+
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_failure;
+    QByteArray m_oldServer;
+    QByteArray m_oldServerRoot;
+};
+
+} // namespace orv::test

@@ -1,0 +1,275 @@
+#include "print/cups_print_service.h"
+
+#include "cups_daemon.h"
+#include "print/printer_channel.h"
+#include "print/printer_options.h"
+#include "print/printer_options_dialog.h"
+#include "print/section_print_run.h"
+#include "print_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+constexpr double kPt = 72.0 / 25.4;
+
+class CupsPrintTest : public test::PrintFixture
+{
+protected:
+    static void SetUpTestSuite() { daemon = std::make_unique<test::CupsDaemon>(); }
+
+    static void TearDownTestSuite() { daemon.reset(); }
+
+    void SetUp() override
+    {
+        test::PrintFixture::SetUp();
+        if (!daemon->failure().isEmpty())
+            GTEST_SKIP() << daemon->failure().toStdString();
+    }
+
+    // A section run that hands each document to `queue` under the section's job name.
+    SectionRunOutcome printTo(const QString& queue, PrintTask& task, int* handOvers = nullptr)
+    {
+        SectionPrintRun run(task, [&](PdfDocument& document, int number) -> Status {
+            if (handOvers != nullptr)
+                ++*handOvers;
+            const QString name = QStringLiteral("%1(%2)").arg(task.tempSet->name).arg(number);
+            const Result<int> job = service.printPdf(queue, name, document.save());
+            if (!job.ok())
+                return job.error();
+            return {};
+        });
+        return run.runToEnd();
+    }
+
+    static std::unique_ptr<test::CupsDaemon> daemon;
+    CupsPrintService service;
+};
+
+std::unique_ptr<test::CupsDaemon> CupsPrintTest::daemon;
+
+TEST_F(CupsPrintTest, ListsTheDaemonsQueues)
+{
+    const Result<QList<PrinterInfo>> printers = service.printers();
+    ASSERT_TRUE(printers.ok()) << printers.error().message.toStdString();
+    QStringList names;
+    QString labelsShownAs;
+    for (const PrinterInfo& printer : *printers) {
+        names << printer.name;
+        if (printer.name == QStringLiteral("Labels"))
+            labelsShownAs = printer.displayName;
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Labels", "Raw", "Refuse"}));
+    EXPECT_EQ(labelsShownAs, QStringLiteral("Label printer"));
+}
+
+TEST_F(CupsPrintTest, SectionsArriveAsNamedJobsWithDecodablePages)
+{
+    QStringList codes;
+    for (int i = 1; i <= 33; ++i)
+        codes << QStringLiteral("SKU-%1").arg(i, 8, 10, QLatin1Char('0'));
+    PrintTask task(test::barcodeSet(50, 30, codes));
+    task.to = 33;
+    const int before = static_cast<int>(daemon->jobs(QStringLiteral("Raw")).size());
+
+    const SectionRunOutcome outcome = printTo(QStringLiteral("Raw"), task);
+    ASSERT_EQ(outcome.state, SectionRunOutcome::State::Done) << outcome.reason.toStdString();
+    ASSERT_TRUE(daemon->waitForJobsToEnd(QStringLiteral("Raw")));
+
+    const QList<test::SpooledJob> jobs = daemon->jobs(QStringLiteral("Raw")).mid(before);
+    ASSERT_EQ(jobs.size(), 2);
+    const std::vector<int> pagesPerJob{30, 3};
+    int row = 0;
+    for (int j = 0; j < jobs.size(); ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(jobs[j].title, QStringLiteral("Box(%1)").arg(j + 1));
+        EXPECT_EQ(jobs[j].state, 9); // completed
+        const test::PdfReadBack pdf = test::readPdf(daemon->spooledDocument(jobs[j].id));
+        ASSERT_EQ(pdf.pages, pagesPerJob[j]);
+        EXPECT_NEAR(pdf.sizes[0].width(), 50 * kPt, 0.01);
+        EXPECT_NEAR(pdf.sizes[0].height(), 30 * kPt, 0.01);
+        // First and last page of each job hold their rows' codes.
+        for (int p : {0, pdf.pages - 1}) {
+            EXPECT_EQ(test::decodeCode128(pdf.images[p]),
+                      (std::vector<std::string>{codes[row + p].toStdString()}));
+        }
+        row += pdf.pages;
+    }
+}
+
+TEST_F(CupsPrintTest, RejectingQueueFailsOnceWithoutASecondSend)
+{
+    PrintTask task(test::barcodeSet(50, 30, {QStringLiteral("A")}));
+    task.copies = 5;
+    int handOvers = 0;
+    const SectionRunOutcome outcome = printTo(QStringLiteral("Refuse"), task, &handOvers);
+    EXPECT_EQ(outcome.state, SectionRunOutcome::State::Failed);
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_EQ(outcome.pagesPrinted, 0);
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("Refuse"))) << outcome.reason.toStdString();
+    EXPECT_TRUE(daemon->jobs(QStringLiteral("Refuse")).isEmpty());
+}
+
+TEST_F(CupsPrintTest, UnknownPrinterIsAnError)
+{
+    EXPECT_FALSE(
+            service.printPdf(QStringLiteral("NoSuchQueue"), QStringLiteral("x"), QByteArray("%PDF")).ok());
+}
+
+const PrinterOption* findOption(const QList<PrinterOption>& options, const QString& name)
+{
+    for (const PrinterOption& option : options) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+QStringList values(const PrinterOption& option)
+{
+    QStringList result;
+    for (const PrinterOption::Choice& choice : option.choices)
+        result << choice.value;
+    return result;
+}
+
+TEST_F(CupsPrintTest, PrinterOptionsReadFromTheQueueAndSavedAsUserDefaults)
+{
+    const Result<QList<PrinterOption>> loaded = PrinterOptions::load(QStringLiteral("Labels"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    const PrinterOption* media = findOption(*loaded, QStringLiteral("media"));
+    const PrinterOption* resolution = findOption(*loaded, QStringLiteral("printer-resolution"));
+    const PrinterOption* darkness = findOption(*loaded, QStringLiteral("Darkness"));
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(resolution, nullptr);
+    ASSERT_NE(darkness, nullptr);
+    EXPECT_EQ(media->choices.size(), 2);
+    EXPECT_TRUE(media->choices[0].label.contains(QStringLiteral("(50.8 × 29.9")))
+            << media->choices[0].label.toStdString();
+    EXPECT_EQ(values(*resolution), (QStringList{"203dpi", "300dpi"}));
+    EXPECT_EQ(values(*darkness), (QStringList{"Light", "Normal", "Dark"}));
+    EXPECT_EQ(darkness->current, QStringLiteral("Normal"));
+    // The driver's own page size and resolution are offered once, as media and resolution.
+    EXPECT_EQ(findOption(*loaded, QStringLiteral("PageSize")), nullptr);
+
+    const QString otherMedia = media->choices[1].value;
+    ASSERT_TRUE(PrinterOptions::saveDefaults(QStringLiteral("Labels"),
+                                             {{QStringLiteral("Darkness"), QStringLiteral("Dark")},
+                                              {QStringLiteral("media"), otherMedia}})
+                        .ok());
+    QFile lpoptions(daemon->lpoptionsPath());
+    ASSERT_TRUE(lpoptions.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(lpoptions.readAll());
+    EXPECT_TRUE(stored.contains(QStringLiteral("Darkness=Dark"))) << stored.toStdString();
+
+    const Result<QList<PrinterOption>> reloaded = PrinterOptions::load(QStringLiteral("Labels"));
+    ASSERT_TRUE(reloaded.ok());
+    EXPECT_EQ(findOption(*reloaded, QStringLiteral("Darkness"))->current, QStringLiteral("Dark"));
+    EXPECT_EQ(findOption(*reloaded, QStringLiteral("media"))->current, otherMedia);
+}
+
+QString readLpoptions(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST_F(CupsPrintTest, OptionsDialogSavesTheChosenDefaults)
+{
+    PrinterOptionsDialog dialog(QStringLiteral("Labels"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* darkness = dialog.findChild<QComboBox*>(QStringLiteral("option_Darkness"));
+    ASSERT_NE(darkness, nullptr);
+    ASSERT_NE(dialog.findChild<QComboBox*>(QStringLiteral("option_media")), nullptr);
+    // Whatever an earlier test stored, choose another value.
+    const bool wasLight = darkness->currentText() == QStringLiteral("Light");
+    darkness->setFocus();
+    QTest::keyClick(darkness, wasLight ? Qt::Key_End : Qt::Key_Home);
+    const QString chosen = wasLight ? QStringLiteral("Dark") : QStringLiteral("Light");
+    EXPECT_EQ(darkness->currentText(), chosen);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("printerOptionsOk")), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(readLpoptions(daemon->lpoptionsPath()).contains(QStringLiteral("Darkness=") + chosen));
+}
+
+// The printing channel answered by the options dialog: confirmed, cancelled, an unknown printer.
+TEST_F(CupsPrintTest, PrinterPropertiesChannelAnswersWithTheDialog)
+{
+    PrinterOptionsDialog::installAsChannelHost([] { return nullptr; });
+
+    struct Case
+    {
+        const char* printer;
+        const char* button;
+        bool confirmed;
+    };
+
+    for (const Case& c : {Case{"Labels", "printerOptionsOk", true},
+                          Case{"Labels", "printerOptionsCancel", false},
+                          Case{"NoSuchQueue", "printerOptionsCancel", false}}) {
+        SCOPED_TRACE(std::string(c.printer) + " " + c.button);
+        std::optional<Result<bool>> answer;
+        PrinterChannel::showPrinterProperties(QString::fromLatin1(c.printer),
+                                              [&](Result<bool> result) { answer = std::move(result); });
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (QWidget* widget : QApplication::topLevelWidgets()) {
+                        if (widget->objectName() == QStringLiteral("printerOptions") && widget->isVisible())
+                            dialog = qobject_cast<QDialog*>(widget);
+                    }
+                    return dialog != nullptr;
+                },
+                5000));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+        ASSERT_TRUE(answer->ok());
+        EXPECT_EQ(**answer, c.confirmed);
+    }
+    PrinterChannel::setHandler({});
+}
+
+TEST(PrinterChannelTest, RepliesReadAsTheProtocolSays)
+{
+    using Kind = ChannelReply::Kind;
+
+    struct Case
+    {
+        const char* name;
+        ChannelReply reply;
+        std::optional<bool> value;
+        QString error;
+    };
+
+    const std::vector<Case> cases = {
+            {"code 0", {Kind::Success, QVariantMap{{"code", 0}}, {}, {}}, true, {}},
+            {"code -1", {Kind::Success, QVariantMap{{"code", -1}}, {}, {}}, false, {}},
+            {"no code", {Kind::Success, QVariantMap{}, {}, {}}, false, {}},
+            {"no value", {Kind::Success, QVariant(), {}, {}}, std::nullopt, "native result is null!"},
+            {"not implemented", {Kind::NotImplemented, {}, {}, {}}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<bool> result = PrinterChannel::readResult(c.reply);
+        EXPECT_EQ(result.ok(), c.value.has_value());
+        if (c.value && result.ok()) {
+            EXPECT_EQ(*result, *c.value);
+        }
+        if (!c.error.isEmpty() && !result.ok()) {
+            EXPECT_EQ(result.error().code, -1);
+            EXPECT_EQ(result.error().message, c.error);
+        }
+    }
+}
+
+} // namespace
+} // namespace orv

@@ -1,0 +1,470 @@
+#include "print/print_page.h"
+
+#include "base/event_bus.h"
+#include "cups_daemon.h"
+#include "print/cups_print_service.h"
+#include "print/pdf_document.h"
+#include "print/print_events.h"
+#include "print/print_statistic.h"
+#include "print_fixture.h"
+#include "store/file_utils.h"
+#include "store/sp_utils.h"
+#include "store/template_db_helper.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+struct Job
+{
+    QString printer;
+    QString name;
+    int pages = 0;
+};
+
+class FakePrintService : public PrintService
+{
+public:
+    Result<QList<PrinterInfo>> printers() override { return listed; }
+
+    Result<int> printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf) override
+    {
+        jobs.push_back({printer, jobName, test::readPdf(pdf, 10).pages});
+        if (refuse)
+            return Error{-1, QStringLiteral("queue is not accepting jobs")};
+        return static_cast<int>(jobs.size());
+    }
+
+    QList<PrinterInfo> listed{{"A", "Printer A", false}, {"B", "Printer B", true}};
+    std::vector<Job> jobs;
+    bool refuse = false;
+};
+
+class FakeHost : public PrintPageHost
+{
+public:
+    void showToast(ToastLevel level, const QString& text) override { toasts.push_back({level, text}); }
+
+    void showLoading(const QString& text) override { loading = text; }
+
+    void hideLoading() override { loading.reset(); }
+
+    void closePage() override { ++closed; }
+
+    std::vector<std::pair<ToastLevel, QString>> toasts;
+    std::optional<QString> loading;
+    int closed = 0;
+};
+
+class PrintPageTest : public test::PrintFixture
+{
+protected:
+    void SetUp() override
+    {
+        test::PrintFixture::SetUp();
+        SpUtils::initWithFile(m_dir.filePath(QStringLiteral("prefs.ini")));
+        FileUtils::setRoot(m_dir.filePath(QStringLiteral("Documents")));
+        FileUtils::init();
+        db = std::make_unique<TemplateDbHelper>(m_dir.filePath(QStringLiteral("db")));
+        ASSERT_TRUE(db->opened().result().ok());
+        PrintStatistics::setSender([this](const LabelPrintStatisticEntity& s) { statistics.push_back(s); });
+        PrintPage::advancedSettingsExpanded = false;
+        PrintPage::useSystemPrintDialog = false;
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        PrintStatistics::setSender({});
+        db.reset();
+        SpUtils::close();
+        test::PrintFixture::TearDown();
+    }
+
+    PrintPage& open(std::shared_ptr<TemplateSet> opened)
+    {
+        set = std::move(opened);
+        page = std::make_unique<PrintPage>(set, PrintPage::Services{&service, db.get(), &host});
+        page->resize(900, 600);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        return *page;
+    }
+
+    template <typename T>
+    T* find(const char* name)
+    {
+        T* widget = page->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    void type(QWidget* field, const QString& text)
+    {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    void typeNumber(QSpinBox* box, int value)
+    {
+        type(box, QString::number(value));
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    void clickPrint() { QTest::mouseClick(find<QPushButton>("print"), Qt::LeftButton); }
+
+    bool waitForClose(int closes = 1)
+    {
+        return QTest::qWaitFor([&] { return host.closed >= closes; }, 10000);
+    }
+
+    std::vector<QString> toastTexts() const
+    {
+        std::vector<QString> texts;
+        for (const auto& [level, text] : host.toasts)
+            texts.push_back(text);
+        return texts;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TemplateDbHelper> db;
+    FakePrintService service;
+    FakeHost host;
+    std::shared_ptr<TemplateSet> set;
+    std::unique_ptr<PrintPage> page;
+    std::vector<LabelPrintStatisticEntity> statistics;
+};
+
+TEST_F(PrintPageTest, CopiesAndRangeAreCheckedBeforePrinting)
+{
+    struct Case
+    {
+        const char* name;
+        int dataPages;
+        QString copies;
+        QString from;
+        QString to;
+        std::optional<QString> toast;
+    };
+
+    const QString scope = printText("toastPrintScope") + QStringLiteral("1~10");
+    const std::vector<Case> cases = {
+            {"copies empty", 1, "", "1", "1", printText("printCountToast")},
+            {"copies zero", 1, "0", "1", "1", printText("printCountToast")},
+            {"range reversed", 10, "1", "3", "2", scope},
+            {"range from zero", 10, "1", "0", "5", scope},
+            {"range past the last page", 10, "1", "1", "11", scope},
+            {"range not a number", 10, "1", "a", "2", scope},
+            {"a million copies", 1, "1000000", "1", "1", std::nullopt},
+            {"whole range", 10, "2", "1", "10", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.toasts.clear();
+        QStringList codes;
+        for (int i = 1; i <= c.dataPages; ++i)
+            codes << QStringLiteral("P%1").arg(i);
+        open(test::barcodeSet(50, 30, codes));
+        auto* from = find<QLineEdit>("rangeFrom");
+        EXPECT_EQ(from->isVisible(), c.dataPages > 1);
+        if (c.dataPages > 1) {
+            type(from, c.from);
+            type(find<QLineEdit>("rangeTo"), c.to);
+        }
+        type(find<QSpinBox>("copies"), c.copies);
+        EXPECT_EQ(page->paramsValid(), !c.toast.has_value());
+        if (c.toast) {
+            ASSERT_EQ(host.toasts.size(), 1U);
+            EXPECT_EQ(host.toasts[0].second, *c.toast);
+        } else {
+            EXPECT_TRUE(host.toasts.empty());
+            EXPECT_EQ(page->task().copies, c.copies.toInt());
+            EXPECT_EQ(page->task().to, c.to.toInt());
+        }
+    }
+}
+
+TEST_F(PrintPageTest, FreshPageOfManyDataPagesPrintsTheFirstOnly)
+{
+    open(test::barcodeSet(50, 30, {"a", "b", "c"}));
+    typeNumber(find<QSpinBox>("copies"), 2);
+    clickPrint();
+    ASSERT_TRUE(waitForClose());
+    ASSERT_EQ(service.jobs.size(), 1U);
+    EXPECT_EQ(service.jobs[0].pages, 2);
+    ASSERT_EQ(statistics.size(), 1U);
+    EXPECT_EQ(statistics[0].count, 2);
+}
+
+TEST_F(PrintPageTest, SuccessfulPrintCountsClosesAndLeavesTheOpenersLabelsAlone)
+{
+    auto opened = test::serialSet(50, 30);
+    opened->tm_count = 5;
+    const Result<TemplateSet> saved = db->save(*opened).result();
+    ASSERT_TRUE(saved.ok());
+    const Template before = opened->templates.front();
+    std::vector<qint64> updated;
+    Subscription subscription = EventBusExt::getDefault().on<LocalTemplateUpdateEvent>(
+            [&](const LocalTemplateUpdateEvent& event) { updated.push_back(event.templateSetId); });
+
+    open(opened);
+    EXPECT_EQ(find<QComboBox>("printerBox")->currentText(), QStringLiteral("Printer A"));
+    typeNumber(find<QSpinBox>("copies"), 3);
+    clickPrint();
+    ASSERT_TRUE(waitForClose());
+
+    ASSERT_EQ(service.jobs.size(), 1U);
+    EXPECT_EQ(service.jobs[0].printer, QStringLiteral("A"));
+    EXPECT_EQ(service.jobs[0].name, QStringLiteral("Box(1)"));
+    EXPECT_EQ(service.jobs[0].pages, 3);
+    EXPECT_FALSE(host.loading.has_value());
+    EXPECT_TRUE(opened->templates.front().sameStoredFields(before));
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                EventBusExt::getDefault().drain();
+                return !updated.empty();
+            },
+            5000));
+    const auto row = db->getTemplateSetById(opened->id).result();
+    ASSERT_TRUE(row.ok()) << row.error().message.toStdString();
+    ASSERT_TRUE(row->has_value());
+    EXPECT_EQ((*row)->tm_count, 8);
+    ASSERT_EQ(statistics.size(), 1U);
+    EXPECT_EQ(statistics[0].count, 3);
+}
+
+TEST_F(PrintPageTest, RefusedPrintStaysOpenWithTheReasonAndCountsNothing)
+{
+    service.refuse = true;
+    auto opened = test::barcodeSet(50, 30, {"a"});
+    const auto countBefore = opened->tm_count;
+    open(opened);
+    typeNumber(find<QSpinBox>("copies"), 40);
+    clickPrint();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.toasts.empty(); }, 10000));
+    EXPECT_EQ(host.toasts[0].first, PrintPageHost::ToastLevel::Error);
+    EXPECT_TRUE(host.toasts[0].second.startsWith(printText("printFail")));
+    EXPECT_TRUE(host.toasts[0].second.contains(QStringLiteral("not accepting jobs")));
+    EXPECT_EQ(service.jobs.size(), 1U);
+    EXPECT_EQ(host.closed, 0);
+    EXPECT_FALSE(host.loading.has_value());
+    EXPECT_TRUE(statistics.empty());
+    EXPECT_EQ(opened->tm_count, countBefore);
+}
+
+TEST_F(PrintPageTest, AdvancedSettingsAreUndoneOnCloseUnlessSaved)
+{
+    auto opened = test::barcodeSet(50, 30, {"a"}, 2, 8);
+    const Result<TemplateSet> saved = db->save(*opened).result();
+    ASSERT_TRUE(saved.ok());
+    open(opened);
+    auto* notice = find<QWidget>("settingsNotice");
+    EXPECT_FALSE(notice->isVisible());
+    QTest::mouseClick(find<QToolButton>("advancedToggle"), Qt::LeftButton);
+    ASSERT_TRUE(find<QSpinBox>("labelWidth")->isVisible());
+
+    typeNumber(find<QSpinBox>("xOffset"), 2);
+    typeNumber(find<QSpinBox>("labelWidth"), 60);
+    typeNumber(find<QSpinBox>("columnSpacing"), 10);
+    EXPECT_EQ(opened->width, 480);
+    EXPECT_EQ(opened->templates.front().width, 480);
+    EXPECT_EQ(page->task().colMargin, 80);
+    EXPECT_EQ(page->task().xOffset, 16);
+    EXPECT_EQ(find<QSpinBox>("xOffset")->value(), 2);
+    EXPECT_TRUE(notice->isVisible());
+
+    page->onClose();
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(opened->width, 400);
+    EXPECT_EQ(opened->templates.front().width, 400);
+    EXPECT_EQ(opened->templates.front().colMargin, 8);
+
+    // Saved this time: the catalogue has the new size and closing keeps it.
+    open(opened);
+    typeNumber(find<QSpinBox>("labelHeight"), 40);
+    QTest::mouseClick(find<QPushButton>("saveSettings"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find<QWidget>("settingsNotice")->isVisible(); }, 5000));
+    page->onClose();
+    EXPECT_EQ(opened->height, 320);
+    const auto row = db->getTemplateSetById(opened->id).result();
+    ASSERT_TRUE(row.ok()) << row.error().message.toStdString();
+    ASSERT_TRUE(row->has_value());
+    EXPECT_EQ((*row)->height, 320);
+    EXPECT_TRUE(host.toasts.empty());
+}
+
+TEST_F(PrintPageTest, FailedSaveKeepsTheOldSettingsAndSaysSo)
+{
+    // A catalogue that cannot open: every write fails.
+    QFile blocker(m_dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    db = std::make_unique<TemplateDbHelper>(m_dir.filePath(QStringLiteral("blocked/db")));
+    auto opened = test::barcodeSet(50, 30, {"a"});
+    open(opened);
+    QTest::mouseClick(find<QToolButton>("advancedToggle"), Qt::LeftButton);
+    typeNumber(find<QSpinBox>("labelWidth"), 70);
+    QTest::mouseClick(find<QPushButton>("saveSettings"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.toasts.empty(); }, 5000));
+    EXPECT_TRUE(host.toasts[0].second.startsWith(printText("saveFail")));
+    EXPECT_TRUE(find<QWidget>("settingsNotice")->isVisible());
+    page->onClose();
+    EXPECT_EQ(opened->width, 400);
+}
+
+TEST_F(PrintPageTest, LastPrinterIsRememberedAndFallsBackWhenGone)
+{
+    SpUtils::saveValue(QString::fromLatin1(SpUtils::kLastPrinter), QStringLiteral("B"));
+    open(test::barcodeSet(50, 30, {"a"}));
+    auto* box = find<QComboBox>("printerBox");
+    EXPECT_EQ(box->currentText(), QStringLiteral("Printer B"));
+
+    // B disappears; a refresh selects as at opening (B is no longer listed, so the first).
+    service.listed = {{"A", "Printer A", false}, {"C", "Printer C", false}};
+    QTest::mouseClick(find<QToolButton>("refreshPrinters"), Qt::LeftButton);
+    EXPECT_EQ(host.loading, QStringLiteral("Reloading Printers ..."));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Printer A"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.loading.has_value(); }, 3000));
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Printer C"));
+    page.reset();
+    EXPECT_EQ(SpUtils::getValue(QString::fromLatin1(SpUtils::kLastPrinter)), QStringLiteral("C"));
+
+    service.listed.clear();
+    open(test::barcodeSet(50, 30, {"a"}));
+    EXPECT_TRUE(find<QWidget>("noPrinter")->isVisible());
+    clickPrint();
+    ASSERT_EQ(host.toasts.size(), 1U);
+    EXPECT_EQ(host.toasts[0].second, printText("selectPrinter"));
+    page.reset();
+    EXPECT_FALSE(SpUtils::getValue(QString::fromLatin1(SpUtils::kLastPrinter)).has_value());
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(PrintPageTest, PageDialogClosedWithEscapeUndoesSizeChanges)
+{
+    auto opened = test::barcodeSet(50, 30, {"a"});
+    QWidget window;
+    window.resize(800, 500);
+    QPointer<QDialog> dialog =
+            showPrintPage(opened, &window, PrintPage::Services{&service, db.get(), nullptr});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+    PrintPage::advancedSettingsExpanded = true;
+    auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("labelWidth"));
+    ASSERT_NE(width, nullptr);
+    width->setFocus();
+    QTest::keyClick(width, Qt::Key_Up);
+    EXPECT_EQ(opened->width, 408);
+    QTest::keyClick(dialog.data(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+    EXPECT_EQ(opened->width, 400);
+}
+
+TEST_F(PrintPageTest, PrintCountArrivesAfterThePageDialogIsGone)
+{
+    auto opened = test::barcodeSet(50, 30, {"a"});
+    ASSERT_TRUE(db->save(*opened).result().ok());
+    std::vector<qint64> updated;
+    Subscription subscription = EventBusExt::getDefault().on<LocalTemplateUpdateEvent>(
+            [&](const LocalTemplateUpdateEvent& event) { updated.push_back(event.templateSetId); });
+    QWidget window;
+    window.resize(800, 500);
+    QPointer<QDialog> dialog =
+            showPrintPage(opened, &window, PrintPage::Services{&service, db.get(), nullptr});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("print")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                EventBusExt::getDefault().drain();
+                return !updated.empty();
+            },
+            5000));
+    EXPECT_EQ(updated.front(), opened->id);
+    EXPECT_EQ(service.jobs.size(), 1U);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+class PrintPageCupsTest : public PrintPageTest
+{
+protected:
+    static void SetUpTestSuite() { daemon = std::make_unique<test::CupsDaemon>(); }
+
+    static void TearDownTestSuite() { daemon.reset(); }
+
+    void SetUp() override
+    {
+        PrintPageTest::SetUp();
+        if (!daemon->failure().isEmpty())
+            GTEST_SKIP() << daemon->failure().toStdString();
+    }
+
+    static std::unique_ptr<test::CupsDaemon> daemon;
+    CupsPrintService cups;
+};
+
+std::unique_ptr<test::CupsDaemon> PrintPageCupsTest::daemon;
+
+// The system print dialog chooses the printer; the labels then go the same way as from the page.
+TEST_F(PrintPageCupsTest, SystemPrintDialogChoosesThePrinter)
+{
+    SpUtils::saveValue(QString::fromLatin1(SpUtils::kLastPrinter), QStringLiteral("Raw"));
+    PrintPage::useSystemPrintDialog = true;
+    set = test::barcodeSet(50, 30, {"SYS-1"});
+    page = std::make_unique<PrintPage>(set, PrintPage::Services{&cups, db.get(), &host});
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const int before = static_cast<int>(daemon->jobs(QStringLiteral("Raw")).size());
+
+    bool dialogSeen = false;
+    QTimer::singleShot(0, page.get(), [&] {
+        const bool open = QTest::qWaitFor(
+                [&] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                5000);
+        if (auto* dialog = open ? qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) : nullptr) {
+            dialogSeen = true;
+            dialog->accept();
+        }
+    });
+    clickPrint();
+    ASSERT_TRUE(dialogSeen);
+    ASSERT_TRUE(waitForClose());
+    ASSERT_TRUE(daemon->waitForJobsToEnd(QStringLiteral("Raw")));
+    const QList<test::SpooledJob> jobs = daemon->jobs(QStringLiteral("Raw")).mid(before);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].title, QStringLiteral("Box(1)"));
+    const test::PdfReadBack pdf = test::readPdf(daemon->spooledDocument(jobs[0].id));
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_EQ(test::decodeCode128(pdf.images[0]), (std::vector<std::string>{"SYS-1"}));
+}
+
+} // namespace
+} // namespace orv

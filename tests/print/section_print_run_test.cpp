@@ -1,0 +1,334 @@
+#include "print/section_print_run.h"
+
+#include "print/pdf_document.h"
+#include "print/print_statistic.h"
+#include "print/print_task.h"
+#include "print_fixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+constexpr double kPt = 72.0 / 25.4;
+
+// What the printing service was handed: one entry per section.
+struct Handed
+{
+    QString jobName;
+    QByteArray pdf;
+    int pages = 0;
+};
+
+SectionPrintRun::DocumentHandler recordInto(std::vector<Handed>& handed, const PrintTask& task)
+{
+    return [&handed, &task](PdfDocument& document, int number) -> Status {
+        handed.push_back({QStringLiteral("%1(%2)").arg(task.tempSet->name).arg(number),
+                          document.save(),
+                          document.pageCount()});
+        return {};
+    };
+}
+
+class SectionPrintRunTest : public test::PrintFixture
+{};
+
+TEST_F(SectionPrintRunTest, RowsGoIntoSectionsOfTheAreaBudget)
+{
+    struct Case
+    {
+        const char* name;
+        int widthMm;
+        int heightMm;
+        int dataPages;
+        int copies;
+        int columns;
+        int from;
+        int to;
+        std::vector<int> pagesPerJob;
+        // Row images drawn: unchanged rows come from the cache.
+        int captures;
+    };
+
+    const std::vector<Case> cases = {
+            {"10 copies, 40 x 30", 40, 30, 1, 10, 1, 1, 1, {10}, 1},
+            {"70 copies, 50 x 30: budget 30", 50, 30, 1, 70, 1, 1, 1, {30, 30, 10}, 1},
+            {"300 x 300: one page a section", 300, 300, 1, 3, 1, 1, 1, {1, 1, 1}, 1},
+            {"5 copies, 2 columns: full rows cached, short row drawn", 50, 30, 1, 5, 2, 1, 1, {3}, 2},
+            {"3 pages x 2 copies, 2 columns", 20, 10, 3, 2, 2, 1, 3, {4}, 4},
+            {"pages 2-6 of 7, 3 columns, 2 copies", 20, 10, 7, 2, 3, 2, 6, {4}, 4},
+            {"range of one page", 20, 10, 7, 3, 1, 4, 4, {3}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList codes;
+        for (int i = 1; i <= c.dataPages; ++i)
+            codes << QStringLiteral("P%1").arg(i);
+        PrintTask task(test::barcodeSet(c.widthMm, c.heightMm, codes, c.columns, 16));
+        task.copies = c.copies;
+        task.from = c.from;
+        task.to = c.to;
+        std::vector<Handed> handed;
+        SectionPrintRun run(task, recordInto(handed, task));
+        const SectionRunOutcome outcome = run.runToEnd();
+
+        EXPECT_EQ(outcome.state, SectionRunOutcome::State::Done);
+        std::vector<int> pages;
+        for (std::size_t i = 0; i < handed.size(); ++i) {
+            pages.push_back(test::readPdf(handed[i].pdf, 10).pages);
+            EXPECT_EQ(handed[i].jobName, QStringLiteral("Box(%1)").arg(i + 1));
+        }
+        EXPECT_EQ(pages, c.pagesPerJob);
+        EXPECT_EQ(task.captures, c.captures);
+        int total = 0;
+        for (int p : c.pagesPerJob)
+            total += p;
+        EXPECT_EQ(outcome.pagesPrinted, total);
+    }
+}
+
+TEST_F(SectionPrintRunTest, LabelUnderAMillimetreStillPrints)
+{
+    auto set = test::barcodeSet(20, 10, {QStringLiteral("A")});
+    set->width = 4;
+    set->templates.front().width = 4;
+    EXPECT_EQ(SectionPrintRun::budget(*set), 44999 / 10);
+    PrintTask task(set);
+    task.copies = 3;
+    std::vector<Handed> handed;
+    SectionPrintRun run(task, recordInto(handed, task));
+    EXPECT_EQ(run.runToEnd().state, SectionRunOutcome::State::Done);
+    ASSERT_EQ(handed.size(), 1U);
+    EXPECT_EQ(handed[0].pages, 3);
+}
+
+TEST_F(SectionPrintRunTest, PageGeometryFollowsColumnsGapAndOffsets)
+{
+    struct Case
+    {
+        const char* name;
+        int xOffset;
+        int yOffset;
+        QSizeF sizeMm;
+        // Where the one-dot corner mark of each label lands, in dots from the page's top-left.
+        std::vector<QPoint> marks;
+        std::vector<std::string> decoded;
+    };
+
+    const std::vector<Case> cases = {
+            {"positive offsets are margins",
+             16,
+             8,
+             QSizeF(104, 31),
+             {QPoint(16, 247), QPoint(16 + 400 + 16, 247)},
+             {"G", "G"}},
+            {"negative offsets move the row off the page",
+             -16,
+             -8,
+             QSizeF(100, 29),
+             {QPoint(400, 231)},
+             {"G", "G"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintTask task(test::barcodeSet(50, 30, {QStringLiteral("G")}, 2, 16));
+        task.xOffset = c.xOffset;
+        task.yOffset = c.yOffset;
+        task.copies = 2;
+        std::vector<Handed> handed;
+        SectionPrintRun run(task, recordInto(handed, task));
+        ASSERT_EQ(run.runToEnd().state, SectionRunOutcome::State::Done);
+        ASSERT_EQ(handed.size(), 1U);
+        const test::PdfReadBack pdf = test::readPdf(handed[0].pdf, 406.4);
+        ASSERT_EQ(pdf.pages, 1);
+        EXPECT_NEAR(pdf.sizes[0].width(), c.sizeMm.width() * kPt, 0.001);
+        EXPECT_NEAR(pdf.sizes[0].height(), c.sizeMm.height() * kPt, 0.001);
+        const QImage& image = pdf.images[0];
+        // At 16 pixels per mm a dot is two pixels.
+        for (const QPoint& mark : c.marks)
+            EXPECT_TRUE(test::darkNear(image, mark.x() * 2 + 1, mark.y() * 2 + 1, 2))
+                    << mark.x() << "," << mark.y();
+        // Between the labels (in the gap) the page stays white.
+        EXPECT_FALSE(test::darkNear(image, (16 + 400 + 8) * 2, 247 * 2, 4));
+        const std::vector<std::string> decoded = test::decodeCode128(image, 2);
+        EXPECT_EQ(decoded, c.decoded);
+    }
+}
+
+TEST_F(SectionPrintRunTest, SerialNumbersAdvancePerCopy)
+{
+    struct Case
+    {
+        int columns;
+        int copies;
+        std::vector<std::vector<std::string>> pages;
+    };
+
+    for (const Case& c :
+         {Case{1, 3, {{"0001"}, {"0002"}, {"0003"}}}, Case{2, 3, {{"0001", "0002"}, {"0003"}}}}) {
+        SCOPED_TRACE(c.columns);
+        PrintTask task(test::serialSet(40, 20, c.columns));
+        task.copies = c.copies;
+        std::vector<Handed> handed;
+        SectionPrintRun run(task, recordInto(handed, task));
+        ASSERT_EQ(run.runToEnd().state, SectionRunOutcome::State::Done);
+        ASSERT_EQ(handed.size(), 1U);
+        const test::PdfReadBack pdf = test::readPdf(handed[0].pdf);
+        std::vector<std::vector<std::string>> decoded;
+        for (const QImage& image : pdf.images)
+            decoded.push_back(test::decodeCode128(image, c.columns));
+        EXPECT_EQ(decoded, c.pages);
+        // Every row drawn: nothing is reused while the contents change.
+        EXPECT_EQ(task.captures, static_cast<int>(c.pages.size()));
+    }
+}
+
+TEST_F(SectionPrintRunTest, EachDataPagePrintsItsOwnContent)
+{
+    PrintTask task(test::barcodeSet(50, 30, {"SKU-1", "SKU-2", "SKU-3", "SKU-4", "SKU-5"}, 2, 16));
+    task.from = 2;
+    task.to = 4;
+    std::vector<Handed> handed;
+    SectionPrintRun run(task, recordInto(handed, task));
+    ASSERT_EQ(run.runToEnd().state, SectionRunOutcome::State::Done);
+    ASSERT_EQ(handed.size(), 1U);
+    const test::PdfReadBack pdf = test::readPdf(handed[0].pdf);
+    ASSERT_EQ(pdf.pages, 2);
+    EXPECT_EQ(test::decodeCode128(pdf.images[0], 2), (std::vector<std::string>{"SKU-2", "SKU-3"}));
+    EXPECT_EQ(test::decodeCode128(pdf.images[1], 2), (std::vector<std::string>{"SKU-4"}));
+    // The short row keeps its second column empty (transparent, so white on paper).
+    EXPECT_GT(qGray(pdf.images[1].pixel(pdf.images[1].width() * 3 / 4, pdf.images[1].height() / 2)), 200);
+}
+
+TEST_F(SectionPrintRunTest, RowThatCannotBeDrawnStopsTheRunAndIsReported)
+{
+    QStringList codes;
+    for (int i = 1; i <= 40; ++i)
+        codes << QStringLiteral("R%1").arg(i);
+    PrintTask task(test::barcodeSet(50, 30, codes));
+    task.to = 40;
+    task.painter = [](QPainter& painter, Template& page, int pageIndex) -> Status {
+        if (pageIndex == 33)
+            return Error{-1, QStringLiteral("a symbol was refused")};
+        return PrintTask::paintLabel(painter, page, pageIndex);
+    };
+    std::vector<Handed> handed;
+    SectionPrintRun run(task, recordInto(handed, task));
+    const SectionRunOutcome outcome = run.runToEnd();
+
+    EXPECT_EQ(outcome.state, SectionRunOutcome::State::Failed);
+    EXPECT_EQ(outcome.failedRows, 1);
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("data page 34")));
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("a symbol was refused")));
+    // The full first section and the rows before the failed one print; nothing after it.
+    ASSERT_EQ(handed.size(), 2U);
+    EXPECT_EQ(handed[0].pages, 30);
+    EXPECT_EQ(handed[1].pages, 3);
+    EXPECT_EQ(outcome.pagesPrinted, 33);
+}
+
+// The first label shows the stored text; moving on to the second cannot compute the serial.
+TEST_F(SectionPrintRunTest, SerialThatCannotAdvanceStopsTheRunWithTheReason)
+{
+    auto set = test::serialSet(40, 20);
+    (*set->templates.front().elements.front().contents.front().list)[0].content = QStringLiteral("12a");
+    PrintTask task(set);
+    task.copies = 3;
+    std::vector<Handed> handed;
+    SectionPrintRun run(task, recordInto(handed, task));
+    const SectionRunOutcome outcome = run.runToEnd();
+    EXPECT_EQ(outcome.state, SectionRunOutcome::State::Failed);
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("cannot move on"))) << outcome.reason.toStdString();
+    ASSERT_EQ(handed.size(), 1U);
+    EXPECT_EQ(handed[0].pages, 1);
+    EXPECT_EQ(outcome.pagesPrinted, 1);
+    EXPECT_EQ(outcome.failedRows, 1);
+}
+
+TEST_F(SectionPrintRunTest, RefusedSectionIsNotHandedOverAgain)
+{
+    PrintTask task(test::barcodeSet(50, 30, {QStringLiteral("A")}));
+    task.copies = 70;
+    int calls = 0;
+    SectionPrintRun run(task, [&calls](PdfDocument&, int number) -> Status {
+        ++calls;
+        if (number == 2)
+            return Error{-1, QStringLiteral("not accepting jobs")};
+        return {};
+    });
+    const SectionRunOutcome outcome = run.runToEnd();
+    EXPECT_EQ(outcome.state, SectionRunOutcome::State::Failed);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(outcome.pagesPrinted, 30);
+    EXPECT_EQ(outcome.reason, QStringLiteral("not accepting jobs"));
+}
+
+TEST_F(SectionPrintRunTest, StoppedRunHandsNothingMoreOver)
+{
+    PrintTask task(test::barcodeSet(50, 30, {QStringLiteral("A")}));
+    task.copies = 70;
+    std::vector<Handed> handed;
+    SectionPrintRun* self = nullptr;
+    SectionPrintRun run(task, [&](PdfDocument& document, int) -> Status {
+        handed.push_back({{}, {}, document.pageCount()});
+        self->stop();
+        return {};
+    });
+    self = &run;
+    const SectionRunOutcome outcome = run.runToEnd();
+    EXPECT_EQ(outcome.state, SectionRunOutcome::State::Stopped);
+    EXPECT_EQ(handed.size(), 1U);
+}
+
+TEST_F(SectionPrintRunTest, RunOnTheEventLoopReportsOnce)
+{
+    PrintTask task(test::barcodeSet(50, 30, {QStringLiteral("A")}));
+    task.copies = 40;
+    int sections = 0;
+    SectionPrintRun run(task, [&](PdfDocument&, int) -> Status {
+        ++sections;
+        return {};
+    });
+    std::vector<SectionRunOutcome> reports;
+    QObject::connect(&run, &SectionPrintRun::finished, [&](const SectionRunOutcome& outcome) {
+        reports.push_back(outcome);
+    });
+    run.start();
+    QDeadlineTimer deadline(10000);
+    while (reports.empty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_EQ(reports[0].state, SectionRunOutcome::State::Done);
+    EXPECT_EQ(reports[0].pagesPrinted, 40);
+    EXPECT_EQ(sections, 2);
+}
+
+TEST_F(SectionPrintRunTest, StatisticCountsThePrintedRange)
+{
+    auto set = test::barcodeSet(50, 30, {"a", "b", "c", "d"}, 2, 16);
+    set->templates.front().elements.clear();
+    PrintTask task(set);
+    task.copies = 3;
+    task.from = 2;
+    task.to = 3;
+    const nlohmann::ordered_json json = LabelPrintStatisticEntity::fromTask(task).toJson();
+    EXPECT_EQ(json.dump(),
+              nlohmann::ordered_json({{"width", 50},
+                                      {"height", 30},
+                                      {"shape", 0},
+                                      {"bg", false},
+                                      {"count", 6},
+                                      {"colNum", 2},
+                                      {"region", json["region"]},
+                                      {"platform", json["platform"]},
+                                      {"dpi", 203}})
+                      .dump());
+}
+
+} // namespace
+} // namespace orv
