@@ -21,6 +21,7 @@
 #include "model/el_text_style.h"
 #include "model/picture_files.h"
 #include "model/text_measurer.h"
+#include "model/typed_text_codec.h"
 
 #include <QFileInfo>
 #include <QImageIOHandler>
@@ -169,8 +170,10 @@ double oneLineBoxWidth(const QString& text)
 // The text style a text-entry element measures its content with.
 std::shared_ptr<ElTextStyle> measuringStyle(const ElData& element)
 {
-    if (auto text = std::dynamic_pointer_cast<ElTextStyle>(element.style))
-        return text;
+    // Measuring keeps its paragraph in the style it is given: measure on a copy, so that the laid-out
+    // text of a table cell edited through its own style stays its own.
+    if (const auto* text = element.styleAs<ElTextStyle>())
+        return std::make_shared<ElTextStyle>(*text);
     auto result = std::make_shared<ElTextStyle>();
     if (const auto* barcode = element.styleAs<ElBarcodeStyle>()) {
         result->fontSize = barcode->fontSize;
@@ -386,9 +389,9 @@ double ElData::getRichTextContent(ElData& element, double zoom, double mm1)
             // between two of U+2008..U+200F, cycling through the eight.
             QString t = from == CustomData::kQuote ? part.changeContent : part.content;
             int& counter = from == CustomData::kQuote ? quotes : serials;
-            const QChar marker(
-                    static_cast<char16_t>((from == CustomData::kQuote ? 0x2008 : 0x2000) + counter));
-            counter = (counter + 1) % 8;
+            const QChar marker = from == CustomData::kQuote ? TypedTextCodec::quoteMarker(counter)
+                                                            : TypedTextCodec::serialMarker(counter);
+            counter = (counter + 1) % TypedTextCodec::kSlotCount;
             const double d = width(t);
             if (d >= W) {
                 const auto keep = d > 0 ? static_cast<qsizetype>(std::trunc(t.size() * W / d)) : 0;
