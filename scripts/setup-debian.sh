@@ -14,6 +14,8 @@ packages=(
     libpoppler-qt6-dev poppler-utils cups cups-client cups-bsd
     # running headless, fonts
     xvfb xauth fonts-dejavu-core fonts-noto-cjk
+    # built-in fonts (resources/fonts/builtin_fonts.json)
+    fonts-arphic-uming fonts-arphic-ukai fonts-open-sans fonts-dancingscript fonts-comfortaa
 )
 
 missing=()

@@ -11,4 +11,9 @@ QString getFontFamily(std::optional<int> fontId, const std::optional<QString>& f
     return QStringLiteral("siyuan");
 }
 
+bool isAppFonts(const QString& family)
+{
+    return family.startsWith(QLatin1String("Font#")) || family == QLatin1String("siyuan");
+}
+
 } // namespace orv::FontUtil

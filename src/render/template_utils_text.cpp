@@ -1,5 +1,6 @@
 #include "render/template_utils_text.h"
 
+#include "render/font_registry.h"
 #include "render/text_paragraph.h"
 
 #include <QGuiApplication>
@@ -29,7 +30,7 @@ std::optional<double> oneLineWidth(const QString& text, double fontSize, QString
     }
     QString firstLine = text;
     firstLine.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(firstLine, layoutFont(QGuiApplication::font().family(), kReferencePixels));
+    QTextLayout layout(firstLine, layoutFont(FontRegistry::instance().defaultFamily(), kReferencePixels));
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);

@@ -1,6 +1,7 @@
 #include "render/text_paragraph.h"
 
-#include <QFontDatabase>
+#include "render/font_registry.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
@@ -122,14 +123,12 @@ void TextParagraph::draw(QPainter& painter, const QPointF& origin) const
 
 QString fallbackFontFamily()
 {
-    return QStringLiteral("DejaVu Sans");
+    return FontRegistry::instance().defaultFamily();
 }
 
 QString resolveFontFamily(const QString& family)
 {
-    if (!family.isEmpty() && QFontDatabase::hasFamily(family))
-        return family;
-    return fallbackFontFamily();
+    return FontRegistry::instance().resolve(family);
 }
 
 QFont layoutFont(const QString& systemFamily, int pixelSize)

@@ -77,11 +77,10 @@ private:
     QTextLayout m_layout;
 };
 
-/// The system family to draw a program family with: the family itself when the system has it, else the
-/// fixed fallback family.
+/// The engine family to draw a program family with, through the process's FontRegistry.
 [[nodiscard]] QString resolveFontFamily(const QString& family);
 
-/// The fallback family of element text until program fonts are registered.
+/// The engine family of the default font, which draws every family the program cannot resolve.
 [[nodiscard]] QString fallbackFontFamily();
 
 /// An unhinted font of `pixelSize` whole pixels, whose advances scale with its size.

@@ -3,6 +3,7 @@
 #include "base/screen_utils.h"
 #include "model/picture_files.h"
 #include "render/render_text_measurer.h"
+#include "shell/app_fonts.h"
 #include "shell/main_page.h"
 #include "store/file_utils.h"
 
@@ -37,6 +38,9 @@ int startApp(HostContext& host)
     window.move(available.center() - QPoint(width / 2, height / 2));
     window.setWindowTitle(QStringLiteral("Orvelle"));
     window.show();
+    // The system fonts join the list when their scan, on a worker, has finished.
+    AppFonts::instance().getFontsList();
+    AppFonts::instance().loadSystemFonts();
     return QApplication::exec();
 }
 

@@ -29,5 +29,29 @@ TEST(FontUtilTest, GetFontFamily)
     }
 }
 
+TEST(FontUtilTest, IsAppFonts)
+{
+    struct Case
+    {
+        const char* family;
+        bool builtIn;
+    };
+
+    const Case cases[] = {
+            {"siyuan", true},
+            {"Font#8", true},
+            {"Font#", true},
+            {"Siyuan", false},
+            {"font#8", false},
+            {"My Font#8", false},
+            {"", false},
+            {"DejaVu Sans", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        EXPECT_EQ(FontUtil::isAppFonts(QString::fromUtf8(c.family)), c.builtIn);
+    }
+}
+
 } // namespace
 } // namespace orv

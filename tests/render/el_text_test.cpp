@@ -67,6 +67,39 @@ TEST(ElTextTest, ItalicTextIsLaidOutOneMillimetreNarrower)
     EXPECT_DOUBLE_EQ(ElTextPainter::createParagraph(36, QStringLiteral("a"), style, 4)->width(), 32);
 }
 
+TEST(ElTextTest, TextDrawsWithTheFontOfItsStyle)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<int> fontId;
+        std::optional<QString> fontFamily;
+        QString engineFamily;
+    };
+
+    // The engine families of the built-in fonts come from the packaged manifest.
+    const Case cases[] = {
+            {"the default font", 0, std::nullopt, QStringLiteral("Noto Sans CJK SC")},
+            {"built-in Song", 8, std::nullopt, QStringLiteral("AR PL UMing CN")},
+            {"a system family", 0, QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Serif")},
+    };
+    const QString text = QStringLiteral("Hamburgefonstiv 0123");
+    QList<double> widths;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElTextStyle style;
+        style.fontId = c.fontId;
+        style.fontFamily = c.fontFamily;
+        const double width = ElTextPainter::createParagraph(4000, text, style, 8)->longestLine();
+        style.fontId = 0;
+        style.fontFamily = c.engineFamily;
+        EXPECT_DOUBLE_EQ(width, ElTextPainter::createParagraph(4000, text, style, 8)->longestLine());
+        for (const double other : std::as_const(widths))
+            EXPECT_GT(std::abs(width - other), 2);
+        widths.append(width);
+    }
+}
+
 class ElWidgetTest : public ::testing::Test
 {
 protected:

@@ -124,6 +124,27 @@ TEST_F(ElViewsTest, BarcodeElementPrintsADecodableSymbolAtOnePixelPerDot)
     EXPECT_EQ(decode(image, ZXing::BarcodeFormat::Code128), "ORV-12345");
 }
 
+TEST_F(ElViewsTest, BarcodeCaptionDrawsWithTheStyleFont)
+{
+    const auto print = [&](std::optional<int> fontId, const QString& family) {
+        auto barcode = ElData::barcode(0, 0, {Content(QStringLiteral("ORV-12345"))});
+        auto* style = barcode->styleAs<ElBarcodeStyle>();
+        style->fontId = fontId;
+        style->fontFamily = family;
+        place(*barcode, 24, 16, 300, 120, canvasMm1);
+        ElWidget::setElBarCodeWidgetSize(*barcode, canvasMm1);
+        return printImage(page(400, 240, {barcode}));
+    };
+    const QImage song = print(8, QString());
+    const QImage byDefault = print(std::nullopt, QString());
+    // "Font#8" is the Song font's file, and the default "siyuan" the default font's: same pixels as the
+    // engine families they resolve to, and different captions from each other.
+    EXPECT_EQ(song, print(std::nullopt, QStringLiteral("AR PL UMing CN")));
+    EXPECT_EQ(byDefault, print(std::nullopt, QStringLiteral("Noto Sans CJK SC")));
+    EXPECT_NE(song, byDefault);
+    EXPECT_EQ(decode(song, ZXing::BarcodeFormat::Code128), "ORV-12345");
+}
+
 TEST_F(ElViewsTest, QRElementPrintsADecodableSymbol)
 {
     auto qr = ElData::qr(0, 0, {Content(QStringLiteral("https://example.org/label?id=42"))});

@@ -100,13 +100,6 @@ TEST(TextParagraphTest, LetterSpacingWidensTheLine)
     EXPECT_NEAR(TextParagraph(QStringLiteral("abcd"), style, 500).longestLine(), plain + 4 * 3, 0.5);
 }
 
-TEST(TextParagraphTest, UnknownFamiliesFallBack)
-{
-    EXPECT_EQ(resolveFontFamily(QStringLiteral("siyuan")), fallbackFontFamily());
-    EXPECT_EQ(resolveFontFamily(QStringLiteral("Font#8")), fallbackFontFamily());
-    EXPECT_EQ(resolveFontFamily(QStringLiteral("DejaVu Serif")), QStringLiteral("DejaVu Serif"));
-}
-
 TEST(TextParagraphTest, ReversedTextDrawsWhiteOnBlack)
 {
     ParagraphStyle style = dejaVu(40);
