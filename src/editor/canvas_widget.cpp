@@ -1,5 +1,6 @@
 #include "editor/canvas_widget.h"
 
+#include "editor/canvas_painter.h"
 #include "editor/canvas_ruler.h"
 #include "editor/custom_content_host.h"
 #include "editor/edit_events.h"
@@ -24,15 +25,6 @@
 namespace orv {
 namespace {
 
-constexpr QRgb kCanvasGrey = 0xFFE4E4E4;
-constexpr QRgb kBlueAccent = 0xFF448AFF;
-constexpr QRgb kRedAccent = 0xFFFF5252;
-constexpr QRgb kLightGreen = 0xFF90EE90;
-constexpr QRgb kHandleFill = 0xFFF5F5F5;
-constexpr QRgb kHandleRing = 0xFF397CE8;
-constexpr double kBorder = 3;
-constexpr double kHandleDiameter = 10;
-constexpr double kBadge = 20;
 /// Screen pixels the thumb moves per wheel notch.
 constexpr double kWheelStep = 50;
 /// Room around a changed box for its border, handles and badge.
@@ -77,28 +69,6 @@ private:
     CanvasWidget& m_canvas;
 };
 
-void paintLockBadge(QPainter& painter, const QRectF& badge)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QColor red(0xE5, 0x39, 0x35);
-    const QRectF body(badge.left() + badge.width() * 0.2,
-                      badge.top() + badge.height() * 0.45,
-                      badge.width() * 0.6,
-                      badge.height() * 0.45);
-    painter.setPen(QPen(red, badge.width() * 0.1));
-    painter.setBrush(Qt::NoBrush);
-    const QRectF shackle(body.left() + body.width() * 0.18,
-                         badge.top() + badge.height() * 0.12,
-                         body.width() * 0.64,
-                         badge.height() * 0.6);
-    painter.drawArc(shackle, 0, 180 * 16);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(red);
-    painter.drawRoundedRect(body, 2, 2);
-    painter.restore();
-}
-
 } // namespace
 
 CanvasWidget::CanvasWidget(EditorSession& session, CustomContentHost* contentHost, QWidget* parent)
@@ -108,6 +78,7 @@ CanvasWidget::CanvasWidget(EditorSession& session, CustomContentHost* contentHos
 {
     setObjectName(QStringLiteral("canvas"));
     setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (contentHost == nullptr) {
         m_ownHost = std::make_unique<CanvasContentHost>(*this);
@@ -349,10 +320,29 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
+void CanvasWidget::updateCursor(const QPointF& position)
+{
+    if (m_session.addType()) {
+        setCursor(Qt::CrossCursor);
+        return;
+    }
+    const FrameController::Hit hit = m_frames.hitTest(position);
+    if (hit.handle)
+        setCursor(ResizeRules::cursorFor(*hit.handle));
+    else if (hit.segmentEnd)
+        setCursor(Qt::SizeHorCursor);
+    else if (hit.element && hit.element->type != ElementType::Background)
+        setCursor(Qt::SizeAllCursor);
+    else
+        unsetCursor();
+}
+
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressed)
+    if (!m_pressed) {
+        updateCursor(event->position());
         return;
+    }
     const bool hadGuides = !m_frames.guideLines().empty();
     if (!m_frames.move(event->position()))
         return;
@@ -396,96 +386,8 @@ void CanvasWidget::updateCanvasRect(const QRectF& canvasRect)
 void CanvasWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), QColor::fromRgba(kCanvasGrey));
     m_session.activate();
-    const QTransform view = viewTransform();
-    const QSizeF area = m_session.canvasSize();
-    const double mm1 = m_session.mm1();
-    painter.setTransform(view);
-    painter.setClipRect(QRectF(QPointF(0, 0), area), Qt::IntersectClip);
-    RenderContext context = m_session.renderContext(zoom());
-    context.elementMoving = m_frames.elementMoving();
-    const QRectF dirty = view.inverted().mapRect(QRectF(event->rect())).adjusted(-1, -1, 1, 1);
-    for (const auto& element : m_session.elements()) {
-        if (!element->state->isVisible || element->frame == nullptr)
-            continue;
-        if (element->type == ElementType::LineSegment)
-            FrameController::layoutNewSegment(*element, mm1);
-        const QRectF box = boxOf(*element);
-        if (!box.isEmpty() && !box.intersects(dirty))
-            continue;
-        ElWidget::prepare(*element, context);
-        ElWidget::paint(painter, *element, context);
-    }
-    if (m_session.gridOn()) {
-        const auto& set = *m_session.templateSet();
-        m_grid.paintGrid(painter, QSizeF(set.getWidthInMM(), set.getHeightInMM()), mm1, area);
-    }
-    if (m_frames.elementMoving())
-        AligningLineView::paintGuides(painter, m_frames.guideLines(), zoom());
-    painter.resetTransform();
-    paintOverlay(painter);
-}
-
-void CanvasWidget::paintOverlay(QPainter& painter) const
-{
-    for (const auto& element : m_session.elements()) {
-        if (element->state->isVisible && element->type != ElementType::Background)
-            paintFrame(painter, *element);
-    }
-}
-
-void CanvasWidget::paintFrame(QPainter& painter, const ElData& element) const
-{
-    const ElState& state = *element.state;
-    const bool moving = m_frames.elementMoving();
-    QColor border;
-    if (state.isSelected && element.type != ElementType::TextEntry)
-        border = QColor::fromRgba(state.isLock ? kRedAccent : kBlueAccent);
-    else if (state.isAligned && moving)
-        border = QColor::fromRgba(kLightGreen);
-    const QTransform view = viewTransform();
-    painter.save();
-    if (border.isValid()) {
-        QPen pen(border, kBorder);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setBrush(Qt::NoBrush);
-        if (const auto* segment = element.styleAs<ElLineSegmentStyle>()) {
-            // The hit bar: as long as the segment, as thick as its line, drawn at half opacity.
-            const QLineF line(view.map(QPointF(segment->x1, segment->y1)),
-                              view.map(QPointF(segment->x2, segment->y2)));
-            const double thickness =
-                    std::max(FrameController::segmentThickness(element, m_session.mm1()) * zoom(), kBorder);
-            painter.setOpacity(0.5);
-            painter.setPen(pen);
-            painter.translate(line.p1());
-            painter.rotate(-line.angle());
-            painter.drawRect(QRectF(0, -thickness / 2, line.length(), thickness));
-            painter.resetTransform();
-            painter.setOpacity(1);
-        } else {
-            painter.setPen(pen);
-            const QRectF box = view.mapRect(boxOf(element));
-            painter.drawRect(box.adjusted(kBorder / 2, kBorder / 2, -kBorder / 2, -kBorder / 2));
-        }
-    }
-    if (state.isSelected && state.isLock && element.type != ElementType::TextEntry) {
-        const QRectF box = view.mapRect(boxOf(element));
-        const bool heightFollows = ResizeRules::resizesHeight(element);
-        const QPointF corner = heightFollows ? box.bottomRight() - QPointF(kBadge, kBadge)
-                                             : QPointF(box.right() - kBadge, box.center().y() - kBadge / 2);
-        paintLockBadge(painter, QRectF(corner, QSizeF(kBadge, kBadge)));
-    }
-    const auto handles = m_frames.handles(element);
-    if (!handles.empty()) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(QColor::fromRgba(kHandleRing), 1));
-        painter.setBrush(QColor::fromRgba(kHandleFill));
-        for (const auto& handle : handles) {
-            painter.drawEllipse(handle.second, kHandleDiameter / 2 - 0.5, kHandleDiameter / 2 - 0.5);
-        }
-    }
-    painter.restore();
+    CanvasPainter::paint(painter, event->rect(), m_session, m_frames, viewTransform(), m_grid);
 }
 
 } // namespace orv

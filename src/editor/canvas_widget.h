@@ -80,8 +80,7 @@ private:
     void syncInlineEditor();
     void placeInlineEditor();
     void pressAt(const QPointF& position, Qt::MouseButton button, const QPoint& globalPosition);
-    void paintOverlay(QPainter& painter) const;
-    void paintFrame(QPainter& painter, const ElData& element) const;
+    void updateCursor(const QPointF& position);
     void updateCanvasRect(const QRectF& canvasRect);
     void updateRulers();
 

@@ -154,6 +154,25 @@ HandleAlignment turnHandle(HandleAlignment unturned, int quarterTurns)
     return fromCell(column, row);
 }
 
+Qt::CursorShape cursorFor(HandleAlignment alignment)
+{
+    switch (alignment) {
+    case H::TopLeft:
+    case H::BottomRight:
+        return Qt::SizeFDiagCursor;
+    case H::TopRight:
+    case H::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    case H::CenterLeft:
+    case H::CenterRight:
+        return Qt::SizeHorCursor;
+    case H::TopCenter:
+    case H::BottomCenter:
+        return Qt::SizeVerCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
 QPointF handlePoint(HandleAlignment alignment, const QRectF& box)
 {
     const auto [column, row] = cell(alignment);

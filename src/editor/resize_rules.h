@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <Qt>
 
 #include <array>
 
@@ -38,6 +39,9 @@ inline constexpr std::array<HandleAlignment, 8> kHandles = {HandleAlignment::Top
 
 /// The screen place of a handle placed at `unturned` on an element turned by `quarterTurns` clockwise.
 [[nodiscard]] HandleAlignment turnHandle(HandleAlignment unturned, int quarterTurns);
+
+/// The system resize cursor over a handle shown at `alignment`.
+[[nodiscard]] Qt::CursorShape cursorFor(HandleAlignment alignment);
 
 /// The point of `box` where a handle at `alignment` is centred.
 [[nodiscard]] QPointF handlePoint(HandleAlignment alignment, const QRectF& box);

@@ -294,3 +294,37 @@ TEST_F(CanvasWidgetTest, AddModeClickInsertsAndRightClickCancels)
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(CanvasWidgetTest, CursorShowsWhatAPressWouldDo)
+{
+    auto box = addBox(20, 10);
+    drag(centre(box), centre(box));
+    const ElFrame& f = *box->frame;
+
+    struct Case
+    {
+        const char* name;
+        QPoint at;
+        Qt::CursorShape shape;
+    };
+
+    const Case cases[] = {
+            {"bottom-right handle", screen(f.x + f.width(), f.y + f.height()), Qt::SizeFDiagCursor},
+            {"top-right handle", screen(f.x + f.width(), f.y), Qt::SizeBDiagCursor},
+            {"top-centre handle", screen(f.x + f.width() / 2, f.y), Qt::SizeVerCursor},
+            {"right handle", screen(f.x + f.width(), f.y + f.height() / 2), Qt::SizeHorCursor},
+            {"body", centre(box), Qt::SizeAllCursor},
+            {"label", screen(session->origin().x() + 2, session->origin().y() + 40), Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        send(QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(canvas->cursor().shape(), c.shape);
+    }
+}
+
+} // namespace
+} // namespace orv
