@@ -328,3 +328,95 @@ TEST_F(CanvasWidgetTest, CursorShowsWhatAPressWouldDo)
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(CanvasWidgetTest, LockedElementStaysPutAndShowsItsLockedFrame)
+{
+    auto box = addBox(20, 10);
+    drag(centre(box), centre(box));
+    session->lockSelection(true);
+    drain();
+    const QPointF start = at(box);
+    const int steps = session->actionStack().size();
+    drag(centre(box), centre(box) + QPoint(30, 30));
+    EXPECT_EQ(at(box), start);
+    EXPECT_EQ(session->actionStack().size(), steps);
+    EXPECT_TRUE(canvas->frames().handles(*box).empty());
+    const QImage image = picture();
+    const ElFrame& f = *box->frame;
+    EXPECT_EQ(image.pixel(screen(f.x + f.width() / 4, f.y) + QPoint(0, 1)), 0xFFFF5252);
+
+    QPointer<QMenu> shown;
+    QObject::connect(
+            canvas.get(), &CanvasWidget::elementMenuAboutToShow, [&shown](QMenu* menu) { shown = menu; });
+    send(QEvent::MouseButtonPress, centre(box), Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, centre(box), Qt::RightButton, Qt::NoButton);
+    ASSERT_TRUE(shown);
+    auto* lock = shown->findChild<QAction*>(QStringLiteral("menuLock"));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->text(), QStringLiteral("unlock"));
+    lock->trigger();
+    shown->close();
+    drain();
+    EXPECT_FALSE(box->state->isLock);
+}
+
+TEST_F(CanvasWidgetTest, RightClickKeepsTheSelectionAndTheBackgroundHasNoMenu)
+{
+    const std::vector<ElDataPtr> boxes{addBox(5, 5), addBox(30, 5)};
+    session->selectAll();
+    session->setSingleSelectMode(true);
+    int menus = 0;
+    QObject::connect(canvas.get(), &CanvasWidget::elementMenuAboutToShow, [&menus](QMenu* menu) {
+        ++menus;
+        menu->close();
+    });
+    send(QEvent::MouseButtonPress, centre(boxes[1]), Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, centre(boxes[1]), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(session->selection().size(), 2u);
+
+    const QPoint label = screen(session->origin().x() + 60, session->origin().y() + 40);
+    send(QEvent::MouseButtonPress, label, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, label, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(session->selection().empty());
+}
+
+TEST_F(CanvasWidgetTest, DoubleClickOpensTheEditorOnlyForTextAndCodes)
+{
+    struct Case
+    {
+        ElementType type;
+        bool opens;
+    };
+
+    const Case cases[] = {
+            {ElementType::Barcode, true}, {ElementType::Date, false}, {ElementType::Shape, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        const QPointF origin = session->origin();
+        auto element = session->addElementAt(c.type, origin.x() + 5, origin.y() + 5);
+        session->selectNone();
+        drain();
+        const QPoint point = centre(element);
+        send(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+        drain();
+        EXPECT_EQ(session->editedElement() == element, c.opens);
+        session->selectNone();
+        drain();
+        session->deleteSelection();
+        element->state->isVisible = true;
+        session->select(element);
+        session->deleteSelection();
+        drain();
+    }
+}
+
+} // namespace
+} // namespace orv
