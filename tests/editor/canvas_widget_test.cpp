@@ -3,6 +3,7 @@
 #include "editor/el_custom_content.h"
 #include "editor_fixture.h"
 #include "model/el_line_segment_style.h"
+#include "model/el_table_style.h"
 
 #include <QAction>
 #include <QApplication>
@@ -416,6 +417,74 @@ TEST_F(CanvasWidgetTest, DoubleClickOpensTheEditorOnlyForTextAndCodes)
         session->deleteSelection();
         drain();
     }
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(CanvasWidgetTest, TableCellClicksSelectTheCellAndADoubleClickEditsIt)
+{
+    const QPointF origin = session->origin();
+    auto table = session->addElementAt(ElementType::Table, origin.x() + 5, origin.y() + 5);
+    canvas->repaint(); // lays the cells out
+    auto* style = table->styleAs<ElTableStyle>();
+    ASSERT_EQ(style->cells.size(), 6u);
+    const auto& cell = style->cells[3];
+    const ElFrame& c = *cell->frame;
+    const QPoint point =
+            screen(table->frame->x + c.x + c.width() / 2, table->frame->y + c.y + c.height() / 2);
+    send(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+    drain();
+    ASSERT_EQ(style->selectedCells.size(), 1u);
+    EXPECT_EQ(style->selectedCells.front(), cell);
+    EXPECT_TRUE(session->takePanelRefresh());
+    send(QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+    drain();
+    EXPECT_EQ(session->editedElement(), cell);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->inlineEditorWidget() != nullptr, 2000);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(CanvasWidgetTest, SnapGuideShowsOnlyWhileDragging)
+{
+    auto anchor = addBox(5, 5);
+    auto moved = addBox(40, 25);
+    const QPoint from = centre(moved);
+    const QPoint to = from - QPoint(103, 0);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from - QPoint(50, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    // Within 4 dots of the other's left edge: held on it, the other outlined.
+    EXPECT_DOUBLE_EQ(moved->frame->x, anchor->frame->x);
+    EXPECT_TRUE(anchor->state->isAligned);
+    ASSERT_EQ(canvas->frames().guideLines().size(), 1u);
+    const auto guidePixels = [this, &anchor] {
+        const QImage image = picture();
+        const int x = screen(anchor->frame->x, 0).x();
+        int count = 0;
+        // The gap between the two boxes, where only the guide can be blue.
+        for (int y = screen(0, anchor->frame->y + 12).y(); y < screen(0, anchor->frame->y + 17).y(); ++y) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QColor c = QColor::fromRgb(image.pixel(x + dx, y));
+                count += c.blue() > 200 && c.red() < 160 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(guidePixels(), 0);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    drain();
+    EXPECT_EQ(guidePixels(), 0);
 }
 
 } // namespace
