@@ -140,6 +140,8 @@ void paint(QPainter& painter,
         if (element->state->isVisible && element->type != ElementType::Background)
             paintFrame(painter, *element, session, frames, view);
     }
+    if (const auto& editor = session.inlineEditor())
+        paintFrame(painter, *editor, session, frames, view);
     painter.restore();
 }
 

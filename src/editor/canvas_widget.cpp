@@ -288,11 +288,11 @@ void CanvasWidget::pressAt(const QPointF& position, Qt::MouseButton button, cons
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    // Typing ends where the user clicks: the editor writes its last parts before the session closes it.
-    if (m_editor)
-        m_editor->finish();
     m_session.activate();
     m_frames.setView(viewTransform());
+    // Typing ends where the user clicks: the editor writes its last parts before the session closes it.
+    if (m_editor && m_frames.hitTest(position).element != m_session.inlineEditor())
+        m_editor->finish();
     const FrameController::Press press = m_frames.press(position, button);
     m_pressed = button == Qt::LeftButton && m_frames.active();
     if (press.menu && press.element) {
@@ -346,6 +346,8 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
     const bool hadGuides = !m_frames.guideLines().empty();
     if (!m_frames.move(event->position()))
         return;
+    if (m_frames.dragged() && m_frames.dragged() == m_session.inlineEditor())
+        placeInlineEditor();
     const bool several = m_session.selection().size() > 1;
     if (hadGuides || !m_frames.guideLines().empty() || several)
         update();

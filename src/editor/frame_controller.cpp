@@ -111,7 +111,11 @@ std::vector<std::pair<HandleAlignment, QPointF>> FrameController::handles(const 
         if (!ResizeRules::showsHandle(element, unturned))
             continue;
         const HandleAlignment screen = ResizeRules::turnHandle(unturned, turns);
-        result.emplace_back(screen, ResizeRules::handlePoint(screen, box));
+        QPointF point = ResizeRules::handlePoint(screen, box);
+        // The inline editor's side handles sit level with its text, below its 20-pixel tool row.
+        if (element.type == ElementType::TextEntry)
+            point.setY(box.top() + (box.height() + 20) / 2);
+        result.emplace_back(screen, point);
     }
     return result;
 }

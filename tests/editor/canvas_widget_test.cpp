@@ -489,3 +489,36 @@ TEST_F(CanvasWidgetTest, SnapGuideShowsOnlyWhileDragging)
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(CanvasWidgetTest, InlineEditorWidensByItsSideHandle)
+{
+    const QPointF origin = session->origin();
+    auto text = session->addElementAt(ElementType::Text, origin.x() + 5, origin.y() + 5);
+    text->frame->size.setWidth(40);
+    session->selectNone();
+    drain();
+    session->select(text);
+    session->beginInlineEdit(text, canvas->zoom());
+    drain();
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->inlineEditorWidget() != nullptr, 2000);
+    const auto entry = session->inlineEditor();
+    ASSERT_NE(entry, nullptr);
+    const double width = entry->frame->width();
+    const int editorWidth = canvas->inlineEditorWidget()->width();
+    const auto handles = canvas->frames().handles(*entry);
+    ASSERT_EQ(handles.size(), 2u);
+    const QPoint right = handles[1].second.toPoint() + QPoint(3, 0);
+    const int steps = session->actionStack().size();
+    drag(right, right + QPoint(30, 0));
+    EXPECT_DOUBLE_EQ(entry->frame->width(), width + 10);
+    EXPECT_NEAR(canvas->inlineEditorWidget()->width(), editorWidth + 30, 1);
+    EXPECT_EQ(session->inlineEditor(), entry);
+    EXPECT_FALSE(canvas->inlineEditorWidget()->isFinished());
+    EXPECT_EQ(session->actionStack().size(), steps);
+}
+
+} // namespace
+} // namespace orv
