@@ -6,6 +6,7 @@
 #include "model/el_line_segment_style.h"
 #include "render/el_widget.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -98,6 +99,55 @@ void paintFrame(QPainter& painter,
 }
 
 } // namespace
+
+void paintAddPicture(QPainter& painter, ElementType kind, const QPointF& pointer)
+{
+    const QRectF box(pointer, QSizeF(kAddPicture, kAddPicture));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor::fromRgba(kHandleRing), 1.5));
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
+    const QRectF inner = box.adjusted(7, 7, -7, -7);
+    switch (kind) {
+    case ElementType::Line:
+        painter.drawLine(QPointF(inner.left(), inner.center().y()),
+                         QPointF(inner.right(), inner.center().y()));
+        break;
+    case ElementType::Shape:
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(inner);
+        break;
+    case ElementType::Barcode:
+        for (int i = 0; i < 6; ++i) {
+            const double x = inner.left() + i * inner.width() / 5;
+            painter.drawLine(QPointF(x, inner.top()), QPointF(x, inner.bottom()));
+        }
+        break;
+    case ElementType::Table:
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(inner);
+        painter.drawLine(QPointF(inner.center().x(), inner.top()),
+                         QPointF(inner.center().x(), inner.bottom()));
+        painter.drawLine(QPointF(inner.left(), inner.center().y()),
+                         QPointF(inner.right(), inner.center().y()));
+        break;
+    default: {
+        static const QHash<ElementType, QString> signs = {{ElementType::Image, QStringLiteral("I")},
+                                                          {ElementType::QR, QStringLiteral("QR")},
+                                                          {ElementType::Logo, QStringLiteral("L")},
+                                                          {ElementType::Date, QStringLiteral("D")},
+                                                          {ElementType::Excel, QStringLiteral("X")}};
+        QFont font = painter.font();
+        font.setPixelSize(12);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(box, Qt::AlignCenter, signs.value(kind, QStringLiteral("T")));
+        break;
+    }
+    }
+    painter.restore();
+}
 
 void paint(QPainter& painter,
            const QRect& dirty,

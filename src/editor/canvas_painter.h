@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/element_type.h"
+
 #include <QColor>
+#include <QPointF>
 #include <QRect>
 #include <QTransform>
 
@@ -27,6 +30,13 @@ inline constexpr QRgb kHandleRing = 0xFF397CE8;
 inline constexpr double kBorder = 3;
 inline constexpr double kHandleDiameter = 10;
 inline constexpr double kBadge = 20;
+
+/// Side of the picture that follows the pointer in add mode, screen pixels.
+inline constexpr int kAddPicture = 30;
+
+/// The picture of the kind add mode inserts, its top-left corner at the pointer: a frame holding a sign of
+/// the kind (text and line segments share one).
+void paintAddPicture(QPainter& painter, ElementType kind, const QPointF& pointer);
 
 /// `dirty` is in screen pixels; `view` maps canvas pixels to them.
 void paint(QPainter& painter,

@@ -284,6 +284,7 @@ void CanvasWidget::pressAt(const QPointF& position, Qt::MouseButton button, cons
             m_session.cancelAdding();
         }
         unsetCursor();
+        m_addPointer.reset();
         update();
         return;
     }
@@ -323,8 +324,16 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void CanvasWidget::updateCursor(const QPointF& position)
 {
     if (m_session.addType()) {
-        setCursor(Qt::CrossCursor);
+        // The kind's picture follows the pointer instead of the system pointer.
+        setCursor(Qt::BlankCursor);
+        const QRectF was = m_addPointer ? QRectF(*m_addPointer, QSizeF(31, 31)) : QRectF();
+        m_addPointer = position;
+        update(was.united(QRectF(position, QSizeF(31, 31))).toAlignedRect());
         return;
+    }
+    if (m_addPointer) {
+        update(QRectF(*m_addPointer, QSizeF(31, 31)).toAlignedRect());
+        m_addPointer.reset();
     }
     const FrameController::Hit hit = m_frames.hitTest(position);
     if (hit.handle)
@@ -366,6 +375,15 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
     updateRulers();
 }
 
+void CanvasWidget::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (m_addPointer) {
+        update(QRectF(*m_addPointer, QSizeF(31, 31)).toAlignedRect());
+        m_addPointer.reset();
+    }
+}
+
 void CanvasWidget::wheelEvent(QWheelEvent* event)
 {
     event->accept();
@@ -390,6 +408,8 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     m_session.activate();
     CanvasPainter::paint(painter, event->rect(), m_session, m_frames, viewTransform(), m_grid);
+    if (const auto type = m_session.addType(); type && m_addPointer)
+        CanvasPainter::paintAddPicture(painter, *type, *m_addPointer);
 }
 
 } // namespace orv

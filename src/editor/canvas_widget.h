@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -72,6 +73,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void onSessionChanged();
@@ -97,6 +99,8 @@ private:
     QPointer<ElCustomContent> m_editor;
     std::vector<Subscription> m_subscriptions;
     bool m_pressed = false;
+    /// Where the pointer is over the canvas in add mode.
+    std::optional<QPointF> m_addPointer;
 };
 
 } // namespace orv

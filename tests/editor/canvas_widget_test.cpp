@@ -522,3 +522,23 @@ TEST_F(CanvasWidgetTest, InlineEditorWidensByItsSideHandle)
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(CanvasWidgetTest, AddModePictureFollowsThePointerOverTheCanvasOnly)
+{
+    session->startAdding(ElementType::Barcode);
+    const QPoint point(300, 200);
+    const QRgb before = picture().pixel(point + QPoint(1, 15));
+    send(QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::BlankCursor);
+    // The picture's frame starts at the pointer.
+    EXPECT_NE(picture().pixel(point + QPoint(1, 15)), before);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas.get(), &leave);
+    EXPECT_EQ(picture().pixel(point + QPoint(1, 15)), before);
+}
+
+} // namespace
+} // namespace orv
