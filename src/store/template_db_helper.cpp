@@ -356,6 +356,33 @@ QFuture<Result<TemplateFile>> TemplateDbHelper::save(const TemplateFile& file)
     });
 }
 
+QFuture<Result<TemplateFile>> TemplateDbHelper::saveEdited(const TemplateFile& file)
+{
+    return run([file](SqliteDb& db) -> Result<TemplateFile> {
+        TemplateFile stored = file;
+        const Status status = db.transaction([&]() -> Status {
+            auto rows =
+                    db.query(QStringLiteral("select tm_count from %1 where id=?").arg(kOwnTable), {file.id});
+            if (!rows.ok())
+                return rows.error();
+            if (!rows->isEmpty()) {
+                const QVariant count = rows->first().value(QStringLiteral("tm_count"));
+                stored.tm_count = count.isNull() ? std::nullopt : std::optional<qint64>(count.toLongLong());
+            }
+            if (auto removed = db.remove(kOwnTable, QStringLiteral("id=?"), {file.id}); !removed.ok())
+                return removed.error();
+            if (auto inserted = db.insert(kOwnTable, stored.toDb()); !inserted.ok())
+                return inserted.error();
+            return {};
+        });
+        if (!status.ok()) {
+            jLog(QStringLiteral("save failed: ") + status.error().message);
+            return status.error();
+        }
+        return stored;
+    });
+}
+
 QFuture<std::optional<TemplateFile>> TemplateDbHelper::saveTemplateFile(const TemplateFile& file)
 {
     return run([file, row = file.toDb()](SqliteDb& db) -> Result<TemplateFile> {
