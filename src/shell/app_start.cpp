@@ -1,6 +1,7 @@
 #include "shell/app_start.h"
 
 #include "base/log.h"
+#include "editpage/template_dialogs.h"
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
 #include "render/render_text_measurer.h"
@@ -114,6 +115,7 @@ int startApp(HostContext& host, const StartOptions& options)
     RenderTextMeasurer::install();
     // Pictures named by stored records resolve only inside the program's folders.
     PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
+    installTemplateDialogs();
 
     new FramelessWindow(&window);
     OverlayService::setMainWindow(&window);
