@@ -194,10 +194,9 @@ EditorSession::~EditorSession()
 template <typename T>
 void EditorSession::listen(void (EditorSession::*handler)(const T&))
 {
-    m_subscriptions.push_back(EventBusExt::getDefault().on<T>([this, handler](const T& event) {
-        activate();
-        (this->*handler)(event);
-    }));
+    // Handlers that measure make the scale theirs; an event for another tab leaves it alone.
+    m_subscriptions.push_back(
+            EventBusExt::getDefault().on<T>([this, handler](const T& event) { (this->*handler)(event); }));
 }
 
 void EditorSession::subscribe()
@@ -518,6 +517,9 @@ void EditorSession::postMenu()
 
 void EditorSession::select(const ElDataPtr& element)
 {
+    // A press starts every drag and resize; a segment's resize is recorded from where its ends were here.
+    if (element)
+        m_pressBox = std::make_pair(element->id, ElementBox::of(*element));
     if (!element) {
         endInlineEdit();
     } else {
@@ -592,6 +594,25 @@ void EditorSession::setSingleSelectMode(bool on)
 {
     m_singleSelectMode = on;
     if (m_selection->size() != 1)
+        m_selectedElement.reset();
+    postMenu();
+}
+
+void EditorSession::pruneSelection()
+{
+    // An undone add or a redone delete takes elements off the page; the selection must not keep them.
+    std::unordered_set<const ElData*> onPage;
+    for (const auto& element : *m_elements)
+        onPage.insert(element.get());
+    const auto gone = [&](const ElDataPtr& e) { return !onPage.contains(e.get()); };
+    if (std::ranges::none_of(*m_selection, gone))
+        return;
+    for (const auto& element : *m_selection) {
+        if (gone(element))
+            element->state->isSelected = false;
+    }
+    std::erase_if(*m_selection, gone);
+    if (m_selectedElement && gone(m_selectedElement))
         m_selectedElement.reset();
     postMenu();
 }
@@ -909,6 +930,8 @@ std::optional<ActionResult> EditorSession::replay(bool redo)
 {
     activate();
     auto result = redo ? m_stack->doAction() : m_stack->undoAction();
+    if (result)
+        pruneSelection();
     if (result) {
         if (result->message && m_host)
             m_host->toast(-1, *result->message);
@@ -1003,6 +1026,27 @@ bool EditorSession::editTable(const ElDataPtr& table,
     return true;
 }
 
+bool EditorSession::editInlineStyle(const std::function<void(ElStyle&)>& change)
+{
+    if (!m_editElement)
+        return false;
+    activate();
+    auto before = m_editElement->style->clone();
+    change(*m_editElement->style);
+    auto after = m_editElement->style->clone();
+    auto action = std::make_unique<TextEntryAttributesAction>(
+            m_editedElement, m_editElement, std::move(before), std::move(after));
+    // The editor's style is changed already; doing the action brings the edited element along.
+    const auto boxBefore = m_editedElement ? std::optional(ElementBox::of(*m_editedElement)) : std::nullopt;
+    (void)action->doAction();
+    if (boxBefore)
+        action->setBoxes(*boxBefore, ElementBox::of(*m_editedElement));
+    push(std::move(action));
+    post(RefreshPageEvent{});
+    emit changed();
+    return true;
+}
+
 void EditorSession::recordMove(qint64 elementId, const QPointF& offset)
 {
     if (m_selection->empty() || !selectionHolds(elementId) || offset.isNull())
@@ -1023,6 +1067,7 @@ void EditorSession::recordScale(qint64 elementId, const ElementBox& before, cons
     if (found == m_selection->end())
         return;
     push(std::make_unique<ScaleAction>(*found, before, after));
+    activate();
     TemplateUtils::updateTextAndSerialAll(*m_elements);
 }
 
@@ -1705,11 +1750,14 @@ void EditorSession::onRotateElement(const RotateElementEvent& event)
 void EditorSession::onScaleFinish(const ScaleElementFinishEvent& event)
 {
     const ElDataPtr element = findElement(event.elementId);
-    ElementBox before{event.before, std::nullopt};
-    ElementBox after{event.after, std::nullopt};
-    if (element && element->type == ElementType::LineSegment)
-        return; // A segment's frame records its end points itself, through recordScale.
-    recordScale(event.elementId, before, after);
+    if (element && element->type == ElementType::LineSegment) {
+        // The record carries no end points: the box at the press has them.
+        if (m_pressBox && m_pressBox->first == element->id)
+            recordScale(event.elementId, m_pressBox->second, ElementBox::of(*element));
+        return;
+    }
+    recordScale(
+            event.elementId, ElementBox{event.before, std::nullopt}, ElementBox{event.after, std::nullopt});
 }
 
 void EditorSession::onMoveFinish(const MoveElementFinishEvent& event)

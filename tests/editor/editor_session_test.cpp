@@ -1,6 +1,7 @@
 #include "editor/edit_events.h"
 #include "editor_fixture.h"
 #include "model/el_barcode_style.h"
+#include "model/el_line_segment_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/el_table_style.h"
 #include "model/el_text_style.h"
@@ -313,9 +314,10 @@ TEST_F(EditorSessionTest, CopiesLandFurtherRightAndDownWithUniqueIds)
             EXPECT_TRUE(ids.insert(e->id).second) << e->id;
         }
     }
-    // One paste is one step.
+    // One paste is one step, and the copies it takes away leave the selection at once.
     session->undo();
     EXPECT_EQ(session->elements().size(), 2u + 6u);
+    EXPECT_TRUE(session->selection().empty());
 }
 
 TEST_F(EditorSessionTest, PastedQuotesPointAtTheCopiesOfTheElementsTheyQuote)
@@ -386,14 +388,24 @@ TEST_F(EditorSessionTest, DataPagesSwitchTheShownContentsAndMeasureCodesAgain)
                                              Content(QString(300, QLatin1Char('7'))),
                                              Content(QStringLiteral("3"))},
                                             ElementType::QR,
-                                            0}};
+                                            0},
+                                           {{Content(QStringLiteral("x")),
+                                             Content(QString(200, QLatin1Char('w'))),
+                                             Content(QStringLiteral("z"))},
+                                            ElementType::Text,
+                                            99}};
     session->addExcelData(columns);
     ASSERT_EQ(session->pageCount(), 3);
-    const auto qr = session->elements().back();
+    const auto qr = session->elements()[2];
+    const auto text = session->elements()[3];
+    ASSERT_EQ(qr->type, ElementType::QR);
     const QSizeF small = qr->frame->size;
+    const double oneLine = text->frame->height();
     EXPECT_TRUE(session->switchDataPage(2));
     EXPECT_EQ(qr->content->current->content, QString(300, QLatin1Char('7')));
     EXPECT_GT(qr->frame->width(), small.width());
+    // The long text wraps over several lines.
+    EXPECT_GT(text->frame->height(), 2 * oneLine);
     // The canvas draws the page shown: its code is the second page's, and back on page 1 the first again.
     const QImage secondPage = session->canvasPalette().toImage(1);
     ASSERT_TRUE(session->switchDataPage(1));
@@ -532,6 +544,23 @@ TEST_F(EditorSessionTest, CommitInlineEditRecordsOnceAndClosingDoesNotRecordAgai
     EXPECT_TRUE(session->actionStack().canUndo());
 }
 
+TEST_F(EditorSessionTest, StyleChangesWhileEditingInlineReachTheEditedElement)
+{
+    auto session = openSession(newSet(27));
+    auto text = session->addElementAt(ElementType::Text, 100, 100);
+    EXPECT_FALSE(session->editInlineStyle([](ElStyle&) {}));
+    session->beginInlineEdit(text, 4);
+    const double height = text->frame->height();
+    ASSERT_TRUE(session->editInlineStyle(
+            [](ElStyle& style) { dynamic_cast<ElTextStyle&>(style).fontSize = 60; }));
+    EXPECT_EQ(text->styleAs<ElTextStyle>()->fontSize, 60);
+    EXPECT_GT(text->frame->height(), height);
+    session->undo();
+    EXPECT_EQ(text->styleAs<ElTextStyle>()->fontSize, 20);
+    EXPECT_EQ(session->inlineEditor()->styleAs<ElTextStyle>()->fontSize, 20);
+    EXPECT_DOUBLE_EQ(text->frame->height(), height);
+}
+
 TEST_F(EditorSessionTest, AddModeInsertsOneSelectedElement)
 {
     auto session = openSession(newSet(21));
@@ -601,6 +630,19 @@ TEST_F(EditorSessionTest, FilteredEventsAndTheirConditions)
     session->undo();
     EXPECT_EQ(text->frame->x, box.x());
 
+    // A segment's resize is recorded with its end points as they were at the press.
+    auto segment = session->addElementAt(ElementType::LineSegment, 150, 150);
+    session->select(segment);
+    const ElementBox pressed = ElementBox::of(*segment);
+    segment->styleAs<ElLineSegmentStyle>()->y2 += 40;
+    segment->frame->size.rheight() += 40;
+    const QRectF grown(
+            segment->frame->x, segment->frame->y, segment->frame->width(), segment->frame->height());
+    fire(ScaleElementFinishEvent{{}, segment->id, pressed.rect, grown});
+    session->undo();
+    EXPECT_EQ(ElementBox::of(*segment), pressed);
+    session->select(text);
+
     // Saving as leaves the selection; exporting clears it first.
     fire(SaveTemplateEvent{{}, 1, 23, std::nullopt});
     EXPECT_EQ(session->selection().size(), 1u);
@@ -610,7 +652,7 @@ TEST_F(EditorSessionTest, FilteredEventsAndTheirConditions)
     // Commands with nothing selected do nothing.
     fire(CopyElementEvent{{}, 23});
     fire(RotateElementEvent{{}, 90, 23});
-    EXPECT_EQ(session->elements().size(), 3u);
+    EXPECT_EQ(session->elements().size(), 4u);
 
     fire(LayoutGridEvent{{}, true, 23});
     fire(AuxiliarylineEvent{{}, false, 24});

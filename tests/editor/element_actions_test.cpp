@@ -1,6 +1,7 @@
 #include "editor/element_actions.h"
 
 #include "base/template_utils_display.h"
+#include "base/time_utils.h"
 #include "editor/style_actions.h"
 #include "editor/table_actions.h"
 #include "editor_fixture.h"
@@ -50,6 +51,8 @@ ElDataPtr barcodeAt(EditorSession& session, int rotation, int type = ElBarcodeSt
 
 TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit)
 {
+    // A date that follows the clock takes the time whenever it is stored; a still clock keeps it equal.
+    TimeUtils::ScopedClock clock(1'800'000'000'000'000);
     const QPointF at(30, 30);
     const std::vector<EditCase> cases = {
             {"text font size",
@@ -81,6 +84,21 @@ TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit
              [](EditorSession& s, const ElDataPtr& e) {
                  s.editStyle(e, [](ElData& d) { d.styleAs<ElBarcodeStyle>()->drawIsbn = true; });
              }},
+            {"ITF-14 border",
+             [](EditorSession& s) {
+                 auto e = barcodeAt(s, 270, 20);
+                 s.editContent(e, [](ElData& d) {
+                     d.content->setContent(Content(QStringLiteral("1234567890123")));
+                 });
+                 return e;
+             },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 s.editStyle(e, [](ElData& d) {
+                     auto* style = d.styleAs<ElBarcodeStyle>();
+                     style->itfType = 1;
+                     style->borderWidth = 12;
+                 });
+             }},
             {"barcode bar width",
              [](EditorSession& s) { return barcodeAt(s, 180); },
              [](EditorSession& s, const ElDataPtr& e) {
@@ -90,6 +108,21 @@ TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit
              [&](EditorSession& s) { return s.addElementAt(ElementType::QR, at.x() + 200, at.y() + 100); },
              [](EditorSession& s, const ElDataPtr& e) {
                  s.editStyle(e, [](ElData& d) { d.styleAs<ElQRCodeStyle>()->lineWidth = 9; });
+             }},
+            {"shape made a circle, its box squared by the panel",
+             [&](EditorSession& s) {
+                 auto e = s.addElementAt(ElementType::Shape, at.x() + 200, at.y() + 100);
+                 e->frame->size = QSizeF(80, 40);
+                 return e;
+             },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 s.editStyle(
+                         e,
+                         [](ElData& d) {
+                             d.styleAs<ElShapeStyle>()->shape = 3;
+                             d.frame->size = QSizeF(40, 40);
+                         },
+                         EditorSession::BoxRule::Keep);
              }},
             {"shape resized by the left handle",
              [&](EditorSession& s) { return s.addElementAt(ElementType::Shape, at.x() + 200, at.y() + 100); },
@@ -129,6 +162,24 @@ TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit
              [](EditorSession& s, const ElDataPtr& e) {
                  s.editTable(e,
                              [](ElData& d, ElTableStyle& style) { TableCells::addEndRow(style, *d.frame); });
+             }},
+            {"table column width",
+             [&](EditorSession& s) { return s.addElementAt(ElementType::Table, at.x() + 200, at.y() + 100); },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 auto* style = e->styleAs<ElTableStyle>();
+                 auto action = std::make_unique<TableColWidthIAction>(
+                         e, style->colWidths[1] + 30, style->colWidths[1], style->cells[1]);
+                 (void)action->doAction();
+                 s.push(std::move(action));
+             }},
+            {"table row height",
+             [&](EditorSession& s) { return s.addElementAt(ElementType::Table, at.x() + 200, at.y() + 100); },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 auto* style = e->styleAs<ElTableStyle>();
+                 auto action = std::make_unique<TableRowHeightIAction>(
+                         e, style->rowHeights[2] + 16, style->rowHeights[2], style->cells.back());
+                 (void)action->doAction();
+                 s.push(std::move(action));
              }},
             {"table line width",
              [&](EditorSession& s) { return s.addElementAt(ElementType::Table, at.x() + 200, at.y() + 100); },
