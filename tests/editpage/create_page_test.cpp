@@ -216,6 +216,28 @@ TEST_F(CreatePageTest, SizesOutsideTheRangeToastWhileTypingAndClampWhenLeft)
     EXPECT_EQ(set->templates.front().colNum, 1);
 }
 
+TEST_F(CreatePageTest, ALabelUnderOneMillimetreOpensAndIsRefusedUntilResized)
+{
+    // A downloaded template of 4 × 4 dots shows 0 mm: the preview draws, and confirming asks for a size.
+    auto set = openSizeDialog(4, 4);
+    EXPECT_EQ(pickerText("createWidth"), QStringLiteral("0"));
+    auto* preview = find<CreatePreview>(QStringLiteral("createPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->grab().isNull());
+    for (const QRectF& label : preview->labelRects())
+        EXPECT_TRUE(std::isfinite(label.width()) && std::isfinite(label.height()));
+    click(find(QStringLiteral("createConfirm")));
+    EXPECT_EQ(toastText(), orv::tr("toastTemplateWidth") + QStringLiteral("1~300"));
+    EXPECT_EQ(layers().size(), 1) << "the dialog stays open";
+    EXPECT_EQ(set->width, 4);
+    type(QStringLiteral("createWidth"), QStringLiteral("30"));
+    type(QStringLiteral("createHeight"), QStringLiteral("20"));
+    click(find(QStringLiteral("createConfirm")));
+    ASSERT_TRUE(waitFor([this] { return doneCalls == 1; }));
+    EXPECT_EQ(set->width, 240);
+    EXPECT_EQ(set->height, 160);
+}
+
 TEST_F(CreatePageTest, CancellingCommitsNothingEvenAfterTheBackgroundPage)
 {
     auto set = openSizeDialog(580, 400);
