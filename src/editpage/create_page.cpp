@@ -357,8 +357,10 @@ void CreatePage::refresh()
 void CreatePage::rebuildChips()
 {
     while (QLayoutItem* item = m_chipRow->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     for (const TemplateInfo& info : std::as_const(m_shownRecent)) {
@@ -369,8 +371,8 @@ void CreatePage::rebuildChips()
         chip->onSecondary = [this, info](QPoint at) {
             QMenu menu;
             QAction* remove = menu.addAction(orv::tr("delete"));
-            if (menu.exec(at) == remove)
-                deleteRecent(info);
+            connect(remove, &QAction::triggered, this, [this, info] { deleteRecent(info); });
+            menu.exec(at);
         };
         m_chipRow->addWidget(chip);
     }

@@ -137,6 +137,54 @@ TEST_F(BackgroundPageTest, AddPlaceRestoreAndDeleteThePicture)
     EXPECT_TRUE(set->templates.front().elements.empty());
 }
 
+TEST_F(BackgroundPageTest, DraggingMovesAndSizesThePictureInDots)
+{
+    auto set = squareSet();
+    showTemplateBackgroundPage(&window, set);
+    ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("changeBackground")) != nullptr; }));
+    auto* page = find<TemplateBackgroundPage>(QStringLiteral("backgroundPage"));
+    FileDialogs::queueAnswer({pictureFile(40, 20)});
+    click(find(QStringLiteral("changeBackground")));
+    ASSERT_NE(page->picture(), nullptr);
+    auto* preview = find(QStringLiteral("backgroundPreview"));
+    const double scale = page->fit().pixelsPerDot;
+    const QPointF origin(20 + page->fit().offsetX, 20 + page->fit().offsetY);
+
+    // Move: grab the middle of the picture and pull it 40 dots right and 20 down.
+    const QPoint grab = (origin + QPointF(80, 40) * scale).toPoint();
+    const QPoint to = (origin + QPointF(120, 60) * scale).toPoint();
+    QTest::mousePress(preview, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(preview, to);
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+    const QPointF moved = QPointF(to - grab) / scale;
+    EXPECT_NEAR(frameOf(*page).x(), moved.x(), 1e-9);
+    EXPECT_NEAR(frameOf(*page).y(), moved.y(), 1e-9);
+    const TElement* stored = storedBackground(*set);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->startX, int(frameOf(*page).x()));
+
+    // Size from the lower-right corner: uniform scaling keeps the picture's 2 : 1.
+    const QRectF before = frameOf(*page);
+    const QPoint corner = (origin + before.bottomRight() * scale).toPoint();
+    const QPoint wider = corner + QPoint(30, 0);
+    QTest::mousePress(preview, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(preview, wider);
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, wider);
+    EXPECT_GT(frameOf(*page).width(), before.width());
+    EXPECT_DOUBLE_EQ(frameOf(*page).width(), 2 * frameOf(*page).height());
+    EXPECT_EQ(frameOf(*page).topLeft(), before.topLeft());
+
+    // Free scaling lets the width change alone.
+    click(find(QStringLiteral("scalingFree")));
+    const QRectF uniform = frameOf(*page);
+    const QPoint corner2 = (origin + uniform.bottomRight() * scale).toPoint();
+    QTest::mousePress(preview, Qt::LeftButton, {}, corner2);
+    QTest::mouseMove(preview, corner2 + QPoint(30, 0));
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, corner2 + QPoint(30, 0));
+    EXPECT_GT(frameOf(*page).width(), uniform.width());
+    EXPECT_NEAR(frameOf(*page).height(), uniform.height(), 1.0 / scale + 1e-9);
+}
+
 TEST_F(BackgroundPageTest, AChangeIsKeptWhenThePageIsLeftWithEscape)
 {
     auto set = squareSet();

@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 namespace orv::test {
@@ -43,6 +45,12 @@ protected:
     {
         auto* picker = find(QString::fromLatin1(name));
         return picker ? picker->findChild<QLineEdit*>(QStringLiteral("value"))->text() : QString();
+    }
+
+    [[nodiscard]] qsizetype visibleChips() const
+    {
+        const auto chips = window.findChildren<QToolButton*>(QStringLiteral("recentSize"));
+        return std::ranges::count_if(chips, [](const QToolButton* chip) { return chip->isVisible(); });
     }
 
     void openAdvancedSection()
@@ -265,18 +273,35 @@ TEST_F(CreatePageTest, RecentSizeChipsFillTheSizeAndDeletionsAreKept)
     click(chips[1]);
     EXPECT_EQ(pickerText("createWidth"), QStringLiteral("20"));
     EXPECT_EQ(pickerText("createHeight"), QStringLiteral("10"));
+
+    // A right click offers "delete"; the deletion is kept although nothing is confirmed.
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, 3000);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().front()->text(), orv::tr("delete"));
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    QTest::mouseClick(chips[2], Qt::RightButton, {}, chips[2]->rect().center());
+    ASSERT_TRUE(waitFor([this] { return visibleChips() == 3; }));
     layers().front()->close();
     ASSERT_TRUE(waitFor([this] { return layers().isEmpty() && doneCalls == 1; }));
-    ASSERT_TRUE(waitFor([] { return RecentSizes::fromText(stored()).size() == 4; }));
+    ASSERT_TRUE(waitFor([] { return RecentSizes::fromText(stored()).size() == 3; }));
+    EXPECT_EQ(RecentSizes::fromText(stored()),
+              (QList<TemplateInfo>{info(10, 10), info(20, 10), info(40, 10)}));
     EXPECT_EQ(set->width, 400) << "a chip alone changes nothing";
 
     // Four shown and a new size confirmed: five stored, the new one first.
+    SpUtils::saveCreateTemplates(RecentSizes::toText(five));
     set = openSizeDialog(400, 240);
     type(QStringLiteral("createWidth"), QStringLiteral("77"));
     click(find(QStringLiteral("createConfirm")));
     ASSERT_TRUE(waitFor([this] { return doneCalls == 2; }));
-    ASSERT_TRUE(waitFor([] { return RecentSizes::fromText(stored()).size() == 5; }));
-    EXPECT_EQ(RecentSizes::fromText(stored()).front(), info(77, 30));
+    ASSERT_TRUE(waitFor([] { return RecentSizes::fromText(stored()).front() == info(77, 30); }));
+    EXPECT_EQ(RecentSizes::fromText(stored()),
+              (QList<TemplateInfo>{info(77, 30), info(10, 10), info(20, 10), info(30, 10), info(40, 10)}));
     EXPECT_EQ(set->width, 616);
 }
 
