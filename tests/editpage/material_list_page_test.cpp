@@ -188,6 +188,30 @@ TEST_F(MaterialListPageTest, AReplyAfterTheDialogClosedDoesNothing)
     EXPECT_EQ(requestsTo(QStringLiteral("/label/material/listByGroup")), 0);
 }
 
+TEST_F(MaterialListPageTest, AFailedGroupRequestShowsTheFailedViewAndIsAskedAgain)
+{
+    bool down = true;
+    cloud.setHandler([&down, this](const FakeRequest& request) {
+        if (down)
+            return FakeReply::text(500, "Internal Server Error", {});
+        if (request.path == u"/label/material/groups")
+            return FakeReply::envelope(Json::array());
+        return FakeReply::text(404, "Not Found", {});
+    });
+    open();
+    ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("pageFailed")) != nullptr; }, 10000));
+    EXPECT_FALSE(MaterialListPage::keptGroupCount());
+    layers().front()->close();
+    ASSERT_TRUE(waitFor([this] { return layers().isEmpty(); }));
+
+    // The next opening asks again; a service without groups shows the empty view.
+    down = false;
+    open();
+    ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("pageEmpty")) != nullptr; }, 10000));
+    EXPECT_EQ(requestsTo(QStringLiteral("/label/material/groups")), 2);
+    EXPECT_EQ(MaterialListPage::keptGroupCount(), 0u);
+}
+
 TEST(MaterialCacheNameTest, OnlyPlainNamesInsideTheCache)
 {
     FileUtils::setResourceBaseAddress(QStringLiteral("https://res.example"));
