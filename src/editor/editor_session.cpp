@@ -1332,11 +1332,11 @@ void EditorSession::addExcelData(const std::vector<SpreadsheetColumn>& columns)
         const double x = even ? m_origin.x() : m_origin.x() + m_labelSize.width() / 2;
         const double y = m_origin.y() + band * double(even ? i + 1 : i);
         ElDataPtr element;
-        if (column.type == ElementType::Barcode)
+        if (column.elementType == ElementType::Barcode)
             element = ElData::barcode(x, y, column.contents);
-        else if (column.type == ElementType::QR)
+        else if (column.elementType == ElementType::QR)
             element = ElData::qr(x, y, column.contents, QString::number(m_set->id), m_set->name);
-        else if (column.type == ElementType::Text)
+        else if (column.elementType == ElementType::Text)
             element = ElData::text(x, y, column.contents);
         if (!element)
             continue;
