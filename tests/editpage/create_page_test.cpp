@@ -4,12 +4,14 @@
 #include "editpage_fixture.h"
 #include "model/el_background_style.h"
 #include "shell/app_events.h"
+#include "shell/create_template_dialog.h"
 #include "shell/custom_hidden_widget.h"
 #include "shell/translations.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -161,6 +163,16 @@ TEST_F(CreatePageTest, ConfirmingANewTemplatePostsTheDefaultSetAndRemembersItsSi
     ASSERT_TRUE(waitFor([this] { return layers().isEmpty(); }));
     ASSERT_TRUE(waitFor([] { return SpUtils::getCreateTemplates().has_value(); }));
     EXPECT_EQ(RecentSizes::fromText(stored()), QList<TemplateInfo>{info(72, 50)});
+}
+
+TEST_F(CreatePageTest, TheShellsNewTemplateCommandOpensTheSizeDialog)
+{
+    installTemplateDialogs();
+    showCreateTemplateDialog(&window);
+    ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("createConfirm")) != nullptr; }));
+    EXPECT_NE(qobject_cast<CreatePage*>(find(QStringLiteral("createPage"))), nullptr);
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("createConfirm"))->text(), orv::tr("buttonTemplateNew"));
+    setCreatePageFactory({});
 }
 
 TEST_F(CreatePageTest, ResizingKeepsAnExactSizeUntilItsMillimetresChange)
