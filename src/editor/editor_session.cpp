@@ -317,7 +317,9 @@ RenderContext EditorSession::renderContext(double zoom) const
 Palette EditorSession::canvasPalette() const
 {
     activate();
-    return Palette::canvasPage(canvasSize(), *m_elements, renderContext(), m_editElement);
+    const std::optional<int> shapeType =
+            m_set->templates.empty() ? std::nullopt : std::optional<int>(m_set->templates.front().shapeType);
+    return Palette::canvasPage(canvasSize(), *m_elements, renderContext(), m_editElement, shapeType);
 }
 
 // The page.

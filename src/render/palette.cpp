@@ -1,6 +1,7 @@
 #include "render/palette.h"
 
 #include "base/template_utils_display.h"
+#include "model/el_background_style.h"
 #include "model/el_data.h"
 #include "model/template.h"
 #include "render/el_shape_painter.h"
@@ -65,18 +66,37 @@ double Palette::printPixelRatio()
 Palette Palette::canvasPage(const QSizeF& size,
                             const std::vector<std::shared_ptr<ElData>>& elements,
                             const RenderContext& context,
-                            const std::shared_ptr<ElData>& inlineEditor)
+                            const std::shared_ptr<ElData>& inlineEditor,
+                            std::optional<int> pageShapeType)
 {
     Palette palette(size);
     for (const auto& element : elements) {
         if (element == nullptr || (element->state != nullptr && !element->state->isVisible))
             continue;
+        if (auto* background = element->styleAs<ElBackgroundStyle>(); background != nullptr && pageShapeType)
+            background->shapeType = *pageShapeType;
         ElWidget::prepare(*element, context);
         palette.addElement(element, context);
     }
     if (inlineEditor != nullptr) {
         ElWidget::prepare(*inlineEditor, context);
         palette.addElement(inlineEditor, context);
+    }
+    return palette;
+}
+
+Palette Palette::quotePage(const QSizeF& size,
+                           const std::vector<std::shared_ptr<ElData>>& elements,
+                           const RenderContext& context)
+{
+    RenderContext edit = context;
+    edit.isEditPage = true;
+    Palette palette(size);
+    for (const auto& element : elements) {
+        if (element == nullptr)
+            continue;
+        ElWidget::prepare(*element, edit);
+        palette.addElement(element, edit);
     }
     return palette;
 }

@@ -54,11 +54,18 @@ public:
                                              std::optional<int> quality = std::nullopt) const;
 
     /// The editing canvas: every shown element (prepared here) drawn with `context`, the open inline editor's
-    /// element last when there is one.
+    /// element last when there is one. Background elements first take the page's outline code
+    /// (`Template::shapeType`) when one is given, so the canvas always draws the label's current outline.
     [[nodiscard]] static Palette canvasPage(const QSizeF& size,
                                             const std::vector<std::shared_ptr<ElData>>& elements,
                                             const RenderContext& context,
-                                            const std::shared_ptr<ElData>& inlineEditor = nullptr);
+                                            const std::shared_ptr<ElData>& inlineEditor = nullptr,
+                                            std::optional<int> pageShapeType = std::nullopt);
+
+    /// The quote dialog's page copy: the given elements (prepared here) drawn as on the editing canvas.
+    [[nodiscard]] static Palette quotePage(const QSizeF& size,
+                                           const std::vector<std::shared_ptr<ElData>>& elements,
+                                           const RenderContext& context);
 
     /// The print and export surface of `page` for data page `pageIndex`: a white ground, every element but
     /// backgrounds, and a one-dot black square at the bottom-left corner. Its unit is that of live elements

@@ -2,6 +2,7 @@
 
 #include "base/font_util.h"
 #include "base/log.h"
+#include "editpage/template_dialogs.h"
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
 #include "print/printer_options_dialog.h"
@@ -131,6 +132,7 @@ int startApp(HostContext& host, const StartOptions& options)
     RenderTextMeasurer::install();
     // Pictures named by stored records resolve only inside the program's folders.
     PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
+    installTemplateDialogs();
 
     new FramelessWindow(&window);
     OverlayService::setMainWindow(&window);
