@@ -225,8 +225,18 @@ void TextContentMenu::refresh(const PanelContext& data)
 
 void TextContentMenu::rebuildRows(const std::vector<CustomData>& list)
 {
+    // Rows that would look the same stay, so the one under the pointer keeps its tools.
+    const bool same = m_rowWidgets.size() == list.size() && m_rowsIndex == m_index
+                      && std::ranges::equal(m_rowWidgets, list, [](const ElCustomListButton* row, const CustomData& p) {
+                             return row->part().sameStoredFields(p) && row->part().changeContent == p.changeContent;
+                         });
+    if (same)
+        return;
+    m_rowsIndex = m_index;
     for (ElCustomListButton* row : m_rowWidgets) {
+        // A row may be the sender of the signal being handled: it goes once the event is over.
         row->hide();
+        row->setObjectName({});
         row->deleteLater();
     }
     m_rowWidgets.clear();
@@ -240,6 +250,7 @@ void TextContentMenu::rebuildRows(const std::vector<CustomData>& list)
         connect(row, &ElCustomListButton::moveDownRequested, this, &TextContentMenu::moveDown);
         connect(row, &ElCustomListButton::editRequested, this, &TextContentMenu::editQuote);
         m_rows->insertWidget(index, row);
+        row->show();
         m_rowWidgets.push_back(row);
     }
 }

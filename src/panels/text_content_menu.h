@@ -76,6 +76,8 @@ private:
     QWidget* m_rowsHolder;
     QVBoxLayout* m_rows;
     std::vector<ElCustomListButton*> m_rowWidgets;
+    /// The current part index the rows were made for.
+    int m_rowsIndex = -1;
     SerialCode* m_serialCode;
     QWidget* m_body;
     QTimer m_debounce;

@@ -40,11 +40,11 @@ protected:
         ASSERT_GE(target, 0) << entry.toStdString();
         box->showPopup();
         QAbstractItemView* list = box->view();
-        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 2000);
+        ORV_WAIT(list->isVisible());
         const QModelIndex index = box->model()->index(target, 0);
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 2000);
+        ORV_WAIT(!list->isVisible());
     }
 
     ElDataPtr date;

@@ -91,9 +91,9 @@ TEST_F(EditMenuPageTest, SelectionChangeRefreshesWithoutAnExplicitRebuild)
     const ElDataPtr text = ElData::text(20, 20);
     session->addNewElements({text}, false);
     session->select(text);
-    QTRY_COMPARE_WITH_TIMEOUT(page->shownList(), std::optional<PanelList>(PanelList::Text), 2000);
+    ORV_WAIT((page->shownList()) == (std::optional<PanelList>(PanelList::Text)));
     session->select(nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(page->shown(), EditMenuPage::Shown::Hints, 2000);
+    ORV_WAIT((page->shown()) == (EditMenuPage::Shown::Hints));
 }
 
 TEST_F(EditMenuPageTest, OnePanelChangeIsOneUndoStepAndUndoIsOffered)
@@ -106,8 +106,7 @@ TEST_F(EditMenuPageTest, OnePanelChangeIsOneUndoStepAndUndoIsOffered)
     EXPECT_TRUE(session->actionStack().canUndo());
     EXPECT_TRUE(text->styleAs<ElTextStyle>()->bold);
     // The column shows the change after its refresh.
-    QTRY_VERIFY_WITH_TIMEOUT(child<QToolButton>(shown<TextAttributeMenu>(), QStringLiteral("bold"))->isChecked(),
-                             2000);
+    ORV_WAIT(child<QToolButton>(shown<TextAttributeMenu>(), QStringLiteral("bold"))->isChecked());
 }
 
 } // namespace

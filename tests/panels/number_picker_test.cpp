@@ -1,5 +1,6 @@
 #include "panels/number_picker.h"
 
+#include "panel_fixture.h"
 #include "panels/shortcut_switch.h"
 
 #include <QLineEdit>
@@ -42,7 +43,7 @@ protected:
     static void type(QLineEdit* field, const QString& text)
     {
         click(field);
-        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 2000);
+        ORV_WAIT(field->hasFocus());
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
@@ -51,7 +52,7 @@ protected:
     void leave()
     {
         click(elsewhere);
-        QTRY_VERIFY_WITH_TIMEOUT(elsewhere->hasFocus(), 2000);
+        ORV_WAIT(elsewhere->hasFocus());
     }
 
     static QList<int> ints(const QSignalSpy& spy)
@@ -190,7 +191,7 @@ TEST_F(NumberPickerTest, FontSizeTypingAndPresets)
     QSignalSpy chosen(size, &CustomFontSizeButton::presetChosen);
     click(size->findChild<QToolButton*>("presets"));
     QMenu* menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = size->findChild<QMenu*>("fontSizeMenu")) && menu->isVisible(), 2000);
+    ORV_WAIT((menu = size->findChild<QMenu*>("fontSizeMenu")) && menu->isVisible());
     EXPECT_EQ(menu->width(), 300);
     QStringList checked;
     for (QAction* action : menu->actions()) {
@@ -226,7 +227,7 @@ TEST_F(NumberPickerTest, TypingIntoAFieldTurnsTheShortcutsOff)
     auto* picker = show(new DesktopNumberPicker(0, 30));
     ShortcutSwitch::instance().setEnabled(true);
     click(picker->field());
-    QTRY_VERIFY_WITH_TIMEOUT(!ShortcutSwitch::instance().enabled(), 2000);
+    ORV_WAIT(!ShortcutSwitch::instance().enabled());
     leave();
     EXPECT_TRUE(ShortcutSwitch::instance().enabled());
 }

@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QWidget>
 
+/// Waits for a condition on the event loop, failing the test after two seconds.
+#define ORV_WAIT(condition) \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); }, 2000)) << #condition
+
 namespace orv::test {
 
 /// A shown window holding one property column over a loaded session, with a spare field to move the
@@ -85,7 +89,7 @@ protected:
     static void typeInto(QWidget* field, const QString& text)
     {
         click(field);
-        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 2000);
+        ORV_WAIT(field->hasFocus());
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
@@ -95,7 +99,7 @@ protected:
     void leaveField()
     {
         click(elsewhere);
-        QTRY_VERIFY_WITH_TIMEOUT(elsewhere->hasFocus(), 2000);
+        ORV_WAIT(elsewhere->hasFocus());
     }
 
     [[nodiscard]] int undoSize() const { return session->actionStack().size(); }

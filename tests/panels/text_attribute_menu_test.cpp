@@ -123,7 +123,7 @@ TEST_F(TextAttributeMenuTest, ChangesThatChangeNothingRecordNothing)
     settle();
     click(child<CustomFontSizeButton>(menu(), "fontSize")->findChild<QToolButton*>("presets"));
     QMenu* presets = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((presets = menu()->findChild<QMenu*>("fontSizeMenu")) && presets->isVisible(), 2000);
+    ORV_WAIT((presets = menu()->findChild<QMenu*>("fontSizeMenu")) && presets->isVisible());
     ASSERT_EQ(presets->actions().at(5)->text(), "30 (10.5 pt)");
     presets->actions().at(5)->trigger();
     presets->close();
@@ -164,7 +164,7 @@ TEST_F(TextAttributeMenuTest, DateSizeUndoKeepsTheDateFields)
     const double height = date->frame->height();
     click(child<CustomFontSizeButton>(menu(), "fontSize")->findChild<QToolButton*>("presets"));
     QMenu* presets = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((presets = menu()->findChild<QMenu*>("fontSizeMenu")) && presets->isVisible(), 2000);
+    ORV_WAIT((presets = menu()->findChild<QMenu*>("fontSizeMenu")) && presets->isVisible());
     presets->actions().back()->trigger();
     presets->close();
     EXPECT_DOUBLE_EQ(style->fontSize, 203);
