@@ -94,10 +94,12 @@ DateContentMenu::DateContentMenu(QWidget* parent)
     addRow(m_timeOn, m_timePattern, m_timeOff);
     connect(m_dateOn, &QCheckBox::clicked, this, &DateContentMenu::toggleDate);
     connect(m_timeOn, &QCheckBox::clicked, this, &DateContentMenu::toggleTime);
-    connect(m_dateFormat, &QComboBox::activated, this,
-            [this](int row) { chooseDateFormat(m_dateFormat->itemText(row)); });
-    connect(m_timePattern, &QComboBox::activated, this,
-            [this](int row) { chooseTimePattern(m_timePattern->itemText(row)); });
+    connect(m_dateFormat, &QComboBox::activated, this, [this](int row) {
+        chooseDateFormat(m_dateFormat->itemText(row));
+    });
+    connect(m_timePattern, &QComboBox::activated, this, [this](int row) {
+        chooseTimePattern(m_timePattern->itemText(row));
+    });
 
     m_setTimeRow->setObjectName(QStringLiteral("setTimeRow"));
     auto* setTime = new QVBoxLayout(m_setTimeRow);
@@ -218,7 +220,8 @@ void DateContentMenu::chooseTimePattern(const QString& pattern)
     const ElDateStyle* date = style();
     if (!date)
         return;
-    apply(date->dateFormat == kNone && pattern == kNone, [pattern](ElDateStyle& s) { s.timePattern = pattern; });
+    apply(date->dateFormat == kNone && pattern == kNone,
+          [pattern](ElDateStyle& s) { s.timePattern = pattern; });
 }
 
 void DateContentMenu::pickMoment(const QDateTime& moment)

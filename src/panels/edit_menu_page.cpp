@@ -93,7 +93,8 @@ void EditMenuPage::subscribe()
         if (e.setId == setId)
             scheduleRebuild();
     }));
-    m_subscriptions.push_back(bus.on<ChangeLanguageEvent>([this](const ChangeLanguageEvent&) { scheduleRebuild(); }));
+    m_subscriptions.push_back(
+            bus.on<ChangeLanguageEvent>([this](const ChangeLanguageEvent&) { scheduleRebuild(); }));
 }
 
 std::optional<PanelList> EditMenuPage::listFor(ElementType type, const ElStyle* style)

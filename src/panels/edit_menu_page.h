@@ -71,6 +71,7 @@ public:
 
     /// The panels of the shown list, top to bottom.
     [[nodiscard]] std::vector<PropertyPanel*> shownPanels() const;
+
     /// The data the panels were last refreshed with.
     [[nodiscard]] const PanelContext& context() const { return m_context; }
 

@@ -177,7 +177,10 @@ bool DesktopNumberPicker::eventFilter(QObject* watched, QEvent* event)
 
 // Decimal spin box.
 
-DesktopDoubleNumberPicker::DesktopDoubleNumberPicker(double minValue, double maxValue, double step, QWidget* parent)
+DesktopDoubleNumberPicker::DesktopDoubleNumberPicker(double minValue,
+                                                     double maxValue,
+                                                     double step,
+                                                     QWidget* parent)
     : QWidget(parent)
     , m_minValue(minValue)
     , m_maxValue(maxValue)
@@ -323,12 +326,12 @@ std::vector<ValuePair<int>> CustomFontSizeButton::presets(bool chinese)
     };
 
     static const Preset table[] = {
-            {14, "八号", "5 pt"},      {16, "七号", "5.5 pt"},    {18, "小六号", "6.5 pt"},
-            {20, "六号", "7.5 pt"},    {25, "小五号", "9 pt"},    {30, "五号", "10.5 pt"},
-            {34, "小四号", "12 pt"},   {40, "四号", "14 pt"},     {42, "小三号", "15 pt"},
-            {45, "三号", "16 pt"},     {51, "小二号", "18 pt"},   {62, "二号", "22 pt"},
-            {68, "小一", "24 pt"},     {73, "一号", "26 pt"},     {102, "小初", "36 pt"},
-            {119, "初号", "42 pt"},    {152, "特号", "54 pt"},    {177, "大特号", "63 pt"},
+            {14, "八号", "5 pt"},    {16, "七号", "5.5 pt"},  {18, "小六号", "6.5 pt"},
+            {20, "六号", "7.5 pt"},  {25, "小五号", "9 pt"},  {30, "五号", "10.5 pt"},
+            {34, "小四号", "12 pt"}, {40, "四号", "14 pt"},   {42, "小三号", "15 pt"},
+            {45, "三号", "16 pt"},   {51, "小二号", "18 pt"}, {62, "二号", "22 pt"},
+            {68, "小一", "24 pt"},   {73, "一号", "26 pt"},   {102, "小初", "36 pt"},
+            {119, "初号", "42 pt"},  {152, "特号", "54 pt"},  {177, "大特号", "63 pt"},
             {203, "72", "72 pt"},
     };
     std::vector<ValuePair<int>> result;

@@ -41,8 +41,9 @@ bool sameStyle(const ElStyle& a, const ElStyle& b)
     const auto* dateB = dynamic_cast<const ElDateStyle*>(&b);
     if ((dateA == nullptr) != (dateB == nullptr))
         return false;
-    if (dateA && (dateA->time != dateB->time || dateA->timeType != dateB->timeType
-                  || dateA->dateFormat != dateB->dateFormat || dateA->timePattern != dateB->timePattern))
+    if (dateA
+        && (dateA->time != dateB->time || dateA->timeType != dateB->timeType
+            || dateA->dateFormat != dateB->dateFormat || dateA->timePattern != dateB->timePattern))
         return false;
     // The stored strings hold every field; a date's clock is compared above, so pin it in the copies.
     auto first = a.clone();
@@ -85,7 +86,7 @@ bool style(const PanelContext& context, const ElDataPtr& element, const StyleCha
     }
     // A table cell's box belongs to its table's grid: only its style changes.
     const auto rule = element->type == ElementType::TableCell ? EditorSession::BoxRule::Keep
-                                                                : EditorSession::BoxRule::Measure;
+                                                              : EditorSession::BoxRule::Measure;
     return session.editStyle(
             element,
             [&change](ElData& live) {

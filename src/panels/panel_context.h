@@ -32,6 +32,7 @@ struct PanelContext
     [[nodiscard]] ElDataPtr single() const;
     [[nodiscard]] qint64 setId() const;
     void toast(int level, const QString& key) const;
+
     void changed() const
     {
         if (onChange)
@@ -55,7 +56,9 @@ bool style(const PanelContext& context, const ElDataPtr& element, const StyleCha
 /// The same change on several table cells as one `ElementsAttributesAction`.
 bool cellStyles(const PanelContext& context, const std::vector<ElDataPtr>& cells, const StyleChange& change);
 /// A change of one element's (or cell's) contents as one `ContentAction`.
-bool content(const PanelContext& context, const ElDataPtr& target, const std::function<void(ElData&)>& change);
+bool content(const PanelContext& context,
+             const ElDataPtr& target,
+             const std::function<void(ElData&)>& change);
 
 } // namespace PanelEdit
 

@@ -10,7 +10,8 @@ std::optional<qint64> parseStart(const QString& digits)
     for (const QChar c : digits) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
-        if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c.unicode() - u'0', &value))
+        if (__builtin_mul_overflow(value, 10, &value)
+            || __builtin_add_overflow(value, c.unicode() - u'0', &value))
             return std::nullopt;
     }
     return value;

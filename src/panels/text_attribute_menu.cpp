@@ -107,7 +107,10 @@ TextAttributeMenu::TextAttributeMenu(QWidget* parent)
     column->addWidget(buildLabel(QStringLiteral("templateEditFontSpace"), m_body));
     m_letterSpacing->setObjectName(QStringLiteral("letterSpacing"));
     m_letterSpacing->setFixedSize(300, 32);
-    connect(m_letterSpacing, &DesktopNumberPicker::valueChanged, this, &TextAttributeMenu::applyLetterSpacing);
+    connect(m_letterSpacing,
+            &DesktopNumberPicker::valueChanged,
+            this,
+            &TextAttributeMenu::applyLetterSpacing);
     column->addWidget(m_letterSpacing);
 
     column->addWidget(buildLabel(QStringLiteral("templateEditFontLine"), m_body));
@@ -183,7 +186,8 @@ void TextAttributeMenu::refresh(const PanelContext& data)
     }
     {
         const QSignalBlocker blocker(m_font);
-        const auto loaded = FontUtil::findLoadedFont(FontUtil::getFontFamily(style->fontId, style->fontFamily));
+        const auto loaded =
+                FontUtil::findLoadedFont(FontUtil::getFontFamily(style->fontId, style->fontFamily));
         int row = -1;
         if (loaded) {
             const QList<Font>& fonts = AppFonts::instance().fonts();

@@ -56,7 +56,8 @@ bool isDefaultText(const ElData& element, const QString& text)
 {
     if (text == QStringLiteral("双击输入内容") || text == QStringLiteral("DoubleClickInput"))
         return true;
-    return (element.type == ElementType::Barcode || element.type == ElementType::QR) && text == QStringLiteral("0000");
+    return (element.type == ElementType::Barcode || element.type == ElementType::QR)
+           && text == QStringLiteral("0000");
 }
 
 std::vector<CustomData>& partsList(ElData& target)
@@ -92,9 +93,12 @@ TextContentMenu::TextContentMenu(QWidget* parent)
     auto* tools = new QHBoxLayout;
     tools->setSpacing(30);
     m_addText = makeTool(m_body, QStringLiteral("addText"), QStringLiteral("ico_operation_insert_text"));
-    m_addSerial = makeTool(m_body, QStringLiteral("addSerialNumber"), QStringLiteral("ico_operation_insert_serial"));
-    m_addQuote = makeTool(m_body, QStringLiteral("addCitation"), QStringLiteral("ico_operation_insert_union"));
-    m_importExcel = makeTool(m_body, QStringLiteral("importExcel"), QStringLiteral("ico_operation_insert_excel"));
+    m_addSerial = makeTool(
+            m_body, QStringLiteral("addSerialNumber"), QStringLiteral("ico_operation_insert_serial"));
+    m_addQuote =
+            makeTool(m_body, QStringLiteral("addCitation"), QStringLiteral("ico_operation_insert_union"));
+    m_importExcel =
+            makeTool(m_body, QStringLiteral("importExcel"), QStringLiteral("ico_operation_insert_excel"));
     for (QToolButton* tool : {m_addText, m_addSerial, m_addQuote, m_importExcel})
         tools->addWidget(tool);
     tools->addStretch();
@@ -111,8 +115,8 @@ TextContentMenu::TextContentMenu(QWidget* parent)
     m_serialStart = new QLineEdit(m_body);
     m_serialStart->setObjectName(QStringLiteral("serialStart"));
     m_serialStart->setMaxLength(19);
-    m_serialStart->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")),
-                                                                m_serialStart));
+    m_serialStart->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_serialStart));
     for (QWidget* editor : std::initializer_list<QWidget*>{m_fixedText, m_serialStart, m_quoteText})
         column->addWidget(editor);
     ShortcutSwitch::guard(m_fixedText);
@@ -226,10 +230,11 @@ void TextContentMenu::refresh(const PanelContext& data)
 void TextContentMenu::rebuildRows(const std::vector<CustomData>& list)
 {
     // Rows that would look the same stay, so the one under the pointer keeps its tools.
-    const bool same = m_rowWidgets.size() == list.size() && m_rowsIndex == m_index
-                      && std::ranges::equal(m_rowWidgets, list, [](const ElCustomListButton* row, const CustomData& p) {
-                             return row->part().sameStoredFields(p) && row->part().changeContent == p.changeContent;
-                         });
+    const bool same =
+            m_rowWidgets.size() == list.size() && m_rowsIndex == m_index
+            && std::ranges::equal(m_rowWidgets, list, [](const ElCustomListButton* row, const CustomData& p) {
+                   return row->part().sameStoredFields(p) && row->part().changeContent == p.changeContent;
+               });
     if (same)
         return;
     m_rowsIndex = m_index;
@@ -381,7 +386,8 @@ void TextContentMenu::onFixedTextEdited()
     const QString clean = TypedTextCodec::removeMarkers(typed);
     if (clean != typed) {
         const QSignalBlocker blocker(m_fixedText);
-        const int caret = m_fixedText->textCursor().position() - static_cast<int>(typed.size() - clean.size());
+        const int caret =
+                m_fixedText->textCursor().position() - static_cast<int>(typed.size() - clean.size());
         m_fixedText->setPlainText(clean);
         QTextCursor cursor = m_fixedText->textCursor();
         cursor.setPosition(std::clamp(caret, 0, static_cast<int>(clean.size())));
@@ -415,7 +421,8 @@ void TextContentMenu::onSerialStartEdited(const QString& text)
     if (!owner || !shown)
         return;
     std::vector<CustomData>& list = partsList(*shown);
-    if (m_index >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(m_index)].from != CustomData::kSerial)
+    if (m_index >= static_cast<int>(list.size())
+        || list[static_cast<std::size_t>(m_index)].from != CustomData::kSerial)
         return;
     CustomData& part = list[static_cast<std::size_t>(m_index)];
     if (!applySerialStart(part, text)) {
@@ -445,7 +452,8 @@ bool TextContentMenu::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == m_serialStart) {
             QTimer::singleShot(0, m_serialStart, [this] { m_serialStart->end(false); });
         }
-    } else if (owner && event->type() == QEvent::FocusOut && (watched == m_fixedText || watched == m_serialStart)) {
+    } else if (owner && event->type() == QEvent::FocusOut
+               && (watched == m_fixedText || watched == m_serialStart)) {
         TemplateUtils::updateTextAndSerialAll(context().session->elements(), true, true);
         context().changed();
         fire(RefreshElementContentEvent{});

@@ -27,7 +27,8 @@ TextEntryEditMenu::TextEntryEditMenu(QWidget* parent)
     column->addSpacing(15);
     m_start->setObjectName(QStringLiteral("entrySerialStart"));
     m_start->setMaxLength(19);
-    m_start->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_start));
+    m_start->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_start));
     column->addWidget(m_start);
     column->addSpacing(10);
     column->addWidget(m_serialCode);
@@ -35,7 +36,8 @@ TextEntryEditMenu::TextEntryEditMenu(QWidget* parent)
     m_body->hide();
 
     EventBus& bus = EventBusExt::getDefault();
-    m_subscriptions.push_back(bus.on<CustomEditEvent>([this](const CustomEditEvent& e) { editPart(e.part); }));
+    m_subscriptions.push_back(
+            bus.on<CustomEditEvent>([this](const CustomEditEvent& e) { editPart(e.part); }));
     m_subscriptions.push_back(bus.on<SetSnContentLengthEvent>([this](const SetSnContentLengthEvent&) {
         if (context().session)
             refresh(context());
@@ -87,12 +89,13 @@ void TextEntryEditMenu::editPart(const std::optional<CustomData>& edited)
     } else {
         // Only the tab whose element holds the part opens its quote dialog.
         const ElDataPtr element = context().single();
-        const auto* list = element && element->content && element->content->current
-                                   && element->content->current->list
-                                   ? &*element->content->current->list
-                                   : nullptr;
+        const auto* list =
+                element && element->content && element->content->current && element->content->current->list
+                        ? &*element->content->current->list
+                        : nullptr;
         if (list && std::ranges::find(*list, *edited) != list->end())
-            EventBusExt::getDefault().fire(AddQuoteElementEvent{{}, element, *edited, false, context().setId()});
+            EventBusExt::getDefault().fire(
+                    AddQuoteElementEvent{{}, element, *edited, false, context().setId()});
         return;
     }
     refresh(context());

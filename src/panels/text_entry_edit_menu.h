@@ -25,6 +25,7 @@ public:
     /// What a `CustomEditEvent` does: a serial part is shown, none empties the panel, a quote goes to the
     /// quote dialog.
     void editPart(const std::optional<CustomData>& part);
+
     /// The serial part being edited, by id; none shows nothing.
     [[nodiscard]] const std::optional<qint64>& editedPart() const { return m_partId; }
 

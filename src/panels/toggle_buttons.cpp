@@ -48,7 +48,6 @@ void MToggleButtons::setIcons(const std::vector<QString>& icons)
         m_buttons[i]->setIcon(QIcon(icons[i]));
 }
 
-
 ImageSingleItemSelector::ImageSingleItemSelector(std::vector<ValuePair<int>> items,
                                                  std::vector<ValuePair<int>> selectedItems,
                                                  QWidget* parent)

@@ -21,7 +21,11 @@ public:
 
     void setSelected(const std::vector<bool>& selected);
     void setIcons(const std::vector<QString>& icons);
-    [[nodiscard]] QToolButton* button(int index) const { return m_buttons.at(static_cast<std::size_t>(index)); }
+
+    [[nodiscard]] QToolButton* button(int index) const
+    {
+        return m_buttons.at(static_cast<std::size_t>(index));
+    }
 
     [[nodiscard]] int count() const { return static_cast<int>(m_buttons.size()); }
 

@@ -1,11 +1,10 @@
+#include "model/el_barcode_style.h"
+#include "model/el_text_style.h"
+#include "panel_fixture.h"
 #include "panels/date_content_menu.h"
 #include "panels/text_attribute_menu.h"
 #include "panels/text_content_menu.h"
 #include "panels/text_entry_edit_menu.h"
-
-#include "model/el_barcode_style.h"
-#include "model/el_text_style.h"
-#include "panel_fixture.h"
 
 #include <QLabel>
 #include <QToolButton>

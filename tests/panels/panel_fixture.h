@@ -10,7 +10,7 @@
 #include <QWidget>
 
 /// Waits for a condition on the event loop, failing the test after two seconds.
-#define ORV_WAIT(condition) \
+#define ORV_WAIT(condition)                                                                                  \
     ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); }, 2000)) << #condition
 
 namespace orv::test {

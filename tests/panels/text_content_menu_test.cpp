@@ -27,7 +27,10 @@ class TextContentMenuTest : public PanelFixture
 protected:
     TextContentMenu* menu() const { return shown<TextContentMenu>(); }
 
-    QToolButton* tool(const char* name) const { return child<QToolButton>(menu(), QString::fromLatin1(name)); }
+    QToolButton* tool(const char* name) const
+    {
+        return child<QToolButton>(menu(), QString::fromLatin1(name));
+    }
 
     /// A text element holding the given parts, selected.
     ElDataPtr textWith(const std::vector<CustomData>& parts)
@@ -40,7 +43,10 @@ protected:
         return place(element);
     }
 
-    static std::vector<CustomData>& parts(const ElDataPtr& element) { return *element->content->current->list; }
+    static std::vector<CustomData>& parts(const ElDataPtr& element)
+    {
+        return *element->content->current->list;
+    }
 
     static QStringList texts(const ElDataPtr& element)
     {
@@ -225,9 +231,8 @@ TEST_F(TextContentMenuTest, SpreadsheetBoundElementRefusesPartsAndImport)
         click(tool(name));
     drain();
     EXPECT_EQ(host.toasts.size(), 4);
-    EXPECT_TRUE(std::ranges::all_of(host.toasts, [](const QString& t) {
-        return t == "-1 toastTemplateIsExcelTypeError";
-    }));
+    EXPECT_TRUE(std::ranges::all_of(
+            host.toasts, [](const QString& t) { return t == "-1 toastTemplateIsExcelTypeError"; }));
     EXPECT_EQ(imports, 0);
     EXPECT_EQ(undoSize(), 0);
 
