@@ -50,28 +50,22 @@ QToolButton* makeChoice(QWidget* parent, const QString& name, const QString& key
 
 DateContentMenu::DateContentMenu(QWidget* parent)
     : PropertyPanel(parent)
-    , m_body(new QWidget(this))
-    , m_now(makeChoice(m_body, QStringLiteral("timeTypeNow"), QStringLiteral("templateEditNowTime")))
-    , m_fixed(makeChoice(m_body, QStringLiteral("timeTypeFixed"), QStringLiteral("templateEditTime")))
-    , m_dateOn(new QCheckBox(m_body))
-    , m_dateFormat(makeChoices(m_body, QStringLiteral("dateFormat"), ElDateStyle::getDateFormatMap()))
-    , m_dateOff(makeOff(m_body, QStringLiteral("dateOff")))
-    , m_timeOn(new QCheckBox(m_body))
-    , m_timePattern(makeChoices(m_body, QStringLiteral("timePattern"), ElDateStyle::getTimeFormatMap()))
-    , m_timeOff(makeOff(m_body, QStringLiteral("timeOff")))
-    , m_setTimeRow(new QWidget(m_body))
+    , m_now(makeChoice(body(), QStringLiteral("timeTypeNow"), QStringLiteral("templateEditNowTime")))
+    , m_fixed(makeChoice(body(), QStringLiteral("timeTypeFixed"), QStringLiteral("templateEditTime")))
+    , m_dateOn(new QCheckBox(body()))
+    , m_dateFormat(makeChoices(body(), QStringLiteral("dateFormat"), ElDateStyle::getDateFormatMap()))
+    , m_dateOff(makeOff(body(), QStringLiteral("dateOff")))
+    , m_timeOn(new QCheckBox(body()))
+    , m_timePattern(makeChoices(body(), QStringLiteral("timePattern"), ElDateStyle::getTimeFormatMap()))
+    , m_timeOff(makeOff(body(), QStringLiteral("timeOff")))
+    , m_setTimeRow(new QWidget(body()))
     , m_setTime(new QDateTimeEdit(m_setTimeRow))
     , m_setTimeText(new QLabel(m_setTimeRow))
 {
     setObjectName(QStringLiteral("dateContentMenu"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 15, 5, 0);
-    outer->addWidget(m_body);
-    auto* column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(buildTitle(QStringLiteral("attribute"), m_body));
+    QVBoxLayout* column = buildColumn(QStringLiteral("attribute"));
 
-    column->addWidget(buildLabel(QStringLiteral("templateEditTimeType"), m_body));
+    column->addWidget(buildLabel(QStringLiteral("templateEditTimeType"), body()));
     auto* kinds = new QHBoxLayout;
     kinds->addWidget(m_now);
     kinds->addWidget(m_fixed);
@@ -80,7 +74,7 @@ DateContentMenu::DateContentMenu(QWidget* parent)
     connect(m_now, &QToolButton::clicked, this, &DateContentMenu::setFollowClock);
     connect(m_fixed, &QToolButton::clicked, this, &DateContentMenu::setFixed);
 
-    column->addWidget(buildLabel(QStringLiteral("templateEditDateTimeType"), m_body));
+    column->addWidget(buildLabel(QStringLiteral("templateEditDateTimeType"), body()));
     const auto addRow = [column](QCheckBox* check, QComboBox* choices, QLabel* off) {
         auto* row = new QHBoxLayout;
         row->addWidget(check);
@@ -128,7 +122,7 @@ void DateContentMenu::refresh(const PanelContext& data)
 {
     keep(data);
     const ElDateStyle* date = style();
-    m_body->setVisible(date != nullptr);
+    body()->setVisible(date != nullptr);
     if (!date)
         return;
     for (QWidget* w : std::initializer_list<QWidget*>{

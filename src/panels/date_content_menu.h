@@ -41,7 +41,6 @@ private:
     /// Applies a change unless `refused`, which shows "toastDateType" instead.
     void apply(bool refused, const std::function<void(ElDateStyle&)>& change);
 
-    QWidget* m_body;
     QToolButton* m_now;
     QToolButton* m_fixed;
     QCheckBox* m_dateOn;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace orv {
 
@@ -12,6 +13,23 @@ std::function<QString(const QString&)>& translator()
     return current;
 }
 } // namespace
+
+PropertyPanel::PropertyPanel(QWidget* parent)
+    : QWidget(parent)
+    , m_body(new QWidget(this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 15, 5, 0);
+    outer->addWidget(m_body);
+}
+
+QVBoxLayout* PropertyPanel::buildColumn(const QString& titleKey)
+{
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildTitle(titleKey, m_body));
+    return column;
+}
 
 QString PropertyPanel::text(const QString& key)
 {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace orv {
 
@@ -17,7 +18,7 @@ class PropertyPanel : public QWidget
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
+    explicit PropertyPanel(QWidget* parent = nullptr);
 
     /// Shows the model again. Called with signals of the controls blocked by the panel itself.
     virtual void refresh(const PanelContext& context) = 0;
@@ -36,8 +37,15 @@ protected:
     /// Keeps the data of the latest refresh for the handlers.
     void keep(const PanelContext& context) { m_context = context; }
 
+    /// What the panel shows; hidden while there is nothing to show.
+    [[nodiscard]] QWidget* body() const { return m_body; }
+
+    /// The body's column, opened by the title row of `titleKey`.
+    QVBoxLayout* buildColumn(const QString& titleKey);
+
 private:
     PanelContext m_context;
+    QWidget* m_body;
 };
 
 } // namespace orv

@@ -49,22 +49,16 @@ std::vector<ValuePair<int>> alignIcons(const char* colour)
 
 TextAttributeMenu::TextAttributeMenu(QWidget* parent)
     : PropertyPanel(parent)
-    , m_body(new QWidget(this))
-    , m_font(new QComboBox(m_body))
-    , m_align(new ImageSingleItemSelector(alignIcons("black"), alignIcons("white"), m_body))
-    , m_size(new CustomFontSizeButton(300, m_body))
-    , m_letterSpacing(new DesktopNumberPicker(0, 30, m_body))
-    , m_lineSpacing(new DesktopNumberPicker(0, 10, m_body))
+    , m_font(new QComboBox(body()))
+    , m_align(new ImageSingleItemSelector(alignIcons("black"), alignIcons("white"), body()))
+    , m_size(new CustomFontSizeButton(300, body()))
+    , m_letterSpacing(new DesktopNumberPicker(0, 30, body()))
+    , m_lineSpacing(new DesktopNumberPicker(0, 10, body()))
 {
     setObjectName(QStringLiteral("textAttributeMenu"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 15, 5, 0);
-    outer->addWidget(m_body);
-    auto* column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(buildTitle(QStringLiteral("toastTemplateText"), m_body));
+    QVBoxLayout* column = buildColumn(QStringLiteral("toastTemplateText"));
 
-    column->addWidget(buildLabel(QStringLiteral("font"), m_body));
+    column->addWidget(buildLabel(QStringLiteral("font"), body()));
     m_font->setObjectName(QStringLiteral("font"));
     m_font->setFixedHeight(34);
     m_font->setModel(new QStandardItemModel(m_font));
@@ -78,10 +72,10 @@ TextAttributeMenu::TextAttributeMenu(QWidget* parent)
             refresh(context());
     });
 
-    column->addWidget(buildLabel(QStringLiteral("templateEditFontType"), m_body));
+    column->addWidget(buildLabel(QStringLiteral("templateEditFontType"), body()));
     auto* toggles = new QHBoxLayout;
     for (std::size_t i = 0; i < std::size(kToggles); ++i) {
-        auto* button = new QToolButton(m_body);
+        auto* button = new QToolButton(body());
         button->setObjectName(QString::fromLatin1(kToggles[i].name));
         button->setCheckable(true);
         button->setFixedSize(27, 27);
@@ -93,18 +87,18 @@ TextAttributeMenu::TextAttributeMenu(QWidget* parent)
     }
     column->addLayout(toggles);
 
-    column->addWidget(buildLabel(QStringLiteral("templateEditFontAlign"), m_body));
+    column->addWidget(buildLabel(QStringLiteral("templateEditFontAlign"), body()));
     m_align->setObjectName(QStringLiteral("textAlign"));
     connect(m_align, &ImageSingleItemSelector::changed, this, [this](int index, int) { applyAlign(index); });
     column->addWidget(m_align);
 
-    column->addWidget(buildLabel(QStringLiteral("templateEditFontSize"), m_body));
+    column->addWidget(buildLabel(QStringLiteral("templateEditFontSize"), body()));
     m_size->setObjectName(QStringLiteral("fontSize"));
     connect(m_size, &CustomFontSizeButton::sizeTyped, this, &TextAttributeMenu::applySize);
     connect(m_size, &CustomFontSizeButton::presetChosen, this, &TextAttributeMenu::applySize);
     column->addWidget(m_size);
 
-    column->addWidget(buildLabel(QStringLiteral("templateEditFontSpace"), m_body));
+    column->addWidget(buildLabel(QStringLiteral("templateEditFontSpace"), body()));
     m_letterSpacing->setObjectName(QStringLiteral("letterSpacing"));
     m_letterSpacing->setFixedSize(300, 32);
     connect(m_letterSpacing,
@@ -113,7 +107,7 @@ TextAttributeMenu::TextAttributeMenu(QWidget* parent)
             &TextAttributeMenu::applyLetterSpacing);
     column->addWidget(m_letterSpacing);
 
-    column->addWidget(buildLabel(QStringLiteral("templateEditFontLine"), m_body));
+    column->addWidget(buildLabel(QStringLiteral("templateEditFontLine"), body()));
     m_lineSpacing->setObjectName(QStringLiteral("lineSpacing"));
     m_lineSpacing->setFixedSize(300, 32);
     connect(m_lineSpacing, &DesktopNumberPicker::valueChanged, this, &TextAttributeMenu::applyLineSpacing);
@@ -177,7 +171,7 @@ void TextAttributeMenu::refresh(const PanelContext& data)
     keep(data);
     const Target now = target();
     ElTextStyle* style = styleOf(now.shown);
-    m_body->setVisible(style != nullptr);
+    body()->setVisible(style != nullptr);
     if (!style)
         return;
     if (AppFonts::instance().fonts().size() <= 1 && !m_fontsAsked) {

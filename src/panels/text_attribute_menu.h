@@ -56,7 +56,6 @@ private:
     /// The change on every cell of a table, else on the element, as one step.
     void applyAll(const PanelEdit::StyleChange& change);
 
-    QWidget* m_body;
     QComboBox* m_font;
     std::vector<QToolButton*> m_toggles;
     ImageSingleItemSelector* m_align;

@@ -80,25 +80,19 @@ std::vector<CustomData>& partsList(ElData& target)
 TextContentMenu::TextContentMenu(QWidget* parent)
     : PropertyPanel(parent)
     , m_addText(nullptr)
-    , m_body(new QWidget(this))
 {
     setObjectName(QStringLiteral("textContentMenu"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 15, 5, 0);
-    outer->addWidget(m_body);
-    auto* column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(buildTitle(QStringLiteral("content"), m_body));
+    QVBoxLayout* column = buildColumn(QStringLiteral("content"));
 
     auto* tools = new QHBoxLayout;
     tools->setSpacing(30);
-    m_addText = makeTool(m_body, QStringLiteral("addText"), QStringLiteral("ico_operation_insert_text"));
+    m_addText = makeTool(body(), QStringLiteral("addText"), QStringLiteral("ico_operation_insert_text"));
     m_addSerial = makeTool(
-            m_body, QStringLiteral("addSerialNumber"), QStringLiteral("ico_operation_insert_serial"));
+            body(), QStringLiteral("addSerialNumber"), QStringLiteral("ico_operation_insert_serial"));
     m_addQuote =
-            makeTool(m_body, QStringLiteral("addCitation"), QStringLiteral("ico_operation_insert_union"));
+            makeTool(body(), QStringLiteral("addCitation"), QStringLiteral("ico_operation_insert_union"));
     m_importExcel =
-            makeTool(m_body, QStringLiteral("importExcel"), QStringLiteral("ico_operation_insert_excel"));
+            makeTool(body(), QStringLiteral("importExcel"), QStringLiteral("ico_operation_insert_excel"));
     for (QToolButton* tool : {m_addText, m_addSerial, m_addQuote, m_importExcel})
         tools->addWidget(tool);
     tools->addStretch();
@@ -108,11 +102,11 @@ TextContentMenu::TextContentMenu(QWidget* parent)
     connect(m_addQuote, &QToolButton::clicked, this, &TextContentMenu::addQuote);
     connect(m_importExcel, &QToolButton::clicked, this, &TextContentMenu::importExcel);
 
-    m_fixedText = makeEditor(m_body, QStringLiteral("fixedText"));
-    m_quoteText = makeEditor(m_body, QStringLiteral("quoteText"));
+    m_fixedText = makeEditor(body(), QStringLiteral("fixedText"));
+    m_quoteText = makeEditor(body(), QStringLiteral("quoteText"));
     m_quoteText->setReadOnly(true);
     m_quoteText->setStyleSheet(QStringLiteral("color:#999999;"));
-    m_serialStart = new QLineEdit(m_body);
+    m_serialStart = new QLineEdit(body());
     m_serialStart->setObjectName(QStringLiteral("serialStart"));
     m_serialStart->setMaxLength(19);
     m_serialStart->setValidator(
@@ -126,7 +120,7 @@ TextContentMenu::TextContentMenu(QWidget* parent)
     connect(m_fixedText, &QPlainTextEdit::textChanged, this, &TextContentMenu::onFixedTextEdited);
     connect(m_serialStart, &QLineEdit::textEdited, this, &TextContentMenu::onSerialStartEdited);
 
-    m_list = new QScrollArea(m_body);
+    m_list = new QScrollArea(body());
     m_list->setObjectName(QStringLiteral("partsList"));
     m_list->setMaximumHeight(150);
     m_list->setWidgetResizable(true);
@@ -139,7 +133,7 @@ TextContentMenu::TextContentMenu(QWidget* parent)
     m_list->setWidget(m_rowsHolder);
     column->addWidget(m_list);
 
-    m_serialCode = new SerialCode(m_body);
+    m_serialCode = new SerialCode(body());
     column->addWidget(m_serialCode);
 
     m_debounce.setSingleShot(true);
@@ -191,12 +185,12 @@ void TextContentMenu::refresh(const PanelContext& data)
 {
     keep(data);
     const ElDataPtr shown = target();
-    m_body->setVisible(shown != nullptr);
+    body()->setVisible(shown != nullptr);
     if (!shown)
         return;
     const std::vector<CustomData> list = parts();
     if (list.empty()) {
-        m_body->setVisible(false);
+        body()->setVisible(false);
         return;
     }
     if (m_index >= static_cast<int>(list.size()))

@@ -79,7 +79,6 @@ private:
     /// The current part index the rows were made for.
     int m_rowsIndex = -1;
     SerialCode* m_serialCode;
-    QWidget* m_body;
     QTimer m_debounce;
     std::vector<Subscription> m_subscriptions;
 };

@@ -13,17 +13,11 @@ namespace orv {
 
 TextEntryEditMenu::TextEntryEditMenu(QWidget* parent)
     : PropertyPanel(parent)
-    , m_body(new QWidget(this))
-    , m_start(new QLineEdit(m_body))
-    , m_serialCode(new SerialCode(m_body))
+    , m_start(new QLineEdit(body()))
+    , m_serialCode(new SerialCode(body()))
 {
     setObjectName(QStringLiteral("textEntryEditMenu"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 15, 5, 0);
-    outer->addWidget(m_body);
-    auto* column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(buildTitle(QStringLiteral("content"), m_body));
+    QVBoxLayout* column = buildColumn(QStringLiteral("content"));
     column->addSpacing(15);
     m_start->setObjectName(QStringLiteral("entrySerialStart"));
     m_start->setMaxLength(19);
@@ -33,7 +27,7 @@ TextEntryEditMenu::TextEntryEditMenu(QWidget* parent)
     column->addSpacing(10);
     column->addWidget(m_serialCode);
     connect(m_start, &QLineEdit::textEdited, this, &TextEntryEditMenu::onStartEdited);
-    m_body->hide();
+    body()->hide();
 
     EventBus& bus = EventBusExt::getDefault();
     m_subscriptions.push_back(
@@ -70,7 +64,7 @@ void TextEntryEditMenu::refresh(const PanelContext& data)
 {
     keep(data);
     const CustomData* serial = part();
-    m_body->setVisible(serial != nullptr);
+    body()->setVisible(serial != nullptr);
     if (!serial)
         return;
     if (!m_start->hasFocus())

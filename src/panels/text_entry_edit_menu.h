@@ -35,7 +35,6 @@ private:
     [[nodiscard]] int partIndex() const;
 
     std::optional<qint64> m_partId;
-    QWidget* m_body;
     QLineEdit* m_start;
     SerialCode* m_serialCode;
     std::vector<Subscription> m_subscriptions;
