@@ -121,3 +121,28 @@ void BM_Paste100Into500(benchmark::State& state)
 BENCHMARK(BM_Paste100Into500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// Undoing a paste of all 500, with the delivery of the events it posts (the tab counts its data pages again).
+void BM_UndoPaste500WithEvents(benchmark::State& state)
+{
+    auto session = session500();
+    session->selectAll();
+    session->copySelection();
+    orv::EventBusExt::getDefault().drain();
+    for (auto _ : state) {
+        state.PauseTiming();
+        session->selectAll();
+        session->copySelection();
+        session->paste();
+        orv::EventBusExt::getDefault().drain();
+        state.ResumeTiming();
+        (void)session->undo();
+        orv::EventBusExt::getDefault().drain();
+    }
+}
+
+BENCHMARK(BM_UndoPaste500WithEvents)->Unit(benchmark::kMicrosecond);
+
+} // namespace

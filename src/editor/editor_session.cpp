@@ -7,6 +7,7 @@
 #include "editor/editor_clipboard.h"
 #include "editor/style_actions.h"
 #include "editor/table_actions.h"
+#include "model/el_background_style.h"
 #include "model/el_barcode_style.h"
 #include "model/el_line_segment_style.h"
 #include "model/el_qr_code_style.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr double kDefaultWindowWidth = 1280;
 constexpr double kDefaultWindowHeight = 720;
 constexpr int kSaveDelayMs = 20;
+constexpr int kStyleCheckDelayMs = 300;
 
 void post(auto record)
 {
@@ -192,10 +194,9 @@ EditorSession::~EditorSession()
 template <typename T>
 void EditorSession::listen(void (EditorSession::*handler)(const T&))
 {
-    m_subscriptions.push_back(EventBusExt::getDefault().on<T>([this, handler](const T& event) {
-        activate();
-        (this->*handler)(event);
-    }));
+    // Handlers that measure make the scale theirs; an event for another tab leaves it alone.
+    m_subscriptions.push_back(
+            EventBusExt::getDefault().on<T>([this, handler](const T& event) { (this->*handler)(event); }));
 }
 
 void EditorSession::subscribe()
@@ -277,12 +278,24 @@ void EditorSession::layoutWindow(const QSizeF& windowSize)
             continue;
         }
         rescaleElement(element, oldOrigin, ratio, m_origin);
+        if (auto* background = element.styleAs<ElBackgroundStyle>())
+            background->labelSize = m_labelSize;
         if ((element.type == ElementType::Text || element.type == ElementType::Date)
             && !element.content->isEmpty())
             refitBox(element);
     }
     emit geometryChanged();
     emit changed();
+}
+
+void EditorSession::setZoom(double zoom)
+{
+    m_zoom = std::isfinite(zoom) && zoom > 0 ? zoom : 1;
+    if (m_editElement) {
+        activate();
+        ElData::setElTextEntrySize(*m_editElement, m_zoom);
+        emit changed();
+    }
 }
 
 void EditorSession::activate() const
@@ -347,6 +360,10 @@ void EditorSession::load()
         const auto canvas = ElData::background(canvasSize(), m_labelSize, page.shapeType, 0, 0);
         m_elements->insert(m_elements->begin(), label);
         m_elements->insert(m_elements->begin(), canvas);
+    }
+    if (!m_loaded) {
+        // The warning comes once the page is on screen, as the first open's last step.
+        QTimer::singleShot(kStyleCheckDelayMs, this, &EditorSession::checkStyleVersions);
     }
     m_loaded = true;
     recountDataPages();
@@ -446,19 +463,41 @@ bool EditorSession::switchDataPage(int page)
 {
     if (!(page == 1 || (page > 1 && page <= m_pageCount)))
         return false;
-    activate();
+    const bool moved = page != m_pageIndex;
     m_pageIndex = page;
+    applyDataPage(moved);
+    return true;
+}
+
+bool EditorSession::goToDataPage(int page)
+{
+    const int before = m_pageIndex;
+    if (page == before)
+        return false;
+    m_singleSelectMode = true;
+    if (!switchDataPage(page))
+        return false;
+    push(std::make_unique<PageChangeAction>(m_set->id, before, page));
+    postPageIndex();
+    return true;
+}
+
+void EditorSession::applyDataPage(bool measure)
+{
+    activate();
     showPage();
-    // Every measured box follows the page: texts wrap anew and codes encode the page's own data.
-    for (const auto& element : *m_elements) {
-        if (element->type == ElementType::Barcode)
-            ElWidget::setElBarCodeWidgetSize(*element);
-        else
-            refitBox(*element, element->type == ElementType::QR);
+    // Every measured box follows the page: texts wrap anew and codes encode the page's own data. The
+    // same page shows the same contents, so its boxes stand.
+    if (measure) {
+        for (const auto& element : *m_elements) {
+            if (element->type == ElementType::Barcode)
+                ElWidget::setElBarCodeWidgetSize(*element);
+            else
+                refitBox(*element, element->type == ElementType::QR);
+        }
     }
     select(nullptr);
     emit changed();
-    return true;
 }
 
 void EditorSession::postPageIndex()
@@ -981,6 +1020,7 @@ void EditorSession::recordScale(qint64 elementId, const ElementBox& before, cons
     if (found == m_selection->end())
         return;
     push(std::make_unique<ScaleAction>(*found, before, after));
+    activate();
     TemplateUtils::updateTextAndSerialAll(*m_elements);
 }
 
@@ -1088,19 +1128,37 @@ void EditorSession::commitInlineEdit(const ElDataPtr& element, const ElContent& 
 {
     if (!element)
         return;
-    const bool open = element == m_editedElement;
-    editContent(element, [&newContent](ElData& target) {
-        ElContent copy = snapshotContents(newContent);
-        target.content->contents = std::move(copy.contents);
-        target.content->current = std::move(copy.current);
-        if (!target.content->contents.empty())
-            target.content->setPageIndex(target.content->pageIndex);
-    });
+    activate();
+    // An open editor shares the element's contents, so what it typed is already there: the step starts
+    // from the contents the editor opened with.
+    const bool open = element == m_editedElement && m_inlineBefore;
+    const ElContent before = open ? m_inlineBefore->contents : snapshotContents(*element->content);
+    const ElementBox boxBefore = open ? m_inlineBefore->box : ElementBox::of(*element);
+    const auto sourceBefore = open ? m_inlineBefore->sourceType : element->state->sourceType;
+    ElContent copy = snapshotContents(newContent);
+    element->content->contents = std::move(copy.contents);
+    element->content->current = std::move(copy.current);
+    if (!element->content->contents.empty())
+        element->content->setPageIndex(element->content->pageIndex);
+    if (element->type != ElementType::TableCell)
+        refitBox(*element, true);
+    if (!sameContents(before, *element->content)) {
+        push(std::make_unique<ContentAction>(element,
+                                             before,
+                                             *element->content,
+                                             boxBefore,
+                                             ElementBox::of(*element),
+                                             sourceBefore,
+                                             element->state->sourceType));
+        post(RefreshPageEvent{});
+    }
     // Recorded now; closing the editor must not record it again.
-    if (open && m_inlineBefore) {
+    if (open) {
         m_inlineBefore->contents = snapshotContents(*element->content);
         m_inlineBefore->box = ElementBox::of(*element);
+        m_inlineBefore->sourceType = element->state->sourceType;
     }
+    emit changed();
 }
 
 // Insertion and dialogs.
@@ -1265,7 +1323,7 @@ void EditorSession::importExcelInto(const ElDataPtr& element)
     }
     QPointer<EditorSession> self(this);
     m_host->importSpreadsheet(request, [self, element](std::vector<SpreadsheetColumn> columns) {
-        if (!self || columns.empty())
+        if (!self || columns.empty() || columns.front().contents.empty())
             return;
         // An inline editor shares its contents with the element it edits; the step is the element's.
         const bool inEditor = element->type == ElementType::TextEntry;
@@ -1321,44 +1379,52 @@ void EditorSession::showQuoteDialog(const ElDataPtr& element, const CustomData& 
         return;
     m_rulersVisible = false;
     QPointer<EditorSession> self(this);
-    m_host->chooseQuote(*m_elements,
-                        target,
-                        part.content,
-                        [self, element, target, part, isNew](std::optional<QuoteChoice> choice) {
-                            if (!self)
-                                return;
-                            self->m_rulersVisible = true;
-                            self->activate();
-                            auto& current = target->content->current;
-                            if (current) {
-                                if (!current->list)
-                                    current->list = std::vector<CustomData>{};
-                                auto& parts = *current->list;
-                                const auto found = std::ranges::find(parts, part);
-                                if (found != parts.end()) {
-                                    if (choice && (isNew || !choice->ids.isEmpty())) {
-                                        found->content = choice->ids;
-                                        found->changeContent = choice->texts;
-                                    } else if (choice || isNew) {
-                                        parts.erase(found);
-                                    }
-                                    if (auto* text = element->styleAs<ElTextStyle>())
-                                        text->paragraph.value.reset();
-                                    self->m_panelRefreshRequested = true;
-                                    self->select(element);
-                                } else if (choice && isNew) {
-                                    CustomData added = part;
-                                    if (!choice->ids.isEmpty()) {
-                                        added.content = choice->ids;
-                                        added.changeContent = choice->texts;
-                                    }
-                                    parts.push_back(added);
-                                }
-                            }
-                            TemplateUtils::updateTextAndSerialAll(*self->m_elements, true, true);
-                            post(RefreshElementContentEvent{});
-                            emit self->changed();
-                        });
+    m_host->chooseQuote(
+            *m_elements,
+            target,
+            part.content,
+            [self, element, target, part, isNew](std::optional<QuoteChoice> choice) {
+                if (!self)
+                    return;
+                self->m_rulersVisible = true;
+                self->activate();
+                const ElContent before = snapshotContents(*target->content);
+                const ElementBox boxBefore = ElementBox::of(*target);
+                auto& current = target->content->current;
+                if (current) {
+                    if (!current->list)
+                        current->list = std::vector<CustomData>{};
+                    auto& parts = *current->list;
+                    const auto found = std::ranges::find(parts, part);
+                    if (found != parts.end()) {
+                        if (choice && (isNew || !choice->ids.isEmpty())) {
+                            found->content = choice->ids;
+                            found->changeContent = choice->texts;
+                        } else if (choice || isNew) {
+                            parts.erase(found);
+                        }
+                        if (auto* text = element->styleAs<ElTextStyle>())
+                            text->paragraph.value.reset();
+                        self->m_panelRefreshRequested = true;
+                        self->select(element);
+                    } else if (choice && isNew) {
+                        CustomData added = part;
+                        if (!choice->ids.isEmpty()) {
+                            added.content = choice->ids;
+                            added.changeContent = choice->texts;
+                        }
+                        parts.push_back(added);
+                    }
+                }
+                TemplateUtils::updateTextAndSerialAll(*self->m_elements, true, true);
+                // A chosen quote is an edit of the contents like any other: one step.
+                if (choice && !sameContents(before, *target->content)) {
+                    self->push(std::make_unique<ContentAction>(
+                            target, before, *target->content, boxBefore, ElementBox::of(*target)));
+                }
+                post(RefreshElementContentEvent{});
+                emit self->changed();
+            });
 }
 
 // Saving.
@@ -1697,8 +1763,11 @@ void EditorSession::onExcelPage(const ExcelPageEvent& event)
 {
     if (event.setId != m_set->id)
         return;
+    const int before = m_pageIndex;
     recountDataPages(true);
-    switchDataPage(event.page);
+    if (event.page == 1 || (event.page > 1 && event.page <= m_pageCount))
+        m_pageIndex = event.page;
+    applyDataPage(m_pageIndex != before);
     postPageIndex();
 }
 

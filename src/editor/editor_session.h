@@ -81,8 +81,8 @@ public:
 
     [[nodiscard]] double fittedZoom() const { return m_fittedZoom; }
 
-    /// The zoom the canvas shows the page at; the inline editor is sized for it.
-    void setZoom(double zoom) { m_zoom = zoom > 0 ? zoom : 1; }
+    /// The zoom the canvas shows the page at; an open inline editor is measured again for it.
+    void setZoom(double zoom);
 
     [[nodiscard]] double zoom() const { return m_zoom; }
 
@@ -119,6 +119,8 @@ public:
     void recountDataPages(bool fromScratch = false);
     /// Shows data page `page` (from 1) and measures the boxes again; an unknown page changes nothing.
     bool switchDataPage(int page);
+    /// The data-page switcher of the editing page: shows the page and records the switch as one step.
+    bool goToDataPage(int page);
 
     // Selection.
 
@@ -304,6 +306,7 @@ private:
     void postMenu();
     void postPageIndex();
     void showPage();
+    void applyDataPage(bool measure);
     [[nodiscard]] bool selectionHolds(qint64 id) const;
     [[nodiscard]] ElDataPtr makeCopy(const ElData& source, int index);
     void refillClipboard(const std::vector<ElDataPtr>& elements);

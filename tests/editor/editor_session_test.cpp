@@ -405,6 +405,19 @@ TEST_F(EditorSessionTest, DataPagesSwitchTheShownContentsAndMeasureCodesAgain)
     EXPECT_FALSE(session->switchDataPage(4));
     EXPECT_EQ(session->pageIndex(), 2);
 
+    // The page switcher records its switches: undo goes back to the page before.
+    ASSERT_TRUE(session->goToDataPage(3));
+    EXPECT_EQ(qr->content->current->content, QStringLiteral("3"));
+    session->undo();
+    drain();
+    EXPECT_EQ(session->pageIndex(), 2);
+    session->redo();
+    drain();
+    EXPECT_EQ(session->pageIndex(), 3);
+    session->undo();
+    drain();
+    EXPECT_EQ(session->pageIndex(), 2);
+
     // Undoing the import removes the only contents with pages; the recount brings the tab back to one page.
     session->undo();
     drain();
@@ -500,13 +513,23 @@ TEST_F(EditorSessionTest, CommitInlineEditRecordsOnceAndClosingDoesNotRecordAgai
 {
     auto session = openSession(newSet(20));
     auto text = session->addElementAt(ElementType::Text, 100, 100);
+    const QString original = text->content->current->getDisplayContent();
     session->beginInlineEdit(text, 8);
     const int depth = session->actionStack().size();
-    ElContent typed(Content(QStringLiteral("hello")));
-    session->commitInlineEdit(text, typed);
+    // The editor typed into the shared contents, then hands them over when it closes.
+    session->inlineEditor()->content->current->list->front().content = QStringLiteral("hello");
+    session->commitInlineEdit(text, *session->inlineEditor()->content);
     EXPECT_EQ(text->content->current->getDisplayContent(), QStringLiteral("hello"));
     session->endInlineEdit();
     EXPECT_EQ(session->actionStack().size(), depth + 1);
+    session->undo();
+    EXPECT_EQ(text->content->current->getDisplayContent(), original);
+
+    // Without an open editor the given contents replace the element's.
+    session->commitInlineEdit(text, ElContent(Content(QStringLiteral("again"))));
+    EXPECT_EQ(text->content->current->getDisplayContent(), QStringLiteral("again"));
+    EXPECT_EQ(session->actionStack().size(), depth + 1);
+    EXPECT_TRUE(session->actionStack().canUndo());
 }
 
 TEST_F(EditorSessionTest, AddModeInsertsOneSelectedElement)
@@ -546,11 +569,16 @@ TEST_F(EditorSessionTest, QuoteDialogCancelRemovesANewPartOnly)
     session->showQuoteDialog(text, kept, false); // cancelled while editing an existing part
     EXPECT_EQ(text->content->current->list->size(), 2u);
 
-    host.quotes.push_back(QuoteChoice{QString::number(source->id), QStringLiteral("ignored")});
+    // Choosing another element is one undoable step; the shown text follows the quoted element.
+    auto other = session->addElementAt(ElementType::Text, 100, 180);
+    other->content->setContent(Content(QStringLiteral("OTHER")));
+    const int depth = session->actionStack().size();
+    host.quotes.push_back(QuoteChoice{QString::number(other->id), QStringLiteral("ignored")});
     session->showQuoteDialog(text, kept, false);
-    source->content->setContent(Content(QStringLiteral("SRC")));
-    TemplateUtils::updateTextAndSerialAll(session->elements());
-    EXPECT_EQ(text->content->current->list->back().changeContent, QStringLiteral("SRC"));
+    EXPECT_EQ(session->actionStack().size(), depth + 1);
+    EXPECT_EQ(text->content->current->list->back().changeContent, QStringLiteral("OTHER"));
+    session->undo();
+    EXPECT_EQ(text->content->current->list->back().content, QString::number(source->id));
 }
 
 TEST_F(EditorSessionTest, FilteredEventsAndTheirConditions)

@@ -1,6 +1,7 @@
 #include "editor/element_actions.h"
 
 #include "base/template_utils_display.h"
+#include "base/time_utils.h"
 #include "editor/style_actions.h"
 #include "editor/table_actions.h"
 #include "editor_fixture.h"
@@ -50,6 +51,8 @@ ElDataPtr barcodeAt(EditorSession& session, int rotation, int type = ElBarcodeSt
 
 TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit)
 {
+    // A date that follows the clock takes the time whenever it is stored; a still clock keeps it equal.
+    TimeUtils::ScopedClock clock(1'800'000'000'000'000);
     const QPointF at(30, 30);
     const std::vector<EditCase> cases = {
             {"text font size",
@@ -80,6 +83,21 @@ TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit
              },
              [](EditorSession& s, const ElDataPtr& e) {
                  s.editStyle(e, [](ElData& d) { d.styleAs<ElBarcodeStyle>()->drawIsbn = true; });
+             }},
+            {"ITF-14 border",
+             [](EditorSession& s) {
+                 auto e = barcodeAt(s, 270, 20);
+                 s.editContent(e, [](ElData& d) {
+                     d.content->setContent(Content(QStringLiteral("1234567890123")));
+                 });
+                 return e;
+             },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 s.editStyle(e, [](ElData& d) {
+                     auto* style = d.styleAs<ElBarcodeStyle>();
+                     style->itfType = 1;
+                     style->borderWidth = 12;
+                 });
              }},
             {"barcode bar width",
              [](EditorSession& s) { return barcodeAt(s, 180); },

@@ -306,6 +306,34 @@ TEST_F(TemplateDbHelperTest, SaveReplacesTheRowAndAFailedSaveKeepsTheOldOne)
     EXPECT_EQ(wait(db.remove(7)), 0);
 }
 
+TEST_F(TemplateDbHelperTest, SavingAnEditedSetKeepsTheStoredPrintCount)
+{
+    TemplateDbHelper& db = open();
+    TemplateFile entry = set(9);
+    entry.tm_count = 3;
+    // A new entry takes the count it brings.
+    const auto first = wait(db.saveEdited(entry));
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first->tm_count, 3);
+    // The print page counts 40 more while the editor still holds 3.
+    ASSERT_TRUE(wait(db.updateByPrintCount(9, 43)).ok());
+    entry.name = QStringLiteral("Edited");
+    const auto saved = wait(db.saveEdited(entry));
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(saved->tm_count, 43);
+    const auto stored = valueOf(db.getTemplateSetById(9));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("Edited"));
+    EXPECT_EQ(stored->tm_count, 43);
+
+    ASSERT_TRUE(raw()->execute(QStringLiteral("create trigger refuse before insert on table_templateSet "
+                                              "begin select raise(abort, 'refused'); end"))
+                        .ok());
+    entry.name = QStringLiteral("Lost");
+    EXPECT_FALSE(wait(db.saveEdited(entry)).ok());
+    EXPECT_EQ(valueOf(db.getTemplateSetById(9))->name, QStringLiteral("Edited"));
+}
+
 TEST_F(TemplateDbHelperTest, SharedSetsAreKeptApartByShareType)
 {
     TemplateDbHelper& db = open();
