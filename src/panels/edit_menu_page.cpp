@@ -158,7 +158,7 @@ QWidget* EditMenuPage::page(PanelList list)
     column->setSpacing(0);
     std::vector<PropertyPanel*> panels = makePanels(list, holder);
     for (PropertyPanel* panel : panels)
-        column->addWidget(panel, 0, Qt::AlignLeft);
+        column->addWidget(panel);
     column->addStretch();
     m_stack->addWidget(holder);
     m_pages.emplace(list, std::make_pair(holder, std::move(panels)));

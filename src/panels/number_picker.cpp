@@ -348,7 +348,9 @@ CustomFontSizeButton::CustomFontSizeButton(int width, QWidget* parent)
     , m_field(makeField(this, QStringLiteral("[0-9]*"), 4))
     , m_arrow(makeArrow(this, QStringLiteral("presets"), Qt::DownArrow))
 {
-    setFixedSize(width, 34);
+    // At most `width`: a panel narrower than that keeps the box inside it.
+    setMaximumWidth(width);
+    setFixedHeight(34);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

@@ -43,7 +43,8 @@ DesktopNumberPicker* makePicker(QWidget* parent, const QString& name, int min, i
 {
     auto* picker = new DesktopNumberPicker(min, max, parent);
     picker->setObjectName(name);
-    picker->setFixedSize(300, height);
+    picker->setMaximumWidth(300);
+    picker->setFixedHeight(height);
     return picker;
 }
 
@@ -75,7 +76,8 @@ SerialCode::SerialCode(QWidget* parent)
     column->addWidget(m_digits);
     column->addWidget(PropertyPanel::buildLabel(QStringLiteral("previewChange"), this));
     m_preview->setObjectName(QStringLiteral("serialPreview"));
-    m_preview->setFixedWidth(300);
+    m_preview->setMaximumWidth(300);
+    m_preview->setMinimumWidth(0);
     m_preview->setStyleSheet(QStringLiteral("background:white;padding:4px;"));
     column->addWidget(m_preview);
 
@@ -133,7 +135,9 @@ void SerialCode::refresh()
     m_step->setValue(static_cast<int>(serial->transNum.value_or(1)));
     m_digits->setValue(serial->length.value_or(1));
     const QString preview = previewText();
-    m_preview->setText(m_preview->fontMetrics().elidedText(preview, Qt::ElideRight, m_preview->width() - 8));
+    // Until the label is laid out, the room of a panel in the column.
+    const int room = m_preview->isVisible() && m_preview->width() > 0 ? m_preview->width() - 8 : 270;
+    m_preview->setText(m_preview->fontMetrics().elidedText(preview, Qt::ElideRight, room));
     m_preview->setToolTip(preview);
 }
 

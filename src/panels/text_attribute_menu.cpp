@@ -16,6 +16,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// Resources of a static library are registered by hand, from the global namespace.
+static void initPanelResources()
+{
+    Q_INIT_RESOURCE(panels);
+}
+
 namespace orv {
 
 namespace {
@@ -41,7 +47,7 @@ std::vector<ValuePair<int>> alignIcons(const char* colour)
     std::vector<ValuePair<int>> icons;
     const char* names[] = {"left", "center", "right"};
     for (int i = 0; i < 3; ++i)
-        icons.push_back({QStringLiteral(":/images/ico_custom_align_%1_%2.png").arg(names[i], colour), i});
+        icons.push_back({QStringLiteral(":/images/ico_custom_align_%1_%2.svg").arg(names[i], colour), i});
     return icons;
 }
 
@@ -55,6 +61,7 @@ TextAttributeMenu::TextAttributeMenu(QWidget* parent)
     , m_letterSpacing(new DesktopNumberPicker(0, 30, body()))
     , m_lineSpacing(new DesktopNumberPicker(0, 10, body()))
 {
+    initPanelResources();
     setObjectName(QStringLiteral("textAttributeMenu"));
     QVBoxLayout* column = buildColumn(QStringLiteral("toastTemplateText"));
 
@@ -100,7 +107,8 @@ TextAttributeMenu::TextAttributeMenu(QWidget* parent)
 
     column->addWidget(buildLabel(QStringLiteral("templateEditFontSpace"), body()));
     m_letterSpacing->setObjectName(QStringLiteral("letterSpacing"));
-    m_letterSpacing->setFixedSize(300, 32);
+    m_letterSpacing->setMaximumWidth(300);
+    m_letterSpacing->setFixedHeight(32);
     connect(m_letterSpacing,
             &DesktopNumberPicker::valueChanged,
             this,
@@ -109,7 +117,8 @@ TextAttributeMenu::TextAttributeMenu(QWidget* parent)
 
     column->addWidget(buildLabel(QStringLiteral("templateEditFontLine"), body()));
     m_lineSpacing->setObjectName(QStringLiteral("lineSpacing"));
-    m_lineSpacing->setFixedSize(300, 32);
+    m_lineSpacing->setMaximumWidth(300);
+    m_lineSpacing->setFixedHeight(32);
     connect(m_lineSpacing, &DesktopNumberPicker::valueChanged, this, &TextAttributeMenu::applyLineSpacing);
     column->addWidget(m_lineSpacing);
     fillFonts();
