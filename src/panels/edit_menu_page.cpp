@@ -47,7 +47,7 @@ QWidget* makeHints(QWidget* parent)
 
 EditMenuPage::EditMenuPage(EditorSession& session, EditorHost& host, QWidget* parent)
     : QScrollArea(parent)
-    , m_session(session)
+    , m_session(&session)
     , m_host(host)
     , m_stack(new QStackedWidget(this))
     , m_hints(makeHints(m_stack))
@@ -69,16 +69,29 @@ EditMenuPage::EditMenuPage(EditorSession& session, EditorHost& host, QWidget* pa
     connect(&session, &EditorSession::selectionChanged, this, &EditMenuPage::scheduleRebuild);
     connect(&session, &EditorSession::changed, this, &EditMenuPage::scheduleRebuild);
     connect(&session, &EditorSession::undoStateChanged, this, &EditMenuPage::scheduleRebuild);
-    subscribe();
+    connect(&session, &QObject::destroyed, this, &EditMenuPage::onSessionGone);
+    subscribe(session.setId());
     rebuild();
 }
 
 EditMenuPage::~EditMenuPage() = default;
 
-void EditMenuPage::subscribe()
+void EditMenuPage::onSessionGone()
+{
+    m_subscriptions.clear();
+    m_context = {};
+    for (auto& [list, entry] : m_pages) {
+        for (PropertyPanel* panel : entry.second)
+            panel->refresh(m_context);
+    }
+    m_shown = Shown::Empty;
+    m_shownList.reset();
+    m_stack->setCurrentWidget(m_empty);
+}
+
+void EditMenuPage::subscribe(qint64 setId)
 {
     EventBus& bus = EventBusExt::getDefault();
-    const qint64 setId = m_session.setId();
     m_subscriptions.push_back(bus.on<DoubleClickEvent>([this, setId](const DoubleClickEvent& e) {
         if (e.setId == setId) {
             m_currentElement = e.element;
@@ -186,10 +199,12 @@ void EditMenuPage::scheduleRebuild()
 void EditMenuPage::rebuild()
 {
     m_rebuildPending = false;
+    if (!m_session)
+        return;
     // Every refresh below reads the model afresh, so a pending request of the canvas is answered here.
-    m_session.takePanelRefresh();
-    const SelectionList selection = m_session.selectionList();
-    m_context.session = &m_session;
+    m_session->takePanelRefresh();
+    const SelectionList selection = m_session->selectionList();
+    m_context.session = m_session.data();
     m_context.host = &m_host;
     m_context.selection = selection;
     m_context.atMostOneSelected = selection->size() <= 1;

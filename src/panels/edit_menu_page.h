@@ -3,6 +3,7 @@
 #include "base/event_bus.h"
 #include "panels/panel_context.h"
 
+#include <QPointer>
 #include <QScrollArea>
 
 #include <map>
@@ -86,9 +87,11 @@ protected:
 
 private:
     QWidget* page(PanelList list);
-    void subscribe();
+    void subscribe(qint64 setId);
+    void onSessionGone();
 
-    EditorSession& m_session;
+    /// Null once the session is gone; the column then shows nothing and changes nothing.
+    QPointer<EditorSession> m_session;
     EditorHost& m_host;
     QStackedWidget* m_stack;
     QWidget* m_hints;

@@ -108,5 +108,17 @@ TEST_F(EditMenuPageTest, OnePanelChangeIsOneUndoStepAndUndoIsOffered)
     ORV_WAIT(child<QToolButton>(shown<TextAttributeMenu>(), QStringLiteral("bold"))->isChecked());
 }
 
+TEST_F(EditMenuPageTest, ColumnOutlivingItsSessionShowsNothingAndSurvivesEvents)
+{
+    place(ElData::text(20, 20));
+    session.reset();
+    EXPECT_EQ(page->shown(), EditMenuPage::Shown::Empty);
+    EventBusExt::getDefault().fire(RefreshPageEvent{});
+    EventBusExt::getDefault().fire(SetSnContentLengthEvent{});
+    drain();
+    page->rebuild();
+    EXPECT_EQ(page->shown(), EditMenuPage::Shown::Empty);
+}
+
 } // namespace
 } // namespace orv::test

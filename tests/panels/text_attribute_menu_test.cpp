@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QStandardItemModel>
 #include <QToolButton>
 
 namespace orv::test {
@@ -105,6 +106,13 @@ TEST_F(TextAttributeMenuTest, FontGoesToTheFirstSelectedCellOnly)
     tableWithCells(cells);
     auto* font = child<QComboBox>(menu(), "font");
     ASSERT_GT(font->count(), 2);
+    // The list opens with a header that cannot be chosen; each font is drawn in its own family.
+    const auto* fonts = qobject_cast<QStandardItemModel*>(font->model());
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_FALSE(fonts->item(0)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(fonts->item(1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(fonts->item(1)->data(Qt::FontRole).isValid());
+    EXPECT_EQ(font->currentText(), fonts->item(1)->text());
     font->setFocus();
     QTest::keyClick(font, Qt::Key_Down);
     EXPECT_NE(text(cells[0]).fontFamily, text(cells[1]).fontFamily);

@@ -4,6 +4,7 @@
 #include "model/el_table_style.h"
 #include "panel_fixture.h"
 #include "panels/number_picker.h"
+#include "panels/shortcut_switch.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -187,6 +188,10 @@ TEST_F(TextContentMenuTest, DefaultTextIsReplacedByTheFirstKeyAndMarkersNeverSta
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(parts(element).front().content, "xabc");
     EXPECT_EQ(editor->toPlainText(), "xabc");
+    // While the field holds the keyboard, Delete and the arrows are not the canvas's.
+    EXPECT_FALSE(ShortcutSwitch::instance().enabled());
+    leaveField();
+    EXPECT_TRUE(ShortcutSwitch::instance().enabled());
     // Typing records nothing.
     EXPECT_EQ(undoSize(), 0);
 }
