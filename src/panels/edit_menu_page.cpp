@@ -108,6 +108,9 @@ void EditMenuPage::subscribe(qint64 setId)
     }));
     m_subscriptions.push_back(
             bus.on<ChangeLanguageEvent>([this](const ChangeLanguageEvent&) { scheduleRebuild(); }));
+    // The inline editor and the undo stack change contents the panels show.
+    m_subscriptions.push_back(bus.on<RefreshElementContentEvent>(
+            [this](const RefreshElementContentEvent&) { scheduleRebuild(); }));
 }
 
 std::optional<PanelList> EditMenuPage::listFor(ElementType type, const ElStyle* style)
