@@ -593,6 +593,25 @@ void EditorSession::setSingleSelectMode(bool on)
     postMenu();
 }
 
+void EditorSession::pruneSelection()
+{
+    // An undone add or a redone delete takes elements off the page; the selection must not keep them.
+    std::unordered_set<const ElData*> onPage;
+    for (const auto& element : *m_elements)
+        onPage.insert(element.get());
+    const auto gone = [&](const ElDataPtr& e) { return !onPage.contains(e.get()); };
+    if (std::ranges::none_of(*m_selection, gone))
+        return;
+    for (const auto& element : *m_selection) {
+        if (gone(element))
+            element->state->isSelected = false;
+    }
+    std::erase_if(*m_selection, gone);
+    if (m_selectedElement && gone(m_selectedElement))
+        m_selectedElement.reset();
+    postMenu();
+}
+
 bool EditorSession::selectionHolds(qint64 id) const
 {
     return std::ranges::any_of(*m_selection, [id](const ElDataPtr& e) { return e->id == id; });
@@ -906,6 +925,8 @@ std::optional<ActionResult> EditorSession::replay(bool redo)
 {
     activate();
     auto result = redo ? m_stack->doAction() : m_stack->undoAction();
+    if (result)
+        pruneSelection();
     if (result) {
         if (result->message && m_host)
             m_host->toast(-1, *result->message);
@@ -995,6 +1016,27 @@ bool EditorSession::editTable(const ElDataPtr& table,
     ElTableStyle after;
     after.copyTempStyle(*style);
     push(std::make_unique<TableAttributesAction>(table, std::move(before), std::move(after)));
+    post(RefreshPageEvent{});
+    emit changed();
+    return true;
+}
+
+bool EditorSession::editInlineStyle(const std::function<void(ElStyle&)>& change)
+{
+    if (!m_editElement)
+        return false;
+    activate();
+    auto before = m_editElement->style->clone();
+    change(*m_editElement->style);
+    auto after = m_editElement->style->clone();
+    auto action = std::make_unique<TextEntryAttributesAction>(
+            m_editedElement, m_editElement, std::move(before), std::move(after));
+    // The editor's style is changed already; doing the action brings the edited element along.
+    const auto boxBefore = m_editedElement ? std::optional(ElementBox::of(*m_editedElement)) : std::nullopt;
+    (void)action->doAction();
+    if (boxBefore)
+        action->setBoxes(*boxBefore, ElementBox::of(*m_editedElement));
+    push(std::move(action));
     post(RefreshPageEvent{});
     emit changed();
     return true;

@@ -199,6 +199,10 @@ public:
     /// The same for a table's grid, as one `TableAttributesAction`; `change` edits the live table style.
     bool editTable(const ElDataPtr& table, const std::function<void(ElData&, ElTableStyle&)>& change);
 
+    /// The same for a style change made while an element is edited inline: `change` edits the inline
+    /// editor's style, which is copied into the edited element too, as one `TextEntryAttributesAction`.
+    bool editInlineStyle(const std::function<void(ElStyle&)>& change);
+
     /// A drag released: one move of every selected element, when the selection holds `elementId`.
     void recordMove(qint64 elementId, const QPointF& offset);
     /// A resize released: one `ScaleAction` with the boxes before and after, when the selection holds
@@ -308,6 +312,7 @@ private:
     void showPage();
     void applyDataPage(bool measure);
     [[nodiscard]] bool selectionHolds(qint64 id) const;
+    void pruneSelection();
     [[nodiscard]] ElDataPtr makeCopy(const ElData& source, int index);
     void refillClipboard(const std::vector<ElDataPtr>& elements);
     void pushMoves(const std::vector<ElDataPtr>& elements, const std::vector<QPointF>& before);

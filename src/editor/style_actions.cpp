@@ -249,7 +249,13 @@ TextEntryAttributesAction::TextEntryAttributesAction(ElDataPtr current,
     , m_after(std::move(after))
 {}
 
-void TextEntryAttributesAction::apply(const ElStyle& style)
+void TextEntryAttributesAction::setBoxes(ElementBox before, ElementBox after)
+{
+    m_boxBefore = std::move(before);
+    m_boxAfter = std::move(after);
+}
+
+void TextEntryAttributesAction::apply(const ElStyle& style, const std::optional<ElementBox>& box)
 {
     if (m_current)
         m_current->style->copyStyle(style);
@@ -257,18 +263,20 @@ void TextEntryAttributesAction::apply(const ElStyle& style)
         m_textEntry->style->copyStyle(style);
     if (m_current && isTextFamily(style))
         refitBox(*m_current);
+    if (m_current && box)
+        box->applyTo(*m_current);
     postContentRefresh();
 }
 
 ActionResult TextEntryAttributesAction::doAction()
 {
-    apply(*m_after);
+    apply(*m_after, m_boxAfter);
     return ok();
 }
 
 ActionResult TextEntryAttributesAction::undoAction()
 {
-    apply(*m_before);
+    apply(*m_before, m_boxBefore);
     return ok();
 }
 

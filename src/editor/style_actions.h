@@ -111,18 +111,23 @@ public:
                               std::unique_ptr<ElStyle> before,
                               std::unique_ptr<ElStyle> after);
 
+    /// The edited element's box before and after, put back exactly on undo and redo.
+    void setBoxes(ElementBox before, ElementBox after);
+
     ActionResult doAction() override;
     ActionResult undoAction() override;
 
     [[nodiscard]] QString toString() const override { return QStringLiteral("TextEntryAttributesAction"); }
 
 private:
-    void apply(const ElStyle& style);
+    void apply(const ElStyle& style, const std::optional<ElementBox>& box);
 
     ElDataPtr m_current;
     ElDataPtr m_textEntry;
     std::unique_ptr<ElStyle> m_before;
     std::unique_ptr<ElStyle> m_after;
+    std::optional<ElementBox> m_boxBefore;
+    std::optional<ElementBox> m_boxAfter;
 };
 
 } // namespace orv

@@ -313,9 +313,10 @@ TEST_F(EditorSessionTest, CopiesLandFurtherRightAndDownWithUniqueIds)
             EXPECT_TRUE(ids.insert(e->id).second) << e->id;
         }
     }
-    // One paste is one step.
+    // One paste is one step, and the copies it takes away leave the selection at once.
     session->undo();
     EXPECT_EQ(session->elements().size(), 2u + 6u);
+    EXPECT_TRUE(session->selection().empty());
 }
 
 TEST_F(EditorSessionTest, PastedQuotesPointAtTheCopiesOfTheElementsTheyQuote)
@@ -386,14 +387,24 @@ TEST_F(EditorSessionTest, DataPagesSwitchTheShownContentsAndMeasureCodesAgain)
                                              Content(QString(300, QLatin1Char('7'))),
                                              Content(QStringLiteral("3"))},
                                             ElementType::QR,
-                                            0}};
+                                            0},
+                                           {{Content(QStringLiteral("x")),
+                                             Content(QString(200, QLatin1Char('w'))),
+                                             Content(QStringLiteral("z"))},
+                                            ElementType::Text,
+                                            99}};
     session->addExcelData(columns);
     ASSERT_EQ(session->pageCount(), 3);
-    const auto qr = session->elements().back();
+    const auto qr = session->elements()[2];
+    const auto text = session->elements()[3];
+    ASSERT_EQ(qr->type, ElementType::QR);
     const QSizeF small = qr->frame->size;
+    const double oneLine = text->frame->height();
     EXPECT_TRUE(session->switchDataPage(2));
     EXPECT_EQ(qr->content->current->content, QString(300, QLatin1Char('7')));
     EXPECT_GT(qr->frame->width(), small.width());
+    // The long text wraps over several lines.
+    EXPECT_GT(text->frame->height(), 2 * oneLine);
     // The canvas draws the page shown: its code is the second page's, and back on page 1 the first again.
     const QImage secondPage = session->canvasPalette().toImage(1);
     ASSERT_TRUE(session->switchDataPage(1));
@@ -530,6 +541,23 @@ TEST_F(EditorSessionTest, CommitInlineEditRecordsOnceAndClosingDoesNotRecordAgai
     EXPECT_EQ(text->content->current->getDisplayContent(), QStringLiteral("again"));
     EXPECT_EQ(session->actionStack().size(), depth + 1);
     EXPECT_TRUE(session->actionStack().canUndo());
+}
+
+TEST_F(EditorSessionTest, StyleChangesWhileEditingInlineReachTheEditedElement)
+{
+    auto session = openSession(newSet(27));
+    auto text = session->addElementAt(ElementType::Text, 100, 100);
+    EXPECT_FALSE(session->editInlineStyle([](ElStyle&) {}));
+    session->beginInlineEdit(text, 4);
+    const double height = text->frame->height();
+    ASSERT_TRUE(session->editInlineStyle(
+            [](ElStyle& style) { dynamic_cast<ElTextStyle&>(style).fontSize = 60; }));
+    EXPECT_EQ(text->styleAs<ElTextStyle>()->fontSize, 60);
+    EXPECT_GT(text->frame->height(), height);
+    session->undo();
+    EXPECT_EQ(text->styleAs<ElTextStyle>()->fontSize, 20);
+    EXPECT_EQ(session->inlineEditor()->styleAs<ElTextStyle>()->fontSize, 20);
+    EXPECT_DOUBLE_EQ(text->frame->height(), height);
 }
 
 TEST_F(EditorSessionTest, AddModeInsertsOneSelectedElement)

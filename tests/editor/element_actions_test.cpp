@@ -109,6 +109,21 @@ TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit
              [](EditorSession& s, const ElDataPtr& e) {
                  s.editStyle(e, [](ElData& d) { d.styleAs<ElQRCodeStyle>()->lineWidth = 9; });
              }},
+            {"shape made a circle, its box squared by the panel",
+             [&](EditorSession& s) {
+                 auto e = s.addElementAt(ElementType::Shape, at.x() + 200, at.y() + 100);
+                 e->frame->size = QSizeF(80, 40);
+                 return e;
+             },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 s.editStyle(
+                         e,
+                         [](ElData& d) {
+                             d.styleAs<ElShapeStyle>()->shape = 3;
+                             d.frame->size = QSizeF(40, 40);
+                         },
+                         EditorSession::BoxRule::Keep);
+             }},
             {"shape resized by the left handle",
              [&](EditorSession& s) { return s.addElementAt(ElementType::Shape, at.x() + 200, at.y() + 100); },
              [](EditorSession& s, const ElDataPtr& e) {
@@ -147,6 +162,24 @@ TEST_F(ElementActionsTest, UndoRestoresTheStoredElementExactlyForEveryKindOfEdit
              [](EditorSession& s, const ElDataPtr& e) {
                  s.editTable(e,
                              [](ElData& d, ElTableStyle& style) { TableCells::addEndRow(style, *d.frame); });
+             }},
+            {"table column width",
+             [&](EditorSession& s) { return s.addElementAt(ElementType::Table, at.x() + 200, at.y() + 100); },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 auto* style = e->styleAs<ElTableStyle>();
+                 auto action = std::make_unique<TableColWidthIAction>(
+                         e, style->colWidths[1] + 30, style->colWidths[1], style->cells[1]);
+                 (void)action->doAction();
+                 s.push(std::move(action));
+             }},
+            {"table row height",
+             [&](EditorSession& s) { return s.addElementAt(ElementType::Table, at.x() + 200, at.y() + 100); },
+             [](EditorSession& s, const ElDataPtr& e) {
+                 auto* style = e->styleAs<ElTableStyle>();
+                 auto action = std::make_unique<TableRowHeightIAction>(
+                         e, style->rowHeights[2] + 16, style->rowHeights[2], style->cells.back());
+                 (void)action->doAction();
+                 s.push(std::move(action));
              }},
             {"table line width",
              [&](EditorSession& s) { return s.addElementAt(ElementType::Table, at.x() + 200, at.y() + 100); },
