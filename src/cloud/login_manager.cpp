@@ -1,0 +1,124 @@
+#include "cloud/login_manager.h"
+
+#include "base/json_read.h"
+#include "cloud/cloud_session.h"
+#include "cloud/role.h"
+#include "cloud/vendor_request.h"
+#include "store/sp_utils.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPromise>
+
+namespace orv {
+
+namespace {
+
+/// The vendor id of an answer: text, or none for null; absent when the payload is neither.
+std::optional<std::optional<QString>> vendorIdOf(const nlohmann::ordered_json& data)
+{
+    if (data.is_null())
+        return std::optional<QString>();
+    if (data.is_string())
+        return std::optional<QString>(JsonRead::toQString(data.get<std::string>()));
+    return std::nullopt;
+}
+
+} // namespace
+
+LoginManager::LoginManager()
+    : QObject(QCoreApplication::instance())
+{}
+
+LoginManager& LoginManager::instance()
+{
+    static QPointer<LoginManager> manager;
+    if (!manager)
+        manager = new LoginManager;
+    return *manager;
+}
+
+const std::optional<UserModel>& LoginManager::userInfo() const
+{
+    return CloudSession::instance().user();
+}
+
+QString LoginManager::roleId() const
+{
+    return CloudSession::instance().roleId();
+}
+
+QFuture<void> LoginManager::login(UserModel user)
+{
+    const quint64 generation = ++m_generation;
+    CloudSession::instance().setUser(user);
+    QFuture<void> remembered;
+    if (CloudSession::instance().roleId() == QLatin1String(kVendorAdminRoleId)) {
+        remembered = VendorRequest::getAdminVendorId(
+                             [this, generation, user](const nlohmann::ordered_json& data) mutable {
+                                 const auto vendorId = vendorIdOf(data);
+                                 if (!vendorId)
+                                     return false;
+                                 // A sign-out or another sign-in since: this answer belongs to a login that
+                                 // is gone.
+                                 if (generation != m_generation)
+                                     return true;
+                                 user.vendorId = *vendorId;
+                                 CloudSession::instance().setVendorId(*vendorId);
+                                 (void)SpUtils::saveUserInfo(user);
+                                 return true;
+                             },
+                             {})
+                             .then([](const HttpResponse&) {});
+    } else {
+        remembered = SpUtils::saveUserInfo(user).then([](const Status&) {});
+    }
+    emit loginChanged();
+    return remembered;
+}
+
+void LoginManager::logout()
+{
+    ++m_generation;
+    CloudSession::instance().setUser(std::nullopt);
+    SpUtils::logoutUserInfo();
+    emit loginChanged();
+}
+
+QFuture<void> LoginManager::restore()
+{
+    const quint64 generation = m_generation;
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    (void)SpUtils::getUserInfo().then(this, [this, generation, done](const std::optional<UserModel>& stored) {
+        CloudSession::instance().setHaveFeedbackMsg(SpUtils::getHaveFeedbackMsg());
+        // Someone signed in or out while the keyring answered: that state wins.
+        if (generation != m_generation) {
+            done->finish();
+            return;
+        }
+        CloudSession::instance().setUser(stored);
+        emit userRestored();
+        if (!stored) {
+            done->finish();
+            return;
+        }
+        (void)VendorRequest::getAdminVendorId(
+                [this, generation, storedVendor = stored->vendorId](const nlohmann::ordered_json& data) {
+                    const auto vendorId = vendorIdOf(data);
+                    if (!vendorId)
+                        return false;
+                    if (generation != m_generation || *vendorId == storedVendor)
+                        return true;
+                    CloudSession::instance().setUser(std::nullopt);
+                    SpUtils::logoutUserInfo();
+                    emit userRestored();
+                    return true;
+                },
+                {})
+                .then(this, [done](const HttpResponse&) { done->finish(); });
+    });
+    return done->future();
+}
+
+} // namespace orv

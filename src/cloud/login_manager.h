@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cloud/user_model.h"
+
+#include <QFuture>
+#include <QObject>
+
+#include <optional>
+
+namespace orv {
+
+/// The one login state: makes a signed-in user current, remembers the login across runs (the token in the
+/// keyring) and tells listeners when someone signs in or out.
+class LoginManager : public QObject
+{
+    Q_OBJECT
+public:
+    [[nodiscard]] static LoginManager& instance();
+
+    /// Makes `user` current. A vendor administrator is remembered once the service has told its vendor id;
+    /// every other user at once. A user without a role record counts as an ordinary user. The future
+    /// finishes once the login is remembered or the vendor-id answer was handled.
+    QFuture<void> login(UserModel user);
+
+    /// Drops the current user and the remembered login, also when nobody was signed in.
+    void logout();
+
+    [[nodiscard]] const std::optional<UserModel>& userInfo() const;
+    [[nodiscard]] QString roleId() const;
+
+    /// Start-up: restores the remembered login and the have-feedback flag without going through `login`,
+    /// then asks the service for the account's vendor id in the background and drops the restored login
+    /// when it no longer matches. The future finishes after that check.
+    QFuture<void> restore();
+
+signals:
+    /// Once per `login` and once per `logout`.
+    void loginChanged();
+    /// The remembered login was read at start-up, or dropped after the vendor check.
+    void userRestored();
+
+private:
+    LoginManager();
+
+    /// Counts sign-ins and sign-outs, so that an answer meant for an earlier login is ignored.
+    quint64 m_generation = 0;
+};
+
+} // namespace orv
