@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/cloud_events.h"
 #include "editor/element_state.h"
 #include "model/custom_data.h"
 #include "model/el_data.h"
@@ -293,10 +294,11 @@ struct ConfigChangeEvent : EditEvent
     using Parent = EditEvent;
 };
 
+/// A newly created set to open in a new tab.
 struct CreateTemplatePageEvent : EditEvent
 {
     using Parent = EditEvent;
-    std::shared_ptr<TemplateSet> set;
+    TemplateSet set;
 };
 
 struct DisplayDownloadAppQRCode : EditEvent
@@ -313,19 +315,14 @@ struct ExitEditTemplate : EditEvent
 /// Commands of the main window: a new template or the next tab.
 enum class TemplateState
 {
-    NewTemplate,
-    NextTab,
+    Create,
+    Tab,
 };
 
 struct KeyboardMainEvent : EditEvent
 {
     using Parent = EditEvent;
-    TemplateState command = TemplateState::NewTemplate;
-};
-
-struct LoginSucceedEvent : EditEvent
-{
-    using Parent = EditEvent;
+    TemplateState state = TemplateState::Create;
 };
 
 struct RefreshTemplateEvent : EditEvent
@@ -339,15 +336,11 @@ struct ShowLoginEvent : EditEvent
     using Parent = EditEvent;
 };
 
+/// A set to edit: its tab is selected when open, else a tab is opened.
 struct TemplateEditEvent : EditEvent
 {
     using Parent = EditEvent;
-    std::shared_ptr<TemplateSet> set;
-};
-
-struct TokenInvalidEvent : EditEvent
-{
-    using Parent = EditEvent;
+    TemplateSet set;
 };
 
 } // namespace orv

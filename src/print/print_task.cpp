@@ -96,6 +96,14 @@ Status PrintTask::paintLabel(QPainter& painter, Template& page, int pageIndex)
     painter.scale(Palette::printPixelRatio(), Palette::printPixelRatio());
     palette.paint(painter);
     painter.restore();
+    // A symbol its encoder refused is left off the label; printing the rest would look like a good label.
+    if (!palette.failedElements().empty()) {
+        QStringList ids;
+        for (const qint64 id : palette.failedElements())
+            ids << QString::number(id);
+        return Error{-1,
+                     QStringLiteral("elements could not be drawn: %1").arg(ids.join(QStringLiteral(", ")))};
+    }
     return {};
 }
 

@@ -317,7 +317,7 @@ void MainPage::subscribeEvents()
     }));
     m_subscriptions.push_back(bus.on<TemplateSaveOrChangeEvent>([this](const TemplateSaveOrChangeEvent& e) {
         for (int i = 0; i < m_sets.size(); ++i) {
-            if (m_sets.at(i).id == e.templateSetId) {
+            if (m_sets.at(i).id == e.setId) {
                 m_tabs[i + 1].isSaved = !e.changed;
                 return;
             }

@@ -232,6 +232,23 @@ TEST_F(SectionPrintRunTest, RowThatCannotBeDrawnStopsTheRunAndIsReported)
     EXPECT_EQ(outcome.pagesPrinted, 33);
 }
 
+// A Code 128 cannot carry "Ł": the real renderer leaves the symbol off and the row must not print as good.
+TEST_F(SectionPrintRunTest, RowWhoseSymbolIsRefusedFailsTheRun)
+{
+    PrintTask task(test::barcodeSet(50, 30, {"R1", "R2", QStringLiteral("\u0141odz"), "R4"}));
+    task.to = 4;
+    std::vector<Handed> handed;
+    SectionPrintRun run(task, recordInto(handed, task));
+    const SectionRunOutcome outcome = run.runToEnd();
+
+    EXPECT_EQ(outcome.state, SectionRunOutcome::State::Failed);
+    EXPECT_EQ(outcome.failedRows, 1);
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("data page 3")));
+    EXPECT_EQ(outcome.pagesPrinted, 2);
+    ASSERT_EQ(handed.size(), 1U);
+    EXPECT_EQ(handed[0].pages, 2);
+}
+
 // The first label shows the stored text; moving on to the second cannot compute the serial.
 TEST_F(SectionPrintRunTest, SerialThatCannotAdvanceStopsTheRunWithTheReason)
 {
