@@ -1,11 +1,11 @@
 #include "host_window.h"
+#include "platform/orv_application.h"
 #include "shell/run_app.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    // Exceptions that escape an event handler become crash reports.
+    orv::OrvApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
 

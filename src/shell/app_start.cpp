@@ -1,47 +1,139 @@
 #include "shell/app_start.h"
 
-#include "base/screen_utils.h"
+#include "base/log.h"
 #include "model/picture_files.h"
+#include "platform/crash_reporter.h"
 #include "render/render_text_measurer.h"
 #include "shell/app_fonts.h"
+#include "shell/alert_dialog.h"
+#include "shell/auto_size_util.h"
+#include "shell/frameless_window.h"
+#include "shell/global_config.h"
+#include "shell/lang_util.h"
 #include "shell/main_page.h"
+#include "shell/overlay_service.h"
+#include "shell/translations.h"
 #include "store/file_utils.h"
+#include "store/template_db_helper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+#include <memory>
+
 namespace orv {
+namespace {
+
+void placeWindow(QWidget& window)
+{
+    const QSize size = GlobalConfig::windowSize();
+    window.setMinimumSize(size);
+    window.resize(size);
+    QRect available(QPoint(0, 0), AutoSizeUtil::getScreenSize().toSize());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        available = screen->availableGeometry();
+    window.move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    window.setWindowTitle(QStringLiteral("Orvelle"));
+}
+
+// A start step failed: the window shows the error and the program ends when it is closed, instead of
+// starting on an empty library.
+int failStart(QWidget& window, const QString& message)
+{
+    jLog(QStringLiteral("start failed: ") + message);
+    CrashReporter::writeReport(QStringLiteral("start failed"), message);
+    OverlayService::setMainWindow(&window);
+    placeWindow(window);
+    window.show();
+    AlertOptions options;
+    options.showLeftBottomButtons = false;
+    options.rightButtonCallBack = [] { QCoreApplication::exit(1); };
+    DialogHandle handle = showAlertDialog(&window, orv::tr("titleHint"), message, options);
+    handle.result.then(&window, [](const QVariant&) { QCoreApplication::exit(1); });
+    QApplication::exec();
+    return 1;
+}
+
+// ORV_SMOKE_TEST=quit: once the window shows, say so, then quit through the quit question as a user would.
+void scheduleSmokeTest(QWidget& window)
+{
+    if (qgetenv("ORV_SMOKE_TEST") != "quit")
+        return;
+    QTimer::singleShot(0, &window, [&window] {
+        std::fputs("orvelle: window shown\n", stdout);
+        std::fflush(stdout);
+        window.close();
+        QTimer::singleShot(0, &window, [&window] {
+            if (auto* sure = window.findChild<QPushButton*>(QStringLiteral("alertRightButton")))
+                sure->click();
+        });
+    });
+}
+
+} // namespace
 
 int startApp(HostContext& host)
 {
+    return startApp(host, StartOptions{});
+}
+
+int startApp(HostContext& host, const StartOptions& options)
+{
     if (host.application == nullptr || host.mainWindow == nullptr)
         return 1;
-    ScreenUtils::init();
+    QWidget& window = *host.mainWindow;
+    const QString dataFolder =
+            options.dataFolder.isEmpty() ? TemplateDbHelper::defaultFolder() : options.dataFolder;
+    CrashReporter::install(QDir(dataFolder).filePath(QStringLiteral("crash-reports")));
+
+    if (const Status attached = Application::onAttachContext(options.paths); !attached)
+        return failStart(window, attached.error().message);
+    LangUtil::init();
+
+    std::unique_ptr<TemplateDbHelper> ownCatalogue;
+    TemplateDbHelper* catalogue = nullptr;
+    if (options.dataFolder.isEmpty()) {
+        catalogue = &TemplateDbHelper::getInstance();
+    } else {
+        ownCatalogue = std::make_unique<TemplateDbHelper>(options.dataFolder);
+        catalogue = ownCatalogue.get();
+    }
+    QFuture<Status> opened = catalogue->opened();
+    opened.waitForFinished();
+    if (const Status status = opened.result(); !status)
+        return failStart(window, orv::tr("openFileFail") + QLatin1Char('\n') + status.error().message);
+
+    AutoSizeUtil::initWindow();
     RenderTextMeasurer::install();
-    FileUtils::init();
     // Pictures named by stored records resolve only inside the program's folders.
     PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
 
-    QWidget& window = *host.mainWindow;
+    new FramelessWindow(&window);
+    OverlayService::setMainWindow(&window);
+    auto* page = new MainPage;
     if (auto* frame = qobject_cast<QMainWindow*>(&window))
-        frame->setCentralWidget(new MainPage);
-    // Height 0.72 of the screen, width 1.5 times that, centred.
-    QRect available(0, 0, 1920, 1080);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        available = screen->availableGeometry();
-    const int height = static_cast<int>(available.height() * 0.72);
-    const int width = static_cast<int>(height * 1.5);
-    window.resize(width, height);
-    window.move(available.center() - QPoint(width / 2, height / 2));
-    window.setWindowTitle(QStringLiteral("Orvelle"));
+        frame->setCentralWidget(page);
+    else
+        page->setParent(&window);
+    placeWindow(window);
+    jLog(QStringLiteral("window size %1 x %2")
+                 .arg(window.width() * window.devicePixelRatioF())
+                 .arg(window.height() * window.devicePixelRatioF()));
     window.show();
     // The system fonts join the list when their scan, on a worker, has finished.
     AppFonts::instance().getFontsList();
     AppFonts::instance().loadSystemFonts();
-    return QApplication::exec();
+    scheduleSmokeTest(window);
+    const int code = QApplication::exec();
+    OverlayService::setMainWindow(nullptr);
+    return code;
 }
 
 } // namespace orv

@@ -1,0 +1,46 @@
+#include "shell/app_method_channel.h"
+
+#include "platform/method_channel.h"
+
+#include <QDebug>
+
+#include <cstdio>
+
+namespace orv {
+
+namespace ChannelUtils {
+
+QFuture<MethodResult> callMethod(const QVariantMap& arguments)
+{
+    return MethodChannel(QString::fromLatin1(kGeneralChannel))
+            .invokeMethod(QStringLiteral("upgrade"), arguments);
+}
+
+int readResultCode(const MethodResult& reply)
+{
+    QString text;
+    QDebug(&text).noquote().nospace() << reply.value;
+    std::fputs(("result=" + text + "\n").toUtf8().constData(), stdout);
+    const QVariantMap map = reply.value.toMap();
+    bool ok = false;
+    const int code = map.value(QStringLiteral("code")).toInt(&ok);
+    return ok ? code : -1;
+}
+
+} // namespace ChannelUtils
+
+namespace AppMethodChannel {
+
+QFuture<bool> upgrade(QWidget*, bool background)
+{
+    return ChannelUtils::callMethod({{QStringLiteral("background"), background}})
+            .then([](const MethodResult& reply) {
+                if (reply.kind != MethodResult::Kind::Success)
+                    return false;
+                return ChannelUtils::readResultCode(reply) == 0;
+            });
+}
+
+} // namespace AppMethodChannel
+
+} // namespace orv

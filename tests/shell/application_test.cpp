@@ -1,0 +1,326 @@
+#include "shell/application.h"
+
+#include "platform/method_channel.h"
+#include "platform/url_launcher.h"
+#include "shell/app_events.h"
+#include "shell/app_method_channel.h"
+#include "shell/clipboard_util.h"
+#include "shell/launch_link.h"
+#include "shell/main_page.h"
+#include "shell/router.h"
+#include "shell/shell_fixture.h"
+#include "shell/startup_services.h"
+#include "store/fake_secret_store.h"
+#include "store/sp_utils.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSettings>
+
+#include <stdexcept>
+
+namespace orv {
+namespace {
+
+using test::drainBus;
+using test::waitFor;
+
+struct ServiceAnswers
+{
+    std::optional<std::optional<QString>> vendorId;
+    std::optional<nlohmann::ordered_json> config;
+    bool configFails = true;
+    int configRequests = 0;
+    QStringList trackCalls;
+    QStringList downloads;
+};
+
+class FakeServices : public StartupServices
+{
+public:
+    explicit FakeServices(ServiceAnswers& answers)
+        : m_answers(answers)
+    {}
+
+    void getAdminVendorId(std::function<void(std::optional<QString>)> success, ErrorCallback error) override
+    {
+        if (m_answers.vendorId)
+            success(*m_answers.vendorId);
+        else
+            error(-1, QStringLiteral("unreachable"));
+    }
+
+    void getPConfig(std::function<void(std::optional<nlohmann::ordered_json>)> success,
+                    ErrorCallback error) override
+    {
+        ++m_answers.configRequests;
+        if (m_answers.configFails)
+            error(-2, QStringLiteral("timeout"));
+        else
+            success(m_answers.config);
+    }
+
+    void
+    trackAppUse(const QString& deviceId, const QString& lang, const QString& region, const QString&) override
+    {
+        m_answers.trackCalls.append(deviceId + QLatin1Char('|') + lang + QLatin1Char('|') + region);
+    }
+
+    void downloadNavImage(const nlohmann::ordered_json& entry) override
+    {
+        m_answers.downloads.append(QString::fromStdString(entry.value("image", std::string())));
+    }
+
+private:
+    ServiceAnswers& m_answers;
+};
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Application::resetForTests();
+        SpUtils::initWithFile(m_dir.filePath(QStringLiteral("prefs.ini")));
+        SpUtils::setSecretStore(std::make_unique<FakeSecretStore>(m_secrets));
+        StartupServices::install(std::make_unique<FakeServices>(m_answers));
+        drainBus();
+    }
+
+    void TearDown() override
+    {
+        StartupServices::install(nullptr);
+        SpUtils::close();
+        Application::resetForTests();
+        drainBus();
+    }
+
+    void storeUser(const QString& vendorId)
+    {
+        UserModel user;
+        user.username = QStringLiteral("13800000000");
+        user.token = QStringLiteral("secret-token");
+        user.vendorId = vendorId;
+        SpUtils::saveUserInfo(user).waitForFinished();
+    }
+
+    QTemporaryDir m_dir;
+    QHash<QString, QString> m_secrets;
+    ServiceAnswers m_answers;
+};
+
+TEST_F(ApplicationTest, ARestoredLoginStaysUnlessItsVendorChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<std::optional<QString>> answer;
+        bool signedIn;
+    };
+
+    const Case cases[] = {
+            {"same vendor", std::optional<QString>(QStringLiteral("v1")), true},
+            {"another vendor", std::optional<QString>(QStringLiteral("v2")), false},
+            {"service unreachable", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeUser(QStringLiteral("v1"));
+        Application::state().user.reset();
+        m_answers.vendorId = c.answer;
+        Application::initLogin();
+        ASSERT_TRUE(waitFor([] {
+            return Application::state().user.has_value()
+                   || !SpUtils::prefs().contains(QStringLiteral("LoginUser"));
+        }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Application::state().user.has_value(), c.signedIn);
+        EXPECT_EQ(SpUtils::prefs().contains(QStringLiteral("LoginUser")), c.signedIn);
+        if (c.signedIn) {
+            EXPECT_EQ(Application::state().user->token, QStringLiteral("secret-token"));
+        }
+    }
+}
+
+TEST_F(ApplicationTest, TheConfigurationFallsBackToTheStoredCopyAndKeepsWhatTheServiceSent)
+{
+    int configChanges = 0;
+    int newConfigs = 0;
+    auto a = EventBusExt::getDefault().on<ConfigChangeEvent>(
+            [&](const ConfigChangeEvent&) { ++configChanges; });
+    auto b = EventBusExt::getDefault().on<NewVendorConfigEvent>(
+            [&](const NewVendorConfigEvent&) { ++newConfigs; });
+
+    // Nothing stored and the service unreachable: no configuration, and the home tab asks again later.
+    Application::getConfig();
+    drainBus();
+    EXPECT_FALSE(Application::state().pConfig.has_value());
+    EXPECT_FALSE(Application::state().configLoaded);
+    EXPECT_EQ(newConfigs, 0);
+
+    m_answers.configFails = false;
+    m_answers.config = nlohmann::ordered_json{{"vendorId", "v9"},
+                                              {"homeLogo", "https://cdn.example/logo.png"},
+                                              {"banner", {{{"image", "https://cdn.example/b1.png"}}}},
+                                              {"hideMenus", {"1-5"}}};
+    Application::getConfig();
+    drainBus();
+    EXPECT_TRUE(Application::state().configLoaded);
+    EXPECT_EQ(Application::state().vendorId, QStringLiteral("v9"));
+    EXPECT_EQ(Application::hideMenus(), QStringList{QStringLiteral("1-5")});
+    EXPECT_EQ(configChanges, 1);
+    EXPECT_EQ(newConfigs, 1);
+    EXPECT_EQ(m_answers.downloads, QStringList{QStringLiteral("https://cdn.example/b1.png")});
+
+    // The next start shows the stored copy before the service answers.
+    Application::resetForTests();
+    Application::getLocalConfig();
+    drainBus();
+    ASSERT_TRUE(Application::state().pConfig.has_value());
+    EXPECT_EQ(Application::homeLogo(), QStringLiteral("https://cdn.example/logo.png"));
+    EXPECT_FALSE(Application::state().configLoaded);
+    EXPECT_EQ(newConfigs, 2);
+}
+
+TEST_F(ApplicationTest, AStoredConfigurationThatIsNotJsonLeavesTheStateAsItWas)
+{
+    SpUtils::saveMineConfig(QStringLiteral("{not json"));
+    Application::getLocalConfig();
+    EXPECT_FALSE(Application::state().pConfig.has_value());
+}
+
+TEST_F(ApplicationTest, TheStartStepRunsOnce)
+{
+    QTemporaryDir documents;
+    StartPaths paths{documents.path(), m_dir.filePath(QStringLiteral("first.ini"))};
+    ASSERT_TRUE(Application::onAttachContext(paths).ok());
+    Application::state().excelPaths = {QStringLiteral("/tmp/a.xlsx")};
+    StartPaths other{documents.path(), m_dir.filePath(QStringLiteral("second.ini"))};
+    ASSERT_TRUE(Application::onAttachContext(other).ok());
+    EXPECT_EQ(SpUtils::prefs().fileName(), m_dir.filePath(QStringLiteral("first.ini")));
+    EXPECT_EQ(Application::state().excelPaths, QStringList{QStringLiteral("/tmp/a.xlsx")});
+}
+
+TEST(ApplicationIdentityTest, LinuxHasNoApplicationId)
+{
+    try {
+        (void)Application::getAppId();
+        FAIL() << "expected an exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Undefined appId for linux");
+    }
+    EXPECT_FALSE(Application::upgradeFromAppStore());
+    EXPECT_FALSE(Application::getVersion().isEmpty());
+}
+
+TEST(AppMethodChannelTest, UpgradeAsksTheHostOverTheGeneralChannel)
+{
+    const MethodChannel channel(QString::fromLatin1(ChannelUtils::kGeneralChannel));
+    // No host answers on this platform.
+    QFuture<bool> unanswered = AppMethodChannel::upgrade(nullptr, true);
+    unanswered.waitForFinished();
+    EXPECT_FALSE(unanswered.result());
+
+    QVariant seen;
+    channel.setMethodCallHandler([&](const QString& method,
+                                     const QVariant& arguments,
+                                     const MethodChannel::Reply& reply) {
+        seen = arguments;
+        reply(MethodResult::success(QVariantMap{{QStringLiteral("code"), method == u"upgrade" ? 0 : 1}}));
+    });
+    QFuture<bool> answered = AppMethodChannel::upgrade(nullptr, true);
+    answered.waitForFinished();
+    EXPECT_TRUE(answered.result());
+    EXPECT_EQ(seen.toMap().value(QStringLiteral("background")).toBool(), true);
+    channel.setMethodCallHandler({});
+}
+
+TEST(ClipboardUtilTest, AnEmptyTextLeavesTheClipboardAlone)
+{
+    ClipboardUtil::setData(QStringLiteral("🖨code🖨"));
+    ClipboardUtil::setData(QString());
+    EXPECT_EQ(ClipboardUtil::getData(), QStringLiteral("🖨code🖨"));
+}
+
+class LaunchLinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Application::resetForTests();
+        UrlLauncher::setOpener([this](const QUrl& url) {
+            m_opened.append(url.toString());
+            return true;
+        });
+        GlobalRouters::appRouter().add(QString::fromLatin1(LaunchLink::kFeedbackRoute), [this] {
+            ++m_feedbackPages;
+            return new QLabel(QStringLiteral("feedback"));
+        });
+    }
+
+    void TearDown() override
+    {
+        UrlLauncher::setOpener({});
+        Application::resetForTests();
+    }
+
+    test::ShellWindow m_shell;
+    QStringList m_opened;
+    int m_feedbackPages = 0;
+};
+
+TEST_F(LaunchLinkTest, InternalLinksOpenPagesAndOnlyWebAddressesLeave)
+{
+    LaunchLink::launcher(&m_shell.window, QStringLiteral("label://app/Feedback"));
+    EXPECT_EQ(m_feedbackPages, 0);
+    UserModel user;
+    user.username = QStringLiteral("a@example.com");
+    Application::state().user = user;
+    LaunchLink::launcher(&m_shell.window, QStringLiteral("label://app/Feedback"));
+    EXPECT_EQ(m_feedbackPages, 1);
+    EXPECT_EQ(m_shell.layers().size(), 1);
+
+    LaunchLink::launcher(&m_shell.window, QStringLiteral("label://app/mall"));
+    Application::state().pConfig = nlohmann::ordered_json{{"mall", "https://shop.example/"}};
+    LaunchLink::launcher(&m_shell.window, QStringLiteral("label://app/mall"));
+    LaunchLink::launcher(&m_shell.window, QStringLiteral("label://app/unknown"));
+    LaunchLink::launcher(&m_shell.window, QStringLiteral("file:///etc/passwd"));
+    LaunchLink::launcher(&m_shell.window, QStringLiteral("mailto:help@example.com"));
+    LaunchLink::launcher(&m_shell.window, QString());
+    EXPECT_EQ(m_opened,
+              (QStringList{QStringLiteral("https://shop.example/"),
+                           QStringLiteral("mailto:help@example.com")}));
+}
+
+TEST(MainPageConfigTest, TheHiddenMenuStopsTheUpdateCheck)
+{
+    QTemporaryDir dir;
+    SpUtils::initWithFile(dir.filePath(QStringLiteral("prefs.ini")));
+    Application::resetForTests();
+    int checks = 0;
+    const MethodChannel channel(QString::fromLatin1(ChannelUtils::kGeneralChannel));
+    channel.setMethodCallHandler([&](const QString&, const QVariant&, const MethodChannel::Reply& reply) {
+        ++checks;
+        reply(MethodResult::success(QVariantMap{{QStringLiteral("code"), 1}}));
+    });
+    {
+        MainPage page;
+        Application::state().pConfig = nlohmann::ordered_json{{"hideMenus", {"1-5"}}};
+        EventBusExt::getDefault().fire(NewVendorConfigEvent{});
+        drainBus();
+        EXPECT_EQ(checks, 0);
+        Application::state().pConfig = nlohmann::ordered_json{{"hideMenus", {"0-1"}}};
+        EventBusExt::getDefault().fire(NewVendorConfigEvent{});
+        drainBus();
+        EXPECT_EQ(checks, 1);
+    }
+    channel.setMethodCallHandler({});
+    SpUtils::close();
+    Application::resetForTests();
+}
+
+} // namespace
+} // namespace orv
