@@ -12,6 +12,12 @@
 
 namespace orv {
 
+/// How the template libraries show their templates; a grid of several columns is the one kind.
+enum class TemplateDisplayType
+{
+    MutilColumn,
+};
+
 /// The process-wide state that pages of several areas read.
 struct AppState
 {
@@ -31,6 +37,7 @@ struct AppState
     std::optional<QString> version;
     /// The distribution channel, also sent as "appChannel".
     QString channel = QStringLiteral("Website");
+    TemplateDisplayType templateDisplayType = TemplateDisplayType::MutilColumn;
 };
 
 /// Where the start step keeps its files; empty texts mean the user's own folders.

@@ -1,5 +1,6 @@
 #include "shell/auto_size_util.h"
 
+#include "base/screen_utils.h"
 #include "platform/screen_metrics.h"
 
 #include <optional>
@@ -52,6 +53,12 @@ QSizeF getSize(QSizeF physicalWindowSize)
 {
     const double ratio = getDevicePixelRatio();
     return ratio > 0 ? physicalWindowSize / ratio : physicalWindowSize;
+}
+
+void initializeScreenUnit(double windowPhysicalHeight)
+{
+    const double height = getSize(QSizeF(0, windowPhysicalHeight)).height();
+    ScreenUtils::init1MM(height - 146 - 41, 330);
 }
 
 void reset()

@@ -23,6 +23,10 @@ void initWindow();
 /// A window size in physical pixels divided by the ratio.
 [[nodiscard]] QSizeF getSize(QSizeF physicalWindowSize);
 
+/// Sets the millimetre unit for the window as a whole: 330 mm fill the window's height (in physical pixels,
+/// divided by the ratio) less the canvas area's top and bottom margins (146) and the title bar (41).
+void initializeScreenUnit(double windowPhysicalHeight);
+
 /// Forgets what `initWindow` read; tests start from the defaults.
 void reset();
 

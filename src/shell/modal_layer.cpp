@@ -47,6 +47,13 @@ void ModalLayer::setPanel(QWidget* panel, QSize size)
     relayout();
 }
 
+void ModalLayer::setFullWindowPanel(QWidget* panel)
+{
+    m_fullWindow = true;
+    setPanel(panel, {});
+    panel->setFocus(Qt::OtherFocusReason);
+}
+
 void ModalLayer::close(const QVariant& value)
 {
     if (m_closed)
@@ -118,6 +125,10 @@ void ModalLayer::relayout()
     setGeometry(parentWidget()->rect());
     if (m_panel == nullptr)
         return;
+    if (m_fullWindow) {
+        m_panel->setGeometry(rect());
+        return;
+    }
     QSize size = m_panelSize.isValid() ? m_panelSize : m_panel->sizeHint();
     size = size.boundedTo(rect().size() - QSize(2 * kWindowMargin, 2 * kWindowMargin));
     size = size.expandedTo(QSize(1, 1));

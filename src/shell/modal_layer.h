@@ -23,6 +23,9 @@ public:
     /// Places `panel` (taken over) in the middle at `size`, bounded by the window less a margin.
     void setPanel(QWidget* panel, QSize size);
 
+    /// Places `panel` (taken over) over the whole window, as a page pushed over the main content.
+    void setFullWindowPanel(QWidget* panel);
+
     [[nodiscard]] QWidget* panel() const { return m_panel; }
 
     [[nodiscard]] QFuture<QVariant> result() const { return m_future; }
@@ -53,6 +56,7 @@ private:
     bool m_barrierDismissible;
     QWidget* m_panel = nullptr;
     QSize m_panelSize;
+    bool m_fullWindow = false;
     QPromise<QVariant> m_promise;
     QFuture<QVariant> m_future;
     bool m_closed = false;

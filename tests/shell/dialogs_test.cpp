@@ -1,6 +1,7 @@
 #include "shell/alert_dialog.h"
 #include "shell/common_dialog.h"
 #include "shell/listener_keyboard_key.h"
+#include "shell/navigator.h"
 #include "shell/page_dialog.h"
 #include "shell/router.h"
 #include "shell/shell_fixture.h"
@@ -181,6 +182,26 @@ TEST(CommonDialogTest, CancelClosesAndSureConfirms)
     click(findVisible(&shell.window, QStringLiteral("commonDialogCancel")));
     EXPECT_EQ(confirmed, 1);
     EXPECT_TRUE(second.result.isFinished());
+}
+
+TEST(NavigatorTest, NamedPagesStackOverTheWholeWindowAndPopWithAValue)
+{
+    ShellWindow shell;
+    GlobalRouters::appRouter().add(QString::fromLatin1(GlobalRouters::kCountryList),
+                                   [] { return new QLabel(QStringLiteral("countries")); });
+    EXPECT_EQ(Navigator::pushNamed(&shell.window, QStringLiteral("/no/such/page")).layer, nullptr);
+    DialogHandle list = Navigator::pushNamed(&shell.window,
+                                             QString::fromLatin1(GlobalRouters::kCountryList),
+                                             {{QStringLiteral("selected"), QStringLiteral("CN")}});
+    ASSERT_NE(list.layer, nullptr);
+    QWidget* pushed = list.layer->panel();
+    EXPECT_EQ(pushed->geometry(), shell.window.rect());
+    EXPECT_EQ(Router::arguments(pushed).value(QStringLiteral("selected")).toString(), QStringLiteral("CN"));
+    EXPECT_EQ(Router::routeName(pushed), QString::fromLatin1(GlobalRouters::kCountryList));
+    EXPECT_TRUE(Navigator::maybePop(pushed, QStringLiteral("China")));
+    ASSERT_TRUE(list.result.isFinished());
+    EXPECT_EQ(list.result.result().toString(), QStringLiteral("China"));
+    EXPECT_FALSE(Navigator::maybePop(&shell.window));
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+#include "shell/cache_web_image.h"
+
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+
+namespace orv {
+namespace {
+
+QNetworkAccessManager& network()
+{
+    static QNetworkAccessManager manager;
+    return manager;
+}
+
+// Pictures of banners and logos are small; anything larger is refused rather than held in memory.
+constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
+
+} // namespace
+
+CacheWebImage::CacheWebImage(const QString& address, QWidget* parent)
+    : QLabel(parent)
+{
+    setObjectName(QStringLiteral("cacheWebImage"));
+    setAlignment(Qt::AlignCenter);
+    setMinimumSize(1, 1);
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https") {
+        m_reply = network().get(QNetworkRequest(url));
+        connect(m_reply, &QNetworkReply::finished, this, [this] {
+            QNetworkReply* reply = m_reply;
+            if (reply == nullptr)
+                return;
+            reply->deleteLater();
+            const QByteArray bytes =
+                    reply->error() == QNetworkReply::NoError ? reply->read(kMaxBytes) : QByteArray();
+            const QImage image = QImage::fromData(bytes);
+            if (image.isNull())
+                fail();
+            else
+                showImage(image);
+        });
+        return;
+    }
+    const QString path = url.isLocalFile() ? url.toLocalFile() : address;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    // Answer after construction, as a download would, so callers connect first.
+    QTimer::singleShot(0, this, [this, image] {
+        if (image.isNull())
+            fail();
+        else
+            showImage(image);
+    });
+}
+
+CacheWebImage::~CacheWebImage()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+void CacheWebImage::showImage(const QImage& image)
+{
+    m_image = image;
+    setPixmap(QPixmap::fromImage(m_image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    emit finished();
+}
+
+void CacheWebImage::fail()
+{
+    m_failed = true;
+    m_image = QImage(QStringLiteral(":/images/ic_error.svg"));
+    if (!m_image.isNull())
+        setPixmap(QPixmap::fromImage(m_image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    emit finished();
+}
+
+void CacheWebImage::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (!m_image.isNull())
+        setPixmap(QPixmap::fromImage(m_image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+} // namespace orv
