@@ -41,12 +41,14 @@ TemplateFile TemplateFile::fromTemplateSet(const TemplateSet& set)
     file.page_size = set.page_size;
     file.templates = set.templates;
     file.templateFilePath = set.templateFilePath;
+    file.undecodedPages = set.undecodedPages;
     file.tm_share_type = set.tm_share_type;
     file.tm_is_opened = set.tm_is_opened;
     return file;
 }
 
-Result<TemplateFile> TemplateFile::fromDb(const QVariantMap& row, const TemplateFileReader& readFile)
+Result<TemplateFile>
+TemplateFile::fromDb(const QVariantMap& row, const TemplateFileReader& readFile, PageDecoding decoding)
 {
     auto head = readRowHead(row);
     if (!head.ok())
@@ -70,7 +72,7 @@ Result<TemplateFile> TemplateFile::fromDb(const QVariantMap& row, const Template
                     : createTemplateSet(
                             set.id, set.name, folder, set.width, set.height, set.tm_create, set.tm_update);
     file.sId = **sId;
-    if (Status status = readRowBody(file, row, readFile); !status)
+    if (Status status = readRowBody(file, row, readFile, decoding); !status)
         return status.error();
     return file;
 }

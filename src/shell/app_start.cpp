@@ -4,8 +4,8 @@
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
 #include "render/render_text_measurer.h"
-#include "shell/app_fonts.h"
 #include "shell/alert_dialog.h"
+#include "shell/app_fonts.h"
 #include "shell/auto_size_util.h"
 #include "shell/frameless_window.h"
 #include "shell/global_config.h"
@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -104,7 +105,12 @@ int startApp(HostContext& host, const StartOptions& options)
     } else {
         ownCatalogue = std::make_unique<TemplateDbHelper>(options.dataFolder);
         catalogue = ownCatalogue.get();
+        TemplateDbHelper::setInstance(catalogue);
     }
+    const auto uninstall = qScopeGuard([&ownCatalogue] {
+        if (ownCatalogue)
+            TemplateDbHelper::setInstance(nullptr);
+    });
     QFuture<Status> opened = catalogue->opened();
     opened.waitForFinished();
     if (const Status status = opened.result(); !status)
