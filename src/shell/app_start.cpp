@@ -9,6 +9,7 @@
 #include "shell/auto_size_util.h"
 #include "shell/frameless_window.h"
 #include "shell/global_config.h"
+#include "shell/home_page.h"
 #include "shell/lang_util.h"
 #include "shell/main_page.h"
 #include "shell/overlay_service.h"
@@ -121,6 +122,7 @@ int startApp(HostContext& host, const StartOptions& options)
     // Pictures named by stored records resolve only inside the program's folders.
     PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
 
+    HomePage::install();
     new FramelessWindow(&window);
     OverlayService::setMainWindow(&window);
     auto* page = new MainPage;
