@@ -93,6 +93,9 @@ protected:
     void TearDown() override
     {
         StartupServices::install(nullptr);
+        // The fake holds this fixture's table; later tests must not reach it once the fixture is gone.
+        static QHash<QString, QString> afterTests;
+        SpUtils::setSecretStore(std::make_unique<FakeSecretStore>(afterTests));
         SpUtils::close();
         Application::resetForTests();
         drainBus();
