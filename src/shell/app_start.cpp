@@ -111,6 +111,8 @@ int startApp(HostContext& host, const StartOptions& options)
     const auto uninstall = qScopeGuard([&ownCatalogue] {
         if (ownCatalogue)
             TemplateDbHelper::setInstance(nullptr);
+        // A later window in the same process (tests) starts from the plain home page again.
+        MainPage::setHomePageFactory({});
     });
     QFuture<Status> opened = catalogue->opened();
     opened.waitForFinished();
