@@ -1,5 +1,6 @@
 #include "shell/app_start.h"
 
+#include "base/font_util.h"
 #include "base/log.h"
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
@@ -7,6 +8,7 @@
 #include "shell/alert_dialog.h"
 #include "shell/app_fonts.h"
 #include "shell/auto_size_util.h"
+#include "shell/font_dropdown_items.h"
 #include "shell/frameless_window.h"
 #include "shell/global_config.h"
 #include "shell/home_page.h"
@@ -120,6 +122,19 @@ int startApp(HostContext& host, const StartOptions& options)
         return failStart(window, orv::tr("openFileFail") + QLatin1Char('\n') + status.error().message);
 
     AutoSizeUtil::initWindow();
+    // The built-in fonts now; the system fonts join the list when their scan, on a worker, has finished.
+    AppFonts::instance().loadSystemFonts();
+    AppFonts::instance().getFontsList();
+    setFontChoiceSource([] {
+        QList<FontChoice> choices;
+        for (const Font& font : AppFonts::instance().fonts()) {
+            choices.append(FontChoice{font.fontFamily,
+                                      font.name,
+                                      FontUtil::getFontFamily(font.id, font.fontFamily),
+                                      FontUtil::isAppFonts(font.fontFamily)});
+        }
+        return choices;
+    });
     RenderTextMeasurer::install();
     // Pictures named by stored records resolve only inside the program's folders.
     PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
@@ -137,9 +152,6 @@ int startApp(HostContext& host, const StartOptions& options)
                  .arg(window.width() * window.devicePixelRatioF())
                  .arg(window.height() * window.devicePixelRatioF()));
     window.show();
-    // The system fonts join the list when their scan, on a worker, has finished.
-    AppFonts::instance().getFontsList();
-    AppFonts::instance().loadSystemFonts();
     scheduleSmokeTest(window);
     const int code = QApplication::exec();
     OverlayService::setMainWindow(nullptr);

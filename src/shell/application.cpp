@@ -3,6 +3,7 @@
 #include "base/event_bus.h"
 #include "base/log.h"
 #include "base/screen_utils.h"
+#include "cloud/cloud_session.h"
 #include "platform/crash_reporter.h"
 #include "shell/app_events.h"
 #include "shell/startup_services.h"
@@ -53,10 +54,18 @@ void downloadConfigPictures(const nlohmann::ordered_json& config)
     StartupServices& services = StartupServices::current();
     if (const auto it = config.find("banner"); it != config.end() && it->is_array()) {
         for (const auto& entry : *it)
-            services.downloadNavImage(entry);
+            services.downloadNavImage(entry, {});
     }
-    if (const auto it = config.find("localLogo"); it != config.end() && it->is_object())
-        services.downloadNavImage(*it);
+    state().localLogoFile.reset();
+    if (const auto it = config.find("localLogo"); it != config.end() && it->is_object()) {
+        services.downloadNavImage(*it, [](const std::optional<QString>& file) {
+            if (!file)
+                return;
+            state().localLogoFile = file;
+            // The home tab shows the logo now that it is on disk.
+            EventBusExt::getDefault().fire(ConfigChangeEvent{});
+        });
+    }
 }
 
 std::optional<QString> textOf(const nlohmann::ordered_json& object, const char* key)
@@ -114,10 +123,13 @@ void resetForTests()
 void initLogin()
 {
     state().haveFeedbackMsg = SpUtils::getHaveFeedbackMsg();
+    CloudSession::instance().setHaveFeedbackMsg(state().haveFeedbackMsg);
     SpUtils::getUserInfo().then(QCoreApplication::instance(), [](const std::optional<UserModel>& user) {
         if (!user)
             return;
         state().user = user;
+        // The cloud client sends the restored login's token from now on.
+        CloudSession::instance().setUser(user);
         const std::optional<QString> storedVendor = user->vendorId;
         StartupServices::current().getAdminVendorId(
                 [storedVendor](const std::optional<QString>& vendorId) {
@@ -125,6 +137,7 @@ void initLogin()
                         return;
                     jLog("restored login dropped: its vendor changed");
                     state().user.reset();
+                    CloudSession::instance().setUser(std::nullopt);
                     SpUtils::logoutUserInfo();
                 },
                 // Without an answer the restored login stays.

@@ -38,6 +38,8 @@ struct AppState
     /// The distribution channel, also sent as "appChannel".
     QString channel = QStringLiteral("Website");
     TemplateDisplayType templateDisplayType = TemplateDisplayType::MutilColumn;
+    /// The local copy of the configuration's home-tab logo, once downloaded.
+    std::optional<QString> localLogoFile;
 };
 
 /// Where the start step keeps its files; empty texts mean the user's own folders.

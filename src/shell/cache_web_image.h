@@ -19,6 +19,9 @@ public:
     /// True once the address has been tried and failed.
     [[nodiscard]] bool failed() const { return m_failed; }
 
+    /// The picture as loaded, unscaled; null until loaded.
+    [[nodiscard]] QImage image() const { return loaded() ? m_image : QImage(); }
+
     [[nodiscard]] bool loaded() const { return !m_failed && !m_image.isNull(); }
 
 signals:

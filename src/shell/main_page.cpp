@@ -2,11 +2,13 @@
 
 #include "base/log.h"
 #include "cloud/cloud_events.h"
+#include "cloud/login_manager.h"
 #include "platform/device_id.h"
 #include "platform/system_locale.h"
 #include "shell/alert_dialog.h"
 #include "shell/app_method_channel.h"
 #include "shell/application.h"
+#include "shell/cache_web_image.h"
 #include "shell/create_template_dialog.h"
 #include "shell/global_config.h"
 #include "shell/home_page_placeholder.h"
@@ -342,7 +344,7 @@ void MainPage::onTokenInvalid()
     if (!app.user)
         return;
     app.user.reset();
-    SpUtils::logoutUserInfo();
+    LoginManager::instance().logout();
     AlertOptions options;
     options.rightButtonCallBack = [self = QPointer<MainPage>(this)] {
         if (self)
@@ -401,15 +403,20 @@ void MainPage::refreshHomeLogo()
 {
     const AppState& app = Application::state();
     QPixmap logo;
-    if (app.pConfig && Application::homeLogo()) {
-        const auto it = app.pConfig->find("localLogo");
-        if (it != app.pConfig->end() && it->is_object()) {
-            const auto file = it->find("localFile");
-            if (file != it->end() && file->is_string())
-                logo.load(QString::fromStdString(file->get<std::string>()));
-        }
-    }
+    const std::optional<QString> address = app.pConfig ? Application::homeLogo() : std::nullopt;
+    if (address && app.localLogoFile)
+        logo.load(*app.localLogoFile);
     m_titleBar->setHomeLogo(logo);
+    // Without a local copy yet the logo comes from its address.
+    if (address && logo.isNull() && (address->startsWith(u"https://") || address->startsWith(u"http://"))) {
+        auto* loader = new CacheWebImage(*address, this);
+        loader->hide();
+        connect(loader, &CacheWebImage::finished, this, [this, loader] {
+            if (loader->loaded())
+                m_titleBar->setHomeLogo(QPixmap::fromImage(loader->image()));
+            loader->deleteLater();
+        });
+    }
 }
 
 bool MainPage::eventFilter(QObject* watched, QEvent* event)

@@ -51,6 +51,8 @@ void NoStartupServices::trackAppUse(const QString&, const QString&, const QStrin
     jLog("app use not reported: no service");
 }
 
-void NoStartupServices::downloadNavImage(const nlohmann::ordered_json&) {}
+void NoStartupServices::downloadNavImage(const nlohmann::ordered_json&,
+                                         std::function<void(std::optional<QString>)>)
+{}
 
 } // namespace orv

@@ -33,8 +33,10 @@ public:
                              const QString& region,
                              const QString& version) = 0;
 
-    /// Makes sure a vendor picture has its local copy, downloading it when missing.
-    virtual void downloadNavImage(const nlohmann::ordered_json& entry) = 0;
+    /// Makes sure a vendor picture has its local copy, downloading it when missing; `done` gets the copy's
+    /// path, or nothing.
+    virtual void downloadNavImage(const nlohmann::ordered_json& entry,
+                                  std::function<void(std::optional<QString>)> done) = 0;
 
     /// The installed services: the "no service" ones unless the cloud client or a test installed others.
     [[nodiscard]] static StartupServices& current();
@@ -56,7 +58,8 @@ public:
                      const QString& lang,
                      const QString& region,
                      const QString& version) override;
-    void downloadNavImage(const nlohmann::ordered_json& entry) override;
+    void downloadNavImage(const nlohmann::ordered_json& entry,
+                          std::function<void(std::optional<QString>)> done) override;
 };
 
 } // namespace orv

@@ -68,9 +68,13 @@ public:
         m_answers.trackCalls.append(deviceId + QLatin1Char('|') + lang + QLatin1Char('|') + region);
     }
 
-    void downloadNavImage(const nlohmann::ordered_json& entry) override
+    void downloadNavImage(const nlohmann::ordered_json& entry,
+                          std::function<void(std::optional<QString>)> done) override
     {
-        m_answers.downloads.append(QString::fromStdString(entry.value("image", std::string())));
+        const QString image = QString::fromStdString(entry.value("image", std::string()));
+        m_answers.downloads.append(image);
+        if (done)
+            done(QStringLiteral("/local/") + image.section(QLatin1Char('/'), -1));
     }
 
 private:
@@ -93,9 +97,7 @@ protected:
     void TearDown() override
     {
         StartupServices::install(nullptr);
-        // The fake holds this fixture's table; later tests must not reach it once the fixture is gone.
-        static QHash<QString, QString> afterTests;
-        SpUtils::setSecretStore(std::make_unique<FakeSecretStore>(afterTests));
+        SpUtils::setSecretStore(nullptr);
         SpUtils::close();
         Application::resetForTests();
         drainBus();
@@ -167,6 +169,7 @@ TEST_F(ApplicationTest, TheConfigurationFallsBackToTheStoredCopyAndKeepsWhatTheS
     m_answers.configFails = false;
     m_answers.config = nlohmann::ordered_json{{"vendorId", "v9"},
                                               {"homeLogo", "https://cdn.example/logo.png"},
+                                              {"localLogo", {{"image", "https://cdn.example/logo.png"}}},
                                               {"banner", {{{"image", "https://cdn.example/b1.png"}}}},
                                               {"hideMenus", {"1-5"}}};
     Application::getConfig();
@@ -174,9 +177,14 @@ TEST_F(ApplicationTest, TheConfigurationFallsBackToTheStoredCopyAndKeepsWhatTheS
     EXPECT_TRUE(Application::state().configLoaded);
     EXPECT_EQ(Application::state().vendorId, QStringLiteral("v9"));
     EXPECT_EQ(Application::hideMenus(), QStringList{QStringLiteral("1-5")});
-    EXPECT_EQ(configChanges, 1);
+    // Once for the configuration, once more when its logo is on disk.
+    EXPECT_EQ(configChanges, 2);
     EXPECT_EQ(newConfigs, 1);
-    EXPECT_EQ(m_answers.downloads, QStringList{QStringLiteral("https://cdn.example/b1.png")});
+    // The banner, then the logo entry the configuration makes from "homeLogo", whose copy the home tab shows.
+    EXPECT_EQ(m_answers.downloads,
+              (QStringList{QStringLiteral("https://cdn.example/b1.png"),
+                           QStringLiteral("https://cdn.example/logo.png")}));
+    EXPECT_EQ(Application::state().localLogoFile, QStringLiteral("/local/logo.png"));
 
     // The next start shows the stored copy before the service answers.
     Application::resetForTests();

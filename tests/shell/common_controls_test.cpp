@@ -1,7 +1,11 @@
+#include "kit/context_menu.h"
+#include "kit/context_menu_entry.h"
 #include "shell/cache_web_image.h"
 #include "shell/check_bocks.h"
 #include "shell/common_app_bar.h"
+#include "shell/common_context_menu.h"
 #include "shell/drop_down_button.h"
+#include "shell/font_dropdown_items.h"
 #include "shell/page_dialog.h"
 #include "shell/page_load_view.h"
 #include "shell/serial_number_image.h"
@@ -43,6 +47,51 @@ TEST(CodeTypeItemsTest, PickersKeepTheirTableOrder)
                            QStringLiteral("DATA_Matrix"),
                            QStringLiteral("Aztec"),
                            QStringLiteral("Scan(QR)")}));
+}
+
+TEST(FontDropdownItemsTest, SystemFontsJoinOnceKnownAndThenStay)
+{
+    Translations::instance().setLocale(QStringLiteral("en"));
+    resetFontDropdownItems();
+    QList<FontChoice> fonts{{QStringLiteral("0"), QStringLiteral("思源黑体"), QStringLiteral("siyuan"), true},
+                            {QStringLiteral("8"), QStringLiteral("Font 8"), QStringLiteral("Font#8"), true}};
+    setFontChoiceSource([&] { return fonts; });
+    EXPECT_EQ(texts(getFontDropdownItems()),
+              (QStringList{
+                      QStringLiteral("Free Fonts"), QStringLiteral("思源黑体"), QStringLiteral("Font 8")}));
+    EXPECT_FALSE(getFontDropdownItems().first().enabled);
+
+    fonts.append({QStringLiteral("DejaVu Sans"),
+                  QStringLiteral("DejaVu Sans"),
+                  QStringLiteral("DejaVu Sans"),
+                  false});
+    EXPECT_EQ(texts(getFontDropdownItems()).mid(3),
+              (QStringList{QStringLiteral("Local Fonts"), QStringLiteral("DejaVu Sans")}));
+    // Fonts that arrive after a group was filled do not appear in it.
+    fonts.append({QStringLiteral("Noto Serif"),
+                  QStringLiteral("Noto Serif"),
+                  QStringLiteral("Noto Serif"),
+                  false});
+    EXPECT_EQ(getFontDropdownItems().size(), 5);
+    setFontChoiceSource({});
+    resetFontDropdownItems();
+}
+
+TEST(CommonContextMenuTest, NearTheBottomEdgeTheMenuOpensAboveThePointer)
+{
+    ShellWindow shell;
+    int chosen = 0;
+    const QPointF pointer(100, shell.window.height() - 20);
+    QList<kit::ContextMenuEntry*> entries{new kit::ContextMenuItem(QStringLiteral("Open"), [&] { ++chosen; }),
+                                          new kit::ContextMenuItem(QStringLiteral("Rename"), [] {})};
+    QFuture<void> closed = showCommonContextMenu(&shell.window, entries, pointer);
+    auto* menu = shell.window.findChild<kit::ContextMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LE(menu->panelGeometry().bottom(), pointer.y());
+    EXPECT_EQ(menu->panelGeometry().left(), static_cast<int>(pointer.x()));
+    click(entries.first());
+    ASSERT_TRUE(waitFor([&] { return closed.isFinished(); }));
+    EXPECT_EQ(chosen, 1);
 }
 
 TEST(DropDownButtonTest, ChoosingSkipsDisabledEntriesAndReportsTheValue)

@@ -7,10 +7,12 @@
 #include "shell/shell_fixture.h"
 #include "shell/title_bar.h"
 #include "shell/translations.h"
+#include "store/fake_secret_store.h"
 #include "store/sp_utils.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QToolButton>
 
 namespace orv {
 namespace {
@@ -32,6 +34,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         SpUtils::initWithFile(m_dir.filePath(QStringLiteral("prefs.ini")));
+        SpUtils::setSecretStore(std::make_unique<FakeSecretStore>(m_secrets));
         Application::resetForTests();
         Translations::instance().setLocale(QStringLiteral("en"));
         GlobalConfig::setKeyboardShortcutsEnabled(true);
@@ -49,6 +52,7 @@ protected:
     void TearDown() override
     {
         OverlayService::setMainWindow(nullptr);
+        SpUtils::setSecretStore(nullptr);
         SpUtils::close();
         Application::resetForTests();
         GlobalConfig::setKeyboardShortcutsEnabled(true);
@@ -85,6 +89,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QHash<QString, QString> m_secrets;
     QMainWindow m_window;
     MainPage* m_page = nullptr;
     int m_quits = 0;
@@ -297,6 +302,26 @@ TEST_F(MainPageTest, ClosingTheWindowAsksOnceAndQuitsOnlyOnSure)
     click(findVisible(&m_window, QStringLiteral("alertRightButton")));
     ASSERT_TRUE(waitFor([&] { return m_quits == 1; }));
     EXPECT_TRUE(m_window.isVisible());
+}
+
+TEST_F(MainPageTest, TheHomeTabShowsTheVendorsLogoOnceItIsOnDisk)
+{
+    auto* home = findVisible<QToolButton>(&m_window, QStringLiteral("homeTab"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->text(), QStringLiteral("Orvelle"));
+    EXPECT_TRUE(home->icon().isNull());
+
+    QImage logo(120, 30, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString path = m_dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(path));
+    Application::state().pConfig =
+            nlohmann::ordered_json{{"vendorId", "v1"}, {"homeLogo", "https://cdn.example/l.png"}};
+    Application::state().localLogoFile = path;
+    EventBusExt::getDefault().fire(ConfigChangeEvent{});
+    drainBus();
+    EXPECT_FALSE(home->icon().isNull());
+    EXPECT_TRUE(home->text().isEmpty());
 }
 
 TEST_F(MainPageTest, ATooOldTemplateIsExplained)

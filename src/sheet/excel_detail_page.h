@@ -1,0 +1,94 @@
+#pragma once
+
+#include "base/event_bus.h"
+#include "model/element_type.h"
+#include "sheet/excel_data.h"
+#include "sheet/excel_element.h"
+#include "sheet/excel_grid.h"
+#include "sheet/excel_state.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+class QToolButton;
+
+namespace orv {
+
+class ExcelGridTableModel;
+
+/// The sheet grid of the spreadsheet import: the workbook's sheets as tabs, the current sheet as a grid with
+/// column titles and row numbers, a kind per column (mode 1) or the shown column (mode 0), "first row as
+/// title", "cancel" and "import". Key states arrive as `ExcelShortKeyEvent` on the application event bus.
+class ExcelDetailPage : public QWidget
+{
+    Q_OBJECT
+public:
+    /// Called with nothing on "cancel", with the imported columns on "import".
+    using ResultCallback = std::function<void(std::optional<std::vector<ExcelElement>>)>;
+
+    ExcelDetailPage(int mode,
+                    ElementType elementType,
+                    int codeType,
+                    std::shared_ptr<const ExcelData> data,
+                    ResultCallback onResult,
+                    QWidget* parent = nullptr);
+    ~ExcelDetailPage() override;
+
+    [[nodiscard]] const ExcelGrid& grid() const { return m_grid; }
+
+    [[nodiscard]] ElementType elementType() const { return m_elementType; }
+
+    [[nodiscard]] int codeType() const { return m_codeType; }
+
+    /// Performs one key state.
+    void handleExcelShortKeyEvent(ExcelState state);
+
+signals:
+    /// A message for the user: level 0 information, 1 error, 2 success.
+    void toastRequested(int level, const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadSheet(int index);
+    void addExcelElement();
+    /// After a change of the selection.
+    void refreshSelection();
+    /// After the grid was loaded again.
+    void rebuild();
+    void rebuildKindStrip();
+    void placeKindStrip();
+    [[nodiscard]] QPointF gridPosition(const QPoint& viewportPos) const;
+
+    ExcelGrid m_grid;
+    ElementType m_elementType;
+    int m_codeType;
+    ResultCallback m_onResult;
+    ExcelGridTableModel* m_model = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QToolButton* m_selectAll = nullptr;
+    QWidget* m_kindStrip = nullptr;
+    std::vector<QComboBox*> m_kinds;
+    QTableView* m_table = nullptr;
+    QLabel* m_empty = nullptr;
+    QCheckBox* m_firstRowAsTitle = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_import = nullptr;
+    Subscription m_keys;
+    bool m_syncing = false;
+};
+
+} // namespace orv

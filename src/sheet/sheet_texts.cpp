@@ -1,0 +1,56 @@
+#include "sheet/sheet_texts.h"
+
+#include <QHash>
+
+namespace orv::SheetTexts {
+namespace {
+
+std::function<QString(const QString&)>& translator()
+{
+    static std::function<QString(const QString&)> instance;
+    return instance;
+}
+
+const QHash<QString, QString>& english()
+{
+    static const QHash<QString, QString> table{
+            {QStringLiteral("colF"), QStringLiteral("Column")},
+            {QStringLiteral("colE"), QString()},
+            {QStringLiteral("emptySheet"), QStringLiteral("This sheet has no data")},
+            {QStringLiteral("excelFirstRowAsTitle"), QStringLiteral("First row as title")},
+            {QStringLiteral("cancel"), QStringLiteral("Cancel")},
+            {QStringLiteral("templateImport"), QStringLiteral("Import")},
+            {QStringLiteral("selectAll"), QStringLiteral("Select all")},
+            {QStringLiteral("text"), QStringLiteral("Text")},
+            {QStringLiteral("bar"), QStringLiteral("Barcode")},
+            {QStringLiteral("qr"), QStringLiteral("QR code")},
+            {QStringLiteral("msgNet"), QStringLiteral("Loading…")},
+            {QStringLiteral("dialogShareImport"), QStringLiteral("Import")},
+            {QStringLiteral("noFileSelect"), QStringLiteral("Please select a file")},
+            {QStringLiteral("fileNotExists"), QStringLiteral("The file does not exist")},
+            {QStringLiteral("openFileFail"), QStringLiteral("The file could not be opened")},
+            {QStringLiteral("excelImport"), QStringLiteral("Import spreadsheet data")},
+            {QStringLiteral("titleExcel"), QStringLiteral("Import spreadsheet")},
+            {QStringLiteral("请选择要导入的数据"), QStringLiteral("请选择要导入的数据")},
+    };
+    return table;
+}
+
+} // namespace
+
+QString text(const QString& key)
+{
+    if (translator()) {
+        const QString translated = translator()(key);
+        if (!translated.isEmpty())
+            return translated;
+    }
+    return english().value(key, key);
+}
+
+void setTranslator(std::function<QString(const QString&)> function)
+{
+    translator() = std::move(function);
+}
+
+} // namespace orv::SheetTexts

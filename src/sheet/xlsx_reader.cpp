@@ -1,0 +1,1162 @@
+#include "sheet/xlsx_reader.h"
+
+#include "sheet/xml_scanner.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QIODevice>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace orv::XlsxReader {
+namespace {
+
+constexpr auto kTransitionalMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+/// Thrown inside the reader only; `read` turns it into its error.
+struct ReadFailure
+{
+    QString message;
+};
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw ReadFailure{message};
+}
+
+/// The open package with the byte budget shared by all of its entries.
+class Package
+{
+public:
+    Package(const QByteArray& bytes, Pass pass, const Limits& limits)
+        : m_pass(pass)
+        , m_limits(limits)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(bytes.constData(), bytes.size(), 0, &error);
+        if (source == nullptr) {
+            zip_error_fini(&error);
+            fail(QStringLiteral("cannot read the package"));
+        }
+        m_zip = zip_open_from_source(source, ZIP_RDONLY | (pass == Pass::Strict ? ZIP_CHECKCONS : 0), &error);
+        if (m_zip == nullptr) {
+            const QString reason = QString::fromUtf8(zip_error_strerror(&error));
+            zip_source_free(source);
+            zip_error_fini(&error);
+            fail(QStringLiteral("not a zip package: ") + reason);
+        }
+        zip_error_fini(&error);
+        if (zip_get_num_entries(m_zip, 0) > m_limits.maxEntries) {
+            zip_discard(m_zip);
+            m_zip = nullptr;
+            fail(QStringLiteral("the package holds too many entries"));
+        }
+    }
+
+    ~Package()
+    {
+        if (m_zip != nullptr)
+            zip_discard(m_zip);
+    }
+
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    [[nodiscard]] bool has(const QString& name) const { return locate(name) >= 0; }
+
+    [[nodiscard]] zip_int64_t locate(const QString& name) const
+    {
+        const QByteArray utf8 = name.toUtf8();
+        const zip_flags_t flags = m_pass == Pass::Lenient ? ZIP_FL_NOCASE : 0;
+        return zip_name_locate(m_zip, utf8.constData(), flags);
+    }
+
+    [[nodiscard]] zip_t* zip() const { return m_zip; }
+
+    [[nodiscard]] const Limits& limits() const { return m_limits; }
+
+    /// Counts inflated bytes against the package budget; fails once it is spent.
+    void spend(qint64 bytes)
+    {
+        m_spent += bytes;
+        if (m_spent > m_limits.maxTotalBytes)
+            fail(QStringLiteral("the package inflates beyond %1 bytes").arg(m_limits.maxTotalBytes));
+    }
+
+private:
+    zip_t* m_zip = nullptr;
+    Pass m_pass;
+    Limits m_limits;
+    qint64 m_spent = 0;
+};
+
+/// One entry of the package, inflated as it is read, within the size and ratio bounds.
+class EntryDevice : public QIODevice
+{
+public:
+    EntryDevice(Package& package, const QString& name)
+        : m_package(package)
+        , m_name(name)
+    {
+        const zip_int64_t index = package.locate(name);
+        if (index < 0)
+            fail(QStringLiteral("missing part %1").arg(name));
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(package.zip(), index, 0, &stat) != 0)
+            fail(QStringLiteral("cannot read part %1").arg(name));
+        if ((stat.valid & ZIP_STAT_SIZE) != 0 && qint64(stat.size) > package.limits().maxEntryBytes)
+            fail(QStringLiteral("part %1 is too large").arg(name));
+        m_compressed = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? qint64(stat.comp_size) : 0;
+        m_file = zip_fopen_index(package.zip(), index, 0);
+        if (m_file == nullptr)
+            fail(QStringLiteral("cannot open part %1: %2")
+                         .arg(name, QString::fromUtf8(zip_strerror(package.zip()))));
+        open(QIODevice::ReadOnly);
+    }
+
+    ~EntryDevice() override
+    {
+        if (m_file != nullptr)
+            zip_fclose(m_file);
+    }
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+
+    /// The reason reading stopped early, empty when it did not.
+    [[nodiscard]] const QString& failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!m_failure.isEmpty())
+            return -1;
+        const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (got < 0) {
+            m_failure = QStringLiteral("part %1 is damaged: %2")
+                                .arg(m_name, QString::fromUtf8(zip_file_strerror(m_file)));
+            return -1;
+        }
+        m_read += got;
+        const Limits& limits = m_package.limits();
+        if (m_read > limits.maxEntryBytes) {
+            m_failure =
+                    QStringLiteral("part %1 inflates beyond %2 bytes").arg(m_name).arg(limits.maxEntryBytes);
+            return -1;
+        }
+        if (m_read > limits.ratioFloorBytes && m_read > limits.maxRatio * std::max<qint64>(m_compressed, 1)) {
+            m_failure = QStringLiteral("part %1 inflates too far for its compressed size").arg(m_name);
+            return -1;
+        }
+        try {
+            m_package.spend(got);
+        } catch (const ReadFailure& failure) {
+            m_failure = failure.message;
+            return -1;
+        }
+        return got;
+    }
+
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    Package& m_package;
+    QString m_name;
+    zip_file_t* m_file = nullptr;
+    qint64 m_compressed = 0;
+    qint64 m_read = 0;
+    QString m_failure;
+};
+
+/// A streaming XML reader over one entry that refuses document type declarations, so no entity is ever
+/// expanded, and reports damaged input as a failure.
+class PartReader
+{
+public:
+    PartReader(Package& package, const QString& name)
+        : m_device(package, name)
+        , m_xml(&m_device)
+        , m_name(name)
+    {}
+
+    QXmlStreamReader& xml() { return m_xml; }
+
+    QXmlStreamReader::TokenType next()
+    {
+        const auto token = m_xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            fail(QStringLiteral("part %1 declares a document type").arg(m_name));
+        if (token == QXmlStreamReader::Invalid)
+            check();
+        return token;
+    }
+
+    /// The text of the current element, failing on damaged input.
+    QString text()
+    {
+        QString result = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        check();
+        return result;
+    }
+
+    void skip()
+    {
+        m_xml.skipCurrentElement();
+        check();
+    }
+
+    [[nodiscard]] bool atEnd() const { return m_xml.atEnd(); }
+
+private:
+    void check()
+    {
+        if (!m_device.failure().isEmpty())
+            fail(m_device.failure());
+        if (m_xml.hasError())
+            fail(QStringLiteral("part %1: %2").arg(m_name, m_xml.errorString()));
+    }
+
+    EntryDevice m_device;
+    QXmlStreamReader m_xml;
+    QString m_name;
+};
+
+struct Relationship
+{
+    QString type;
+    QString target;
+};
+
+/// The folder of a part name, with a trailing "/" ("xl/" for "xl/workbook.xml").
+QString folderOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+QString relsOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return folderOf(part) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+/// A relationship target as a part name: absolute targets start at the package root, others at `base`.
+QString resolveTarget(const QString& base, const QString& target)
+{
+    QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : base + target;
+    path = QDir::cleanPath(path);
+    if (path.startsWith(QLatin1String("../")) || path == QLatin1String(".."))
+        fail(QStringLiteral("relationship target %1 leaves the package").arg(target));
+    return path;
+}
+
+QHash<QString, Relationship> readRelationships(Package& package, const QString& relsPart)
+{
+    QHash<QString, Relationship> result;
+    PartReader reader(package, relsPart);
+    while (!reader.atEnd()) {
+        if (reader.next() != QXmlStreamReader::StartElement || reader.xml().name() != u"Relationship")
+            continue;
+        const auto attributes = reader.xml().attributes();
+        if (attributes.value(QLatin1String("TargetMode")) == u"External")
+            continue;
+        result.insert(attributes.value(QLatin1String("Id")).toString(),
+                      Relationship{attributes.value(QLatin1String("Type")).toString(),
+                                   attributes.value(QLatin1String("Target")).toString()});
+    }
+    return result;
+}
+
+/// The relationship whose type ends in "/" + `kind` (both transitional and strict types end alike).
+std::optional<Relationship> findByType(const QHash<QString, Relationship>& relationships, const QString& kind)
+{
+    const QString suffix = QLatin1Char('/') + kind;
+    for (auto it = relationships.cbegin(); it != relationships.cend(); ++it) {
+        if (it->type.endsWith(suffix))
+            return *it;
+    }
+    return std::nullopt;
+}
+
+/// Undoes the "_xHHHH_" escapes that OOXML uses for characters XML cannot carry.
+QString unescapeOoxml(QString text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
+            bool ok = false;
+            const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                result.append(QChar(code));
+                i += 6;
+                continue;
+            }
+        }
+        result.append(text.at(i));
+    }
+    return result;
+}
+
+/// The joined text of a string item (<si> or <is>): plain <t> or rich-text runs, phonetic runs left out.
+QString readStringItem(PartReader& reader)
+{
+    QString result;
+    const QString end = reader.xml().name().toString();
+    while (!reader.atEnd()) {
+        const auto token = reader.next();
+        if (token == QXmlStreamReader::EndElement && reader.xml().name() == end)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = reader.xml().name();
+        if (name == u"t")
+            result += reader.text();
+        else if (name == u"rPh" || name == u"phoneticPr")
+            reader.skip();
+    }
+    return unescapeOoxml(std::move(result));
+}
+
+/// The joined text of a string item read by the scanner; absent when the scanner gave up.
+std::optional<QString> scanStringItem(XmlScanner& xml, QByteArrayView end)
+{
+    if (xml.selfClosing())
+        return QString();
+    QString joined;
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::Token::End && sameBytes(xml.name(), end))
+            break;
+        if (token == XmlScanner::Token::Failed || token == XmlScanner::Token::EndOfDocument)
+            return std::nullopt;
+        if (token != XmlScanner::Token::Start)
+            continue;
+        if (sameBytes(xml.name(), "t")) {
+            auto part = xml.text();
+            if (!part)
+                return std::nullopt;
+            joined += *part;
+        } else if (sameBytes(xml.name(), "rPh") || sameBytes(xml.name(), "phoneticPr")) {
+            if (!xml.skip())
+                return std::nullopt;
+        }
+    }
+    return unescapeOoxml(std::move(joined));
+}
+
+std::optional<std::vector<QString>> scanSharedStrings(Package& package, const QString& part)
+{
+    EntryDevice device(package, part);
+    XmlScanner xml(device);
+    std::vector<QString> result;
+    const auto failed = [&]() -> std::optional<std::vector<QString>> {
+        if (!device.failure().isEmpty())
+            fail(device.failure());
+        return std::nullopt;
+    };
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::Token::EndOfDocument)
+            return result;
+        if (token == XmlScanner::Token::Failed)
+            return failed();
+        if (token != XmlScanner::Token::Start)
+            continue;
+        if (sameBytes(xml.name(), "sst")) {
+            bool ok = false;
+            const qint64 count =
+                    xml.attribute("uniqueCount").value_or(QByteArrayView()).toByteArray().toLongLong(&ok);
+            if (ok && count > 0)
+                result.reserve(size_t(std::min<qint64>(count, 1'000'000)));
+        } else if (sameBytes(xml.name(), "si")) {
+            auto item = scanStringItem(xml, "si");
+            if (!item)
+                return failed();
+            result.push_back(std::move(*item));
+        }
+    }
+}
+
+std::vector<QString> readSharedStrings(Package& package, const QString& part)
+{
+    if (auto scanned = scanSharedStrings(package, part))
+        return std::move(*scanned);
+    std::vector<QString> result;
+    PartReader reader(package, part);
+    while (!reader.atEnd()) {
+        if (reader.next() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.xml().name() == u"sst") {
+            bool ok = false;
+            const qint64 count =
+                    reader.xml().attributes().value(QLatin1String("uniqueCount")).toLongLong(&ok);
+            if (ok && count > 0)
+                result.reserve(size_t(std::min<qint64>(count, 1'000'000)));
+        } else if (reader.xml().name() == u"si") {
+            result.push_back(readStringItem(reader));
+        }
+    }
+    return result;
+}
+
+enum class DateKind
+{
+    None,
+    Date,
+    Time,
+    DateTime,
+};
+
+/// Which date parts a number format shows: its first section's letters outside quotes, escapes and
+/// colour or locale brackets; "m" means minutes when hours or seconds are shown too.
+DateKind dateKindOfCode(const QString& code)
+{
+    bool date = false;
+    bool time = false;
+    bool month = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i).toLower();
+        if (c == u';')
+            break;
+        if (c == u'"') {
+            const qsizetype close = code.indexOf(QLatin1Char('"'), i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype close = code.indexOf(QLatin1Char(']'), i + 1);
+            const QString inner = code.mid(i + 1, (close < 0 ? code.size() : close) - i - 1).toLower();
+            if (!inner.isEmpty() && (inner.at(0) == u'h' || inner.at(0) == u'm' || inner.at(0) == u's')
+                && inner.count(inner.at(0)) == inner.size())
+                time = true;
+            i = close < 0 ? code.size() : close;
+        } else if (code.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            time = true;
+            i += 4;
+        } else if (code.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+            time = true;
+            i += 2;
+        } else if (c == u'y' || c == u'd') {
+            date = true;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        } else if (c == u'm') {
+            month = true;
+        }
+    }
+    if (month && !time)
+        date = true;
+    if (date && time)
+        return DateKind::DateTime;
+    if (date)
+        return DateKind::Date;
+    return time ? DateKind::Time : DateKind::None;
+}
+
+DateKind dateKindOfBuiltIn(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
+        return DateKind::Date;
+    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47) || id == 32 || id == 33)
+        return DateKind::Time;
+    if (id == 22)
+        return DateKind::DateTime;
+    return DateKind::None;
+}
+
+/// The date kind of each cell style index (cellXfs order).
+std::vector<DateKind> readStyles(Package& package, const QString& part)
+{
+    QHash<int, QString> customFormats;
+    std::vector<DateKind> result;
+    PartReader reader(package, part);
+    bool inCellXfs = false;
+    while (!reader.atEnd()) {
+        const auto token = reader.next();
+        const auto name = reader.xml().name();
+        if (token == QXmlStreamReader::EndElement && name == u"cellXfs") {
+            inCellXfs = false;
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (name == u"numFmt") {
+                const auto attributes = reader.xml().attributes();
+                customFormats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                                     attributes.value(QLatin1String("formatCode")).toString());
+            } else if (name == u"cellXfs") {
+                inCellXfs = true;
+            } else if (name == u"xf" && inCellXfs) {
+                const int id = reader.xml().attributes().value(QLatin1String("numFmtId")).toInt();
+                const auto custom = customFormats.constFind(id);
+                result.push_back(custom != customFormats.cend() ? dateKindOfCode(*custom)
+                                                                : dateKindOfBuiltIn(id));
+            }
+        }
+    }
+    return result;
+}
+
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t unit(char c)
+{
+    return char16_t(uchar(c));
+}
+
+QString toText(QStringView text)
+{
+    return text.toString();
+}
+
+QString toText(QByteArrayView text)
+{
+    return QString::fromLatin1(text);
+}
+
+/// A decimal integer with optional sign and surrounding blanks; 0 and !ok when it is none.
+template <typename View>
+qint64 parseInteger(const View& text, bool* ok)
+{
+    qsizetype i = 0;
+    qsizetype end = text.size();
+    while (i < end && unit(text[i]) == u' ')
+        ++i;
+    while (end > i && unit(text[end - 1]) == u' ')
+        --end;
+    const bool negative = i < end && unit(text[i]) == u'-';
+    if (negative || (i < end && unit(text[i]) == u'+'))
+        ++i;
+    qint64 value = 0;
+    const bool any = i < end;
+    for (; i < end; ++i) {
+        const char16_t c = unit(text[i]);
+        if (c < u'0' || c > u'9' || value > (qint64(1) << 40)) {
+            if (ok)
+                *ok = false;
+            return 0;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    if (ok)
+        *ok = any;
+    return negative ? -value : value;
+}
+
+enum class CellKind
+{
+    Number,
+    Shared,
+    FormulaText,
+    Inline,
+    Boolean,
+    Error,
+    Date,
+    Unknown,
+};
+
+/// A cell's "t" attribute.
+template <typename View>
+CellKind cellKind(const View& type)
+{
+    static constexpr std::pair<const char*, CellKind> known[] = {{"s", CellKind::Shared},
+                                                                 {"n", CellKind::Number},
+                                                                 {"str", CellKind::FormulaText},
+                                                                 {"inlineStr", CellKind::Inline},
+                                                                 {"b", CellKind::Boolean},
+                                                                 {"e", CellKind::Error},
+                                                                 {"d", CellKind::Date}};
+    for (const auto& [name, kind] : known) {
+        const qsizetype length = qsizetype(qstrlen(name));
+        if (length != type.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < length && same; ++i)
+            same = unit(type[i]) == char16_t(name[i]);
+        if (same)
+            return kind;
+    }
+    return CellKind::Unknown;
+}
+
+/// A cell reference's column (0 for "A") and whether it had one.
+template <typename View>
+std::optional<int> columnOfReference(const View& reference)
+{
+    int column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size(); ++i) {
+        const char16_t c = unit(reference[i]);
+        if (c >= u'A' && c <= u'Z')
+            column = column * 26 + (c - u'A' + 1);
+        else if (c >= u'a' && c <= u'z')
+            column = column * 26 + (c - u'a' + 1);
+        else
+            break;
+        if (column > kMaxColumns)
+            fail(QStringLiteral("a cell reference lies beyond the last column"));
+    }
+    if (i == 0)
+        return std::nullopt;
+    return column - 1;
+}
+
+/// Integers as a spreadsheet program stores them, which are already in their text form.
+bool isPlainInteger(QStringView text)
+{
+    const qsizetype sign = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    if (digits < 1 || digits > 15)
+        return false;
+    // No leading zero, so "007" and "-0" take the long road to their canonical form.
+    if (text[sign] == u'0')
+        return digits == 1 && sign == 0;
+    for (qsizetype i = sign; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
+QString numberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e21)
+        return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString dateText(double serial, bool date1904, DateKind kind)
+{
+    // The 1900 system counts a 29 February 1900 that never was, so serials before it start a day later.
+    if (!date1904 && serial < 60)
+        serial += 1;
+    const qint64 seconds = std::llround(serial * 86400.0);
+    qint64 days = seconds / 86400;
+    qint64 rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    const QDate date = epoch.addDays(days);
+    const int hours = int(rest / 3600);
+    const int minutes = int(rest / 60 % 60);
+    const int secs = int(rest % 60);
+    // Written by hand: a hundred thousand dates through QDate::toString take a noticeable part of a read.
+    char text[32];
+    switch (kind) {
+    case DateKind::Date:
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+        break;
+    case DateKind::Time:
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, secs);
+        break;
+    default:
+        std::snprintf(text,
+                      sizeof text,
+                      "%04d-%02d-%02d %02d:%02d:%02d",
+                      date.year(),
+                      date.month(),
+                      date.day(),
+                      hours,
+                      minutes,
+                      secs);
+        break;
+    }
+    return QString::fromLatin1(text);
+}
+
+/// A "d" cell's ISO 8601 text in the same forms as dates from serial numbers.
+QString isoDateText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.contains(QLatin1Char('T')) && !trimmed.contains(QLatin1Char(' '))) {
+        const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+        if (date.isValid())
+            return date.toString(QStringLiteral("yyyy-MM-dd"));
+        const QTime time = QTime::fromString(trimmed, Qt::ISODateWithMs);
+        return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : text;
+    }
+    QString isoText = trimmed;
+    isoText.replace(QLatin1Char(' '), QLatin1Char('T'));
+    const QDateTime dateTime = QDateTime::fromString(isoText, Qt::ISODateWithMs);
+    if (!dateTime.isValid())
+        return text;
+    if (dateTime.time() == QTime(0, 0))
+        return dateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+struct SheetRef
+{
+    QString name;
+    QString part;
+};
+
+struct Workbook
+{
+    std::vector<SheetRef> sheets;
+    std::vector<QString> sharedStrings;
+    std::vector<DateKind> styles;
+    bool date1904 = false;
+    bool hasSharedStrings = false;
+};
+
+class Reader
+{
+public:
+    Reader(const QByteArray& bytes, Pass pass, const Limits& limits)
+        : m_package(bytes, pass, limits)
+        , m_pass(pass)
+        , m_limits(limits)
+    {}
+
+    ExcelData read()
+    {
+        const Workbook book = readWorkbook();
+        ExcelData data;
+        data.sheets.reserve(book.sheets.size());
+        for (const SheetRef& sheet : book.sheets)
+            data.sheets.push_back(readSheet(book, sheet));
+        return data;
+    }
+
+private:
+    [[nodiscard]] bool lenient() const { return m_pass == Pass::Lenient; }
+
+    QString workbookPart()
+    {
+        const QString fallback = QStringLiteral("xl/workbook.xml");
+        if (!m_package.has(QStringLiteral("_rels/.rels"))) {
+            if (!lenient())
+                fail(QStringLiteral("missing part _rels/.rels"));
+            return fallback;
+        }
+        const auto root = readRelationships(m_package, QStringLiteral("_rels/.rels"));
+        if (const auto office = findByType(root, QStringLiteral("officeDocument")))
+            return resolveTarget(QString(), office->target);
+        if (!lenient())
+            fail(QStringLiteral("the package names no workbook"));
+        return fallback;
+    }
+
+    Workbook readWorkbook()
+    {
+        Workbook book;
+        const QString part = workbookPart();
+
+        struct Listed
+        {
+            QString name;
+            QString id;
+            QString sheetId;
+        };
+
+        std::vector<Listed> listed;
+        {
+            PartReader reader(m_package, part);
+            while (!reader.atEnd()) {
+                if (reader.next() != QXmlStreamReader::StartElement)
+                    continue;
+                const auto name = reader.xml().name();
+                if (name == u"workbook") {
+                    if (!lenient() && reader.xml().namespaceUri() != QLatin1String(kTransitionalMain))
+                        fail(QStringLiteral("the workbook is not in the transitional namespace"));
+                } else if (name == u"workbookPr") {
+                    const auto value = reader.xml().attributes().value(QLatin1String("date1904"));
+                    book.date1904 = value == u"1" || value == u"true";
+                } else if (name == u"sheet") {
+                    Listed sheet;
+                    const auto attributes = reader.xml().attributes();
+                    for (const QXmlStreamAttribute& attribute : attributes) {
+                        if (attribute.name() == u"name")
+                            sheet.name = attribute.value().toString();
+                        else if (attribute.name() == u"sheetId")
+                            sheet.sheetId = attribute.value().toString();
+                        else if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
+                            sheet.id = attribute.value().toString();
+                    }
+                    listed.push_back(std::move(sheet));
+                }
+            }
+        }
+
+        const QString rels = relsOf(part);
+        QHash<QString, Relationship> relationships;
+        if (m_package.has(rels))
+            relationships = readRelationships(m_package, rels);
+        else if (!lenient())
+            fail(QStringLiteral("missing part %1").arg(rels));
+        const QString base = folderOf(part);
+
+        for (Listed& sheet : listed) {
+            const auto found = relationships.constFind(sheet.id);
+            QString sheetPart;
+            if (found != relationships.cend()) {
+                sheetPart = resolveTarget(base, found->target);
+            } else if (lenient()) {
+                sheetPart =
+                        base + QStringLiteral("worksheets/sheet") + sheet.sheetId + QStringLiteral(".xml");
+            } else {
+                fail(QStringLiteral("sheet %1 has no part").arg(sheet.name));
+            }
+            if (lenient() && !m_package.has(sheetPart)) {
+                book.sheets.push_back(SheetRef{sheet.name, QString()});
+                continue;
+            }
+            book.sheets.push_back(SheetRef{sheet.name, sheetPart});
+        }
+
+        const auto strings = findByType(relationships, QStringLiteral("sharedStrings"));
+        QString stringsPart = strings ? resolveTarget(base, strings->target) : QString();
+        if (stringsPart.isEmpty() && lenient())
+            stringsPart = base + QStringLiteral("sharedStrings.xml");
+        if (!stringsPart.isEmpty() && (!lenient() || m_package.has(stringsPart))) {
+            book.sharedStrings = readSharedStrings(m_package, stringsPart);
+            book.hasSharedStrings = true;
+        }
+
+        const auto styles = findByType(relationships, QStringLiteral("styles"));
+        QString stylesPart = styles ? resolveTarget(base, styles->target) : QString();
+        if (stylesPart.isEmpty() && lenient())
+            stylesPart = base + QStringLiteral("styles.xml");
+        if (!stylesPart.isEmpty() && (!lenient() || m_package.has(stylesPart)))
+            book.styles = readStyles(m_package, stylesPart);
+        return book;
+    }
+
+    struct Cell
+    {
+        CellKind kind = CellKind::Number;
+        QString unknownType;
+        int style = 0;
+        QString value;
+        bool hasValue = false;
+        QString inlineText;
+        bool hasInline = false;
+    };
+
+    std::optional<QString> cellText(const Workbook& book, Cell& cell)
+    {
+        if (cell.kind == CellKind::Inline)
+            return cell.hasInline ? std::optional<QString>(std::move(cell.inlineText)) : std::nullopt;
+        if (!cell.hasValue || (cell.value.isEmpty() && cell.kind != CellKind::FormulaText))
+            return std::nullopt;
+        switch (cell.kind) {
+        case CellKind::Number: {
+            const DateKind kind = cell.style >= 0 && size_t(cell.style) < book.styles.size()
+                                          ? book.styles[size_t(cell.style)]
+                                          : DateKind::None;
+            if (kind == DateKind::None && isPlainInteger(cell.value))
+                return std::move(cell.value);
+            bool ok = false;
+            const double number = QStringView(cell.value).trimmed().toDouble(&ok);
+            if (!ok) {
+                if (!lenient())
+                    fail(QStringLiteral("a number cell holds %1").arg(cell.value));
+                return std::nullopt;
+            }
+            return kind == DateKind::None ? numberText(number) : dateText(number, book.date1904, kind);
+        }
+        case CellKind::Shared: {
+            bool ok = false;
+            const qint64 index = parseInteger(QStringView(cell.value), &ok);
+            if (ok && index >= 0 && size_t(index) < book.sharedStrings.size())
+                return book.sharedStrings[size_t(index)];
+            if (!lenient())
+                fail(QStringLiteral("shared string %1 does not exist").arg(cell.value));
+            return std::nullopt;
+        }
+        case CellKind::FormulaText:
+        case CellKind::Error:
+            return unescapeOoxml(std::move(cell.value));
+        case CellKind::Boolean: {
+            const QStringView value = QStringView(cell.value).trimmed();
+            return QString::fromLatin1(value == u"1" || value == u"true" ? "TRUE" : "FALSE");
+        }
+        case CellKind::Date:
+            return isoDateText(cell.value);
+        case CellKind::Inline:
+        case CellKind::Unknown:
+            break;
+        }
+        if (!lenient())
+            fail(QStringLiteral("unknown cell type %1").arg(cell.unknownType));
+        return std::move(cell.value);
+    }
+
+    void readCell(PartReader& reader, Cell& cell)
+    {
+        while (!reader.atEnd()) {
+            const auto token = reader.next();
+            if (token == QXmlStreamReader::EndElement && reader.xml().name() == u"c")
+                return;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const auto name = reader.xml().name();
+            if (name == u"v") {
+                cell.value = reader.text();
+                cell.hasValue = true;
+            } else if (name == u"is") {
+                cell.inlineText = readStringItem(reader);
+                cell.hasInline = true;
+            } else {
+                reader.skip();
+            }
+        }
+    }
+
+    /// Rows and cells of one sheet as either reader meets them.
+    struct SheetState
+    {
+        std::vector<ExcelRow>* rows = nullptr;
+        ExcelRow current;
+        bool inRow = false;
+        int nextColumn = 0;
+        size_t width = 0;
+    };
+
+    /// `number` is the row's "r" as written, empty when absent.
+    template <typename View>
+    void startRow(SheetState& state, const View& number)
+    {
+        qsizetype index = qsizetype(state.rows->size());
+        if (!number.isEmpty()) {
+            bool ok = false;
+            const qint64 value = parseInteger(number, &ok);
+            if (!ok || value < 1 || value > kMaxRows)
+                fail(QStringLiteral("row number %1 is out of range").arg(toText(number)));
+            if (value - 1 < index) {
+                if (!lenient())
+                    fail(QStringLiteral("row %1 is out of order").arg(value));
+            } else {
+                index = qsizetype(value - 1);
+            }
+        } else if (!lenient()) {
+            fail(QStringLiteral("a row has no number"));
+        }
+        if (index > kMaxRows - 1)
+            fail(QStringLiteral("the sheet has more than %1 rows").arg(kMaxRows));
+        state.rows->resize(size_t(index));
+        state.current = ExcelRow();
+        state.inRow = true;
+        state.nextColumn = 0;
+    }
+
+    void endRow(SheetState& state)
+    {
+        if (!state.inRow)
+            return;
+        state.width = std::max(state.width, state.current.cells.size());
+        countCells(qint64(state.current.cells.size()));
+        state.rows->push_back(std::move(state.current));
+        state.current = ExcelRow();
+        state.inRow = false;
+    }
+
+    void placeCell(SheetState& state, const Workbook& book, std::optional<int> column, Cell& cell)
+    {
+        if (!column) {
+            if (!lenient())
+                fail(QStringLiteral("a cell has no reference"));
+            column = state.nextColumn;
+        } else if (*column < state.nextColumn && !lenient()) {
+            fail(QStringLiteral("cells are out of order"));
+        }
+        if (*column >= kMaxColumns)
+            fail(QStringLiteral("a cell lies beyond the last column"));
+        state.nextColumn = *column + 1;
+        if (auto text = cellText(book, cell)) {
+            auto& cells = state.current.cells;
+            if (cells.size() <= size_t(*column))
+                cells.resize(size_t(*column) + 1);
+            cells[size_t(*column)] = std::move(text);
+        }
+    }
+
+    ExcelSheet readSheet(const Workbook& book, const SheetRef& ref)
+    {
+        ExcelSheet sheet;
+        sheet.name = ref.name;
+        if (ref.part.isEmpty())
+            return sheet;
+        SheetState state;
+        state.rows = &sheet.rows;
+        const qint64 cellsBefore = m_cells;
+        if (!scanSheet(book, ref.part, state)) {
+            // Something the fast scanner does not take for certain: read the part again with the full reader.
+            sheet.rows.clear();
+            m_cells = cellsBefore;
+            state = SheetState();
+            state.rows = &sheet.rows;
+            streamSheet(book, ref.part, state);
+        }
+        padRows(sheet.rows, state.width);
+        return sheet;
+    }
+
+    /// The fast road: false when the scanner gave up on the XML (the data read so far is then dropped).
+    bool scanSheet(const Workbook& book, const QString& part, SheetState& state)
+    {
+        EntryDevice device(m_package, part);
+        XmlScanner xml(device);
+        Cell cell;
+        const auto failed = [&] {
+            if (!device.failure().isEmpty())
+                fail(device.failure());
+            return false;
+        };
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::EndOfDocument)
+                return true;
+            if (token == XmlScanner::Token::Failed)
+                return failed();
+            const QByteArrayView name = xml.name();
+            if (token == XmlScanner::Token::End) {
+                if (sameBytes(name, "row"))
+                    endRow(state);
+                continue;
+            }
+            if (sameBytes(name, "row")) {
+                startRow(state, xml.attribute("r").value_or(QByteArrayView()));
+                if (xml.selfClosing())
+                    endRow(state);
+            } else if (sameBytes(name, "c") && state.inRow) {
+                cell = Cell();
+                std::optional<int> column;
+                if (const auto r = xml.attribute("r"))
+                    column = columnOfReference(*r);
+                if (const auto t = xml.attribute("t")) {
+                    cell.kind = cellKind(*t);
+                    if (cell.kind == CellKind::Unknown)
+                        cell.unknownType = QString::fromLatin1(*t);
+                }
+                if (const auto style = xml.attribute("s"))
+                    cell.style = int(parseInteger(*style, nullptr));
+                if (!xml.selfClosing() && !scanCell(xml, cell))
+                    return failed();
+                placeCell(state, book, column, cell);
+            }
+            // Other elements are walked through, as the full reader does, so rows inside a wrapper still
+            // count.
+        }
+    }
+
+    bool scanCell(XmlScanner& xml, Cell& cell)
+    {
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::End && sameBytes(xml.name(), "c"))
+                return true;
+            if (token != XmlScanner::Token::Start)
+                return token == XmlScanner::Token::End;
+            if (sameBytes(xml.name(), "v")) {
+                auto value = xml.text();
+                if (!value)
+                    return false;
+                cell.value = std::move(*value);
+                cell.hasValue = true;
+            } else if (sameBytes(xml.name(), "is")) {
+                auto item = scanStringItem(xml, "is");
+                if (!item)
+                    return false;
+                cell.inlineText = std::move(*item);
+                cell.hasInline = true;
+            } else if (!xml.skip()) {
+                return false;
+            }
+        }
+    }
+
+    /// The full reader's road, for what the scanner left.
+    void streamSheet(const Workbook& book, const QString& part, SheetState& state)
+    {
+        PartReader reader(m_package, part);
+        Cell cell;
+        while (!reader.atEnd()) {
+            const auto token = reader.next();
+            if (token == QXmlStreamReader::EndElement) {
+                if (reader.xml().name() == u"row")
+                    endRow(state);
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const auto name = reader.xml().name();
+            if (name == u"row") {
+                startRow(state, reader.xml().attributes().value(QLatin1String("r")));
+            } else if (name == u"c" && state.inRow) {
+                const auto attributes = reader.xml().attributes();
+                std::optional<int> column;
+                cell = Cell();
+                for (const QXmlStreamAttribute& attribute : attributes) {
+                    const auto attributeName = attribute.name();
+                    if (attributeName == u"r")
+                        column = columnOfReference(attribute.value());
+                    else if (attributeName == u"t") {
+                        cell.kind = cellKind(attribute.value());
+                        cell.unknownType = attribute.value().toString();
+                    } else if (attributeName == u"s")
+                        cell.style = attribute.value().toInt();
+                }
+                readCell(reader, cell);
+                placeCell(state, book, column, cell);
+            }
+        }
+    }
+
+    void countCells(qint64 cells)
+    {
+        m_cells += cells;
+        if (m_cells > m_limits.maxCells)
+            fail(QStringLiteral("the workbook has more than %1 cells").arg(m_limits.maxCells));
+    }
+
+    /// Rows with values all get the sheet's width, so a column reads the same in every row.
+    void padRows(std::vector<ExcelRow>& rows, size_t width)
+    {
+        for (ExcelRow& row : rows) {
+            if (row.cells.empty())
+                continue;
+            countCells(qint64(width - row.cells.size()));
+            row.cells.resize(width);
+        }
+    }
+
+    Package m_package;
+    Pass m_pass;
+    Limits m_limits;
+    qint64 m_cells = 0;
+};
+
+} // namespace
+
+Result<ExcelData> read(const QByteArray& bytes, Pass pass, const Limits& limits)
+{
+    try {
+        Reader reader(bytes, pass, limits);
+        return reader.read();
+    } catch (const ReadFailure& failure) {
+        return Error{1, failure.message};
+    } catch (const std::bad_alloc&) {
+        return Error{2, QStringLiteral("the workbook is too large to read")};
+    }
+}
+
+} // namespace orv::XlsxReader

@@ -1,0 +1,157 @@
+#include "sheet/excel_binding.h"
+
+#include "sheet/excel_grid.h"
+#include "sheet/excel_grid_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+constexpr qint64 kBase = 1'700'000'000'000;
+
+struct Page
+{
+    QString text;
+    std::optional<qint64> partId; // absent: no parts
+};
+
+std::vector<Page> pages(const ExcelElement& element)
+{
+    std::vector<Page> result;
+    for (const Content& content : element.contents) {
+        Page page{content.content.value_or(QString()), std::nullopt};
+        if (content.list) {
+            EXPECT_EQ(content.list->size(), 1u);
+            const CustomData& part = content.list->front();
+            EXPECT_EQ(part.from, CustomData::kFixedText);
+            EXPECT_EQ(part.content, page.text);
+            EXPECT_EQ(part.changeContent, QString());
+            EXPECT_EQ(part.transType, 1);
+            EXPECT_EQ(part.transNum, 1);
+            EXPECT_EQ(part.length, 4);
+            EXPECT_EQ(part.transPeriod, 1);
+            page.partId = part.id;
+        }
+        result.push_back(page);
+    }
+    return result;
+}
+
+bool operator==(const Page& a, const Page& b)
+{
+    return a.text == b.text && a.partId == b.partId;
+}
+
+void PrintTo(const Page& page, std::ostream* out)
+{
+    *out << page.text.toStdString() << "#" << (page.partId ? std::to_string(*page.partId - kBase) : "none");
+}
+
+std::shared_ptr<ExcelData> sheet()
+{
+    return makeWorkbook({{"S",
+                          {{"A0", "B0", "C0"},
+                           {"A1", "", "C1"},
+                           {"A2", "B2", "C2"},
+                           {"", "", "C3"},
+                           {"A4", "B4", "C4"},
+                           {"A5", "B5", "C5"}}}});
+}
+
+TEST(ExcelBindingTest, SelectedCellsBecomeOneElementPerColumn)
+{
+    using Cells = std::vector<std::pair<int, int>>; // row, column
+    const auto id = [](qint64 offset) { return std::optional<qint64>(kBase + offset); };
+
+    const struct
+    {
+        const char* name;
+        Cells cells;
+        std::vector<std::vector<Page>> elements;
+    } cases[] = {
+            {"rows 2 and 5 of one column: the rows between leave no pages",
+             {{2, 0}, {5, 0}},
+             // row count 4 (2..5): id = base + 0 × 4 + (row − 2)
+             {{{QStringLiteral("A2"), id(0)}, {QStringLiteral("A5"), id(3)}}}},
+            {"one cell in each of two columns on neighbouring rows",
+             {{0, 0}, {1, 2}},
+             // row count 2: (0,0) → 0; (1,2) → 2 × 2 + 1
+             {{{QStringLiteral("A0"), id(0)}, {QString(), std::nullopt}},
+              {{QString(), std::nullopt}, {QStringLiteral("C1"), id(5)}}}},
+            {"an empty selected cell beside a filled one keeps its row and its part",
+             {{1, 1}, {1, 2}},
+             {{{QString(), id(1)}}, {{QStringLiteral("C1"), id(2)}}}},
+            {"a row whose selected cells are all empty is dropped for every element",
+             {{2, 0}, {3, 0}, {4, 0}, {2, 1}, {3, 1}, {4, 1}},
+             // row count 3 (2..4); column 1 ids start at 3
+             {{{QStringLiteral("A2"), id(0)}, {QStringLiteral("A4"), id(2)}},
+              {{QStringLiteral("B2"), id(3)}, {QStringLiteral("B4"), id(5)}}}},
+            {"every selected cell empty: no element at all", {{3, 0}, {3, 1}, {1, 1}}, {}},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExcelGrid grid(1);
+        grid.readSheets(sheet());
+        grid.setReplaceMode(false);
+        for (const auto& [row, column] : c.cells)
+            grid.handleSingleCellSelect(row, column);
+        const auto result = ExcelBinding::addExcelElement(grid, kBase);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->size(), c.elements.size());
+        for (size_t i = 0; i < result->size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(pages((*result)[i]), c.elements[i]);
+        }
+    }
+}
+
+TEST(ExcelBindingTest, NothingSelectedGivesNoResult)
+{
+    ExcelGrid grid(1);
+    grid.readSheets(sheet());
+    EXPECT_FALSE(ExcelBinding::addExcelElement(grid, kBase));
+}
+
+TEST(ExcelBindingTest, ElementsCarryTheirColumnsKinds)
+{
+    ExcelGrid grid(1);
+    grid.readSheets(sheet());
+    grid.setColumnKind(0, ElementType::Barcode);
+    grid.setColumnKind(2, ElementType::QR);
+    grid.handleSelectAll(true);
+    const auto result = ExcelBinding::addExcelElement(grid, kBase);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->size(), 3u);
+    EXPECT_EQ((*result)[0].elementType, ElementType::Barcode);
+    EXPECT_EQ((*result)[1].elementType, ElementType::Text);
+    EXPECT_EQ((*result)[2].elementType, ElementType::QR);
+    for (const ExcelElement& element : *result) {
+        EXPECT_EQ(element.codeType, kExcelCodeType);
+        EXPECT_EQ(element.contents.size(), 6u);
+    }
+    // Ids are unique across the import and rise with the row within a column.
+    std::set<qint64> ids;
+    for (const ExcelElement& element : *result) {
+        for (const Content& content : element.contents)
+            ids.insert(*content.list->front().id);
+    }
+    EXPECT_EQ(ids.size(), 18u);
+}
+
+TEST(ExcelBindingTest, SingleColumnModeGivesOneElement)
+{
+    ExcelGrid grid(0);
+    grid.readSheets(sheet());
+    grid.setShownColumn(1);
+    grid.handleSelectAll(true);
+    const auto result = ExcelBinding::addExcelElement(grid, kBase);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->size(), 1u);
+    // Rows 1 and 3 have an empty B cell and nothing else selected.
+    EXPECT_EQ(result->front().contents.size(), 4u);
+}
+
+} // namespace
+} // namespace orv

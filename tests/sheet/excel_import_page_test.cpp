@@ -1,0 +1,363 @@
+#include "sheet/excel_import_page.h"
+
+#include "base/event_bus.h"
+#include "sheet/excel_detail_page.h"
+#include "sheet/excel_grid.h"
+#include "sheet_test_env.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace orv {
+namespace {
+
+constexpr int kTimeout = 5000;
+
+// Waits for a condition with a time-out, failing the test when it never holds.
+#define WAIT_TRUE(condition)                                                                                 \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, kTimeout)) << #condition
+
+class ExcelImportPageTest : public SheetTestEnv
+{
+protected:
+    void SetUp() override
+    {
+        SheetTestEnv::SetUp();
+        ExcelImportPage::excelList().clear();
+    }
+
+    void TearDown() override
+    {
+        ExcelImportPage::setFilePicker({});
+        ExcelImportPage::excelList().clear();
+        SheetTestEnv::TearDown();
+    }
+
+    std::unique_ptr<ExcelImportPage> showPage(int mode = 1)
+    {
+        auto page = std::make_unique<ExcelImportPage>(mode, ElementType::Text, kExcelCodeType);
+        page->resize(1000, 700);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        return page;
+    }
+
+    /// Opens a file and waits for the sheet grid.
+    [[nodiscard]] static bool openAndWait(ExcelImportPage& page, const QString& path)
+    {
+        page.openExcelFile(path);
+        return QTest::qWaitFor([&] { return page.gridShown(); }, kTimeout);
+    }
+
+    static QTableView* table(ExcelImportPage& page)
+    {
+        return page.findChild<QTableView*>(QStringLiteral("excelGrid"));
+    }
+
+    static QPoint cellCenter(ExcelImportPage& page, int row, int column)
+    {
+        QTableView* view = table(page);
+        return view->visualRect(view->model()->index(row, column)).center();
+    }
+
+    static void clickCell(ExcelImportPage& page, int row, int column)
+    {
+        QTest::mouseClick(table(page)->viewport(), Qt::LeftButton, {}, cellCenter(page, row, column));
+    }
+
+    static void press(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type,
+                          at,
+                          widget->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+
+    static QString toast(ExcelImportPage& page)
+    {
+        auto* label = page.findChild<QLabel*>(QStringLiteral("excelToast"));
+        return label->isVisible() ? label->text() : QString();
+    }
+
+    static QStringList shownNames(ExcelImportPage& page)
+    {
+        QStringList names;
+        for (auto* label : page.findChildren<QLabel*>(QStringLiteral("excelFileName")))
+            names.append(label->text());
+        return names;
+    }
+};
+
+TEST_F(ExcelImportPageTest, ImportCopiesTheFileAndReopensItFromTheList)
+{
+    const QString picked = fixtureCopy("libreoffice.xlsx", QStringLiteral("a.xlsx"));
+    ExcelImportPage::setFilePicker([&](QWidget*) { return picked; });
+    auto page = showPage();
+    auto* importButton = page->findChild<QPushButton*>(QStringLiteral("excelImportFile"));
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    WAIT_TRUE((shownNames(*page)) == (QStringList({QStringLiteral("a-1.xlsx"), QStringLiteral("a.xlsx")})));
+    EXPECT_EQ(SpUtils::getExcelPaths()->size(), 2);
+    EXPECT_FALSE(page->gridShown()); // importing does not open the file
+
+    // A new page shows what was remembered; a double-click opens the row.
+    page.reset();
+    page = showPage();
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("excelFileList"));
+    WAIT_TRUE((list->count()) == (2));
+    const QPoint row = list->visualItemRect(list->item(1)).center();
+    // A real double-click: press and release, then the double-click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    WAIT_TRUE(page->gridShown());
+    EXPECT_EQ(page->selectedPath(), fileFolder() + QStringLiteral("/a.xlsx"));
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("excelSheetTabs"));
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Zeta"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Middle"));
+    EXPECT_EQ(table(*page)->model()->index(0, 0).data().toString(), QStringLiteral("Name"));
+}
+
+TEST_F(ExcelImportPageTest, ConfirmLeavesExactlyTheGridsList)
+{
+    ExcelImportPage::excelList().assign(3, ExcelElement{});
+    auto page = showPage();
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("b.xlsx"))));
+    QSignalSpy finished(page.get(), &ExcelImportPage::finished);
+
+    // Column kind of the second column: barcode.
+    auto* kind = page->findChild<QComboBox*>(QStringLiteral("excelColumnKind1"));
+    ASSERT_NE(kind, nullptr);
+    kind->setCurrentIndex(1);
+    emit kind->activated(1);
+
+    // Click "Apple", then Shift-click the "2" of the row below: a two-by-two rectangle.
+    clickCell(*page, 1, 0);
+    QTest::keyPress(page.get(), Qt::Key_Shift);
+    const ExcelGrid& grid = page->detailPage()->grid();
+    WAIT_TRUE(grid.areaMode());
+    clickCell(*page, 2, 1);
+    QTest::keyRelease(page.get(), Qt::Key_Shift);
+    WAIT_TRUE(!grid.areaMode());
+    EXPECT_EQ(grid.selectedCount(), 4);
+
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("excelImport")), Qt::LeftButton);
+    ASSERT_EQ(finished.count(), 1);
+    const auto& list = ExcelImportPage::excelList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].elementType, ElementType::Text);
+    EXPECT_EQ(list[1].elementType, ElementType::Barcode);
+    ASSERT_EQ(list[0].contents.size(), 2u);
+    EXPECT_EQ(list[0].contents[0].content, QStringLiteral("Apple"));
+    EXPECT_EQ(list[0].contents[1].content, QStringLiteral("Pear"));
+    EXPECT_EQ(list[1].contents[0].content, QStringLiteral("1.5"));
+    EXPECT_EQ(list[1].contents[1].content, QStringLiteral("2"));
+}
+
+TEST_F(ExcelImportPageTest, DraggingPastTheEdgesClampsToTheLastCell)
+{
+    auto page = showPage();
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("c.xlsx"))));
+    QWidget* viewport = table(*page)->viewport();
+    const ExcelGrid& grid = page->detailPage()->grid();
+    press(viewport, QEvent::MouseButtonPress, cellCenter(*page, 1, 1), Qt::LeftButton);
+    press(viewport, QEvent::MouseMove, cellCenter(*page, 2, 2), Qt::LeftButton);
+    press(viewport, QEvent::MouseMove, QPoint(viewport->width() - 2, viewport->height() - 2), Qt::LeftButton);
+    press(viewport,
+          QEvent::MouseButtonRelease,
+          QPoint(viewport->width() - 2, viewport->height() - 2),
+          Qt::NoButton);
+    // Rows 1 to 5 (the last) and columns 1 to 3 (the last): never back to row or column 0.
+    EXPECT_EQ(grid.selectedCount(), 5 * 3);
+    EXPECT_TRUE(grid.isSelected(grid.rowCount() - 1, grid.columnCount() - 1));
+    EXPECT_FALSE(grid.isSelected(0, 0));
+    EXPECT_EQ(grid.startPos(), (ExcelGridPos{1, 1}));
+}
+
+TEST_F(ExcelImportPageTest, KeysOfTheFileListAndTheGrid)
+{
+    auto page = showPage();
+    QSignalSpy finished(page.get(), &ExcelImportPage::finished);
+    QTest::keyClick(page.get(), Qt::Key_Return);
+    EXPECT_EQ(toast(*page), QStringLiteral("Please select a file"));
+
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("d.xlsx"))));
+    const ExcelGrid& grid = page->detailPage()->grid();
+    QTest::keyClick(page.get(), Qt::Key_A, Qt::ControlModifier);
+    WAIT_TRUE(grid.checkAllCellSelected());
+    auto* selectAll = page->findChild<QToolButton*>(QStringLiteral("excelSelectAll"));
+    EXPECT_TRUE(selectAll->property("allSelected").toBool());
+    QTest::mouseClick(selectAll, Qt::LeftButton); // the second press clears everything
+    EXPECT_EQ(grid.selectedCount(), 0);
+
+    QTest::keyClick(page.get(), Qt::Key_Tab);
+    WAIT_TRUE((grid.currentSheet()) == (1));
+    QTest::keyClick(page.get(), Qt::Key_Tab);
+    QTest::keyClick(page.get(), Qt::Key_Tab);
+    WAIT_TRUE((grid.currentSheet()) == (0));
+
+    // Held Ctrl toggles single cells.
+    QTest::keyPress(page.get(), Qt::Key_Control);
+    WAIT_TRUE(!grid.replaceMode());
+    clickCell(*page, 0, 0);
+    clickCell(*page, 2, 2);
+    QTest::keyRelease(page.get(), Qt::Key_Control);
+    WAIT_TRUE(grid.replaceMode());
+    EXPECT_EQ(grid.selectedCount(), 2);
+    QTest::keyClick(page.get(), Qt::Key_D, Qt::ControlModifier);
+    WAIT_TRUE((grid.selectedCount()) == (0));
+
+    // Enter with nothing selected keeps the page open with a message.
+    QTest::keyClick(page.get(), Qt::Key_Return);
+    WAIT_TRUE((toast(*page)) == (QStringLiteral("请选择要导入的数据")));
+    EXPECT_EQ(finished.count(), 0);
+
+    // Esc goes back to the file list, a second Esc closes.
+    QTest::keyClick(page.get(), Qt::Key_Escape);
+    EXPECT_FALSE(page->gridShown());
+    EXPECT_EQ(finished.count(), 0);
+    QTest::keyClick(page.get(), Qt::Key_Escape);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(ExcelImportPage::excelList().empty());
+}
+
+TEST_F(ExcelImportPageTest, SheetTabs)
+{
+    auto page = showPage();
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("t.xlsx"))));
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("excelSheetTabs"));
+    const ExcelGrid& grid = page->detailPage()->grid();
+    clickCell(*page, 0, 0);
+    // The current sheet's tab keeps the selection; another tab shows its sheet afresh.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(grid.selectedCount(), 1);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(grid.currentSheet(), 2);
+    EXPECT_EQ(grid.selectedCount(), 0);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(table(*page)->model()->index(0, 2).data().toString(), QStringLiteral("lonely"));
+}
+
+TEST_F(ExcelImportPageTest, FirstRowAsTitleAndCancel)
+{
+    auto page = showPage();
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("e.xlsx"))));
+    QTableView* view = table(*page);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Column 1"));
+    QTest::mouseClick(page->findChild<QCheckBox*>(QStringLiteral("excelFirstRowAsTitle")), Qt::LeftButton);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("Apple"));
+
+    // A title click selects the column; a row number click the row.
+    QTest::mouseClick(view->horizontalHeader()->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 20, 10));
+    const ExcelGrid& grid = page->detailPage()->grid();
+    EXPECT_EQ(grid.selectedCount(), grid.rowCount());
+    EXPECT_TRUE(grid.isSelected(0, 1));
+
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("excelCancel")), Qt::LeftButton);
+    EXPECT_FALSE(page->gridShown());
+    EXPECT_TRUE(ExcelImportPage::excelList().empty());
+}
+
+TEST_F(ExcelImportPageTest, FilesThatCannotBeOpened)
+{
+    auto page = showPage();
+    const QString corrupt = fixtureCopy("corrupt.xlsx", QStringLiteral("broken.xlsx"));
+    page->openExcelFile(corrupt);
+    WAIT_TRUE((toast(*page)) == (QStringLiteral("The file could not be opened")));
+    EXPECT_FALSE(page->gridShown());
+    EXPECT_EQ(page->selectedPath(), corrupt);
+
+    page->openExcelFile(m_dir.filePath(QStringLiteral("nowhere.csv")));
+    EXPECT_EQ(toast(*page), QStringLiteral("The file does not exist"));
+
+    // An empty csv file opens on an empty sheet.
+    const QString empty = m_dir.filePath(QStringLiteral("empty.csv"));
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(openAndWait(*page, empty));
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("excelEmptySheet"))->isVisible());
+}
+
+TEST_F(ExcelImportPageTest, RemoveIconForgetsTheRow)
+{
+    ExcelFileList list;
+    ASSERT_TRUE(list.importFile(fixtureCopy("openpyxl.xlsx", QStringLiteral("f.xlsx"))));
+    auto page = showPage();
+    WAIT_TRUE((shownNames(*page)) == (QStringList({QStringLiteral("f.xlsx")})));
+    auto* listWidget = page->findChild<QListWidget*>(QStringLiteral("excelFileList"));
+    QTest::mouseClick(listWidget->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      listWidget->visualItemRect(listWidget->item(0)).center());
+    EXPECT_FALSE(page->selectedPath().isEmpty());
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("excelFileRemove")), Qt::LeftButton);
+    WAIT_TRUE(shownNames(*page).isEmpty());
+    EXPECT_TRUE(page->selectedPath().isEmpty());
+    QTest::keyClick(page.get(), Qt::Key_Return);
+    EXPECT_EQ(toast(*page), QStringLiteral("Please select a file"));
+    EXPECT_FALSE(QFile::exists(fileFolder() + QStringLiteral("/f.xlsx")));
+}
+
+TEST_F(ExcelImportPageTest, SingleColumnModeShowsOneColumn)
+{
+    auto page = showPage(0);
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("g.xlsx"))));
+    QTableView* view = table(*page);
+    EXPECT_EQ(view->model()->columnCount(), 1);
+    auto* shown = page->findChild<QComboBox*>(QStringLiteral("excelShownColumn"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->count(), 4);
+    clickCell(*page, 0, 0);
+    const ExcelGrid& grid = page->detailPage()->grid();
+    EXPECT_EQ(grid.selectedCount(), 1);
+    shown->setCurrentIndex(2);
+    emit shown->activated(2);
+    EXPECT_EQ(grid.selectedCount(), 0);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("Note"));
+    // Row numbers do not react.
+    QTest::mouseClick(view->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(grid.selectedCount(), 0);
+}
+
+TEST_F(ExcelImportPageTest, DialogHandsBackTheImportedColumns)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    std::optional<std::vector<ExcelElement>> received;
+    ExcelImportDialog* dialog = ExcelImportDialog::open(
+            &window, 1, ElementType::Text, kExcelCodeType, [&](const std::vector<ExcelElement>& list) {
+                received = list;
+            });
+    WAIT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->size(), window.size());
+    ASSERT_TRUE(openAndWait(*dialog->page(), fixtureCopy("libreoffice.xlsx", QStringLiteral("h.xlsx"))));
+    QTest::keyClick(dialog->page(), Qt::Key_A, Qt::ControlModifier);
+    WAIT_TRUE(dialog->page()->detailPage()->grid().checkAllCellSelected());
+    QTest::keyClick(dialog->page(), Qt::Key_Return);
+    WAIT_TRUE(received.has_value());
+    EXPECT_EQ(received->size(), 4u);
+    EXPECT_EQ(received->front().contents.size(), 6u);
+}
+
+} // namespace
+} // namespace orv

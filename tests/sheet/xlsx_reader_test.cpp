@@ -1,0 +1,291 @@
+#include "sheet/xlsx_reader.h"
+
+#include "sheet/excel_file_reader.h"
+#include "sheet/xlsx_package.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using Cells = std::vector<std::optional<QString>>;
+constexpr std::nullopt_t none = std::nullopt;
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(ORV_SHEET_DATA "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+Cells cells(std::initializer_list<std::optional<const char*>> texts)
+{
+    Cells result;
+    for (const auto& text : texts)
+        result.push_back(text ? std::optional<QString>(QString::fromUtf8(*text)) : std::nullopt);
+    return result;
+}
+
+std::vector<QString> sheetNames(const ExcelData& data)
+{
+    std::vector<QString> names;
+    for (const ExcelSheet& sheet : data.sheets)
+        names.push_back(sheet.name);
+    return names;
+}
+
+const std::vector<QString> kSheetOrder{
+        QStringLiteral("Zeta"), QStringLiteral("Alpha"), QStringLiteral("Middle")};
+
+TEST(XlsxReaderTest, ReadsWhatOpenpyxlWrites)
+{
+    const auto data = XlsxReader::read(fixture("openpyxl.xlsx"), XlsxReader::Pass::Strict);
+    ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+    EXPECT_EQ(sheetNames(*data), kSheetOrder);
+    const auto& rows = data->sheets[0].rows;
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_TRUE(rows[0].cells.empty()); // the leading empty row
+    EXPECT_EQ(rows[1].cells, cells({"Name", "Price", "Note", "Qty"}));
+    EXPECT_EQ(rows[2].cells, cells({"Apple", "1.5", none, "5"}));
+    EXPECT_EQ(rows[3].cells, cells({"Pear", "2", "TRUE", "FALSE"}));
+    EXPECT_EQ(rows[4].cells, cells({"2024-03-05", "2024-03-05 09:05:30", "09:05:30", "0.3"}));
+    // openpyxl stores formulas without a cached value, numbers with 16 significant digits, and an empty text
+    // as an inline string without a value.
+    EXPECT_EQ(rows[5].cells, cells({none, "-0.5", "1e+21", "123456789012345700"}));
+    EXPECT_EQ(rows[6].cells, cells({"line\nbreak", "  padded  ", "Ünïcödé ✓", none}));
+    EXPECT_EQ(data->sheets[1].rows.at(0).cells, cells({"only", "row"}));
+    const auto& middle = data->sheets[2].rows;
+    ASSERT_EQ(middle.size(), 3u);
+    EXPECT_EQ(middle[2].cells, cells({none, none, "lonely"}));
+}
+
+// LibreOffice stores plain booleans as the numbers 1 and 0; only formula results keep the boolean type.
+const std::vector<Cells> kLibreOfficeZeta{
+        {},
+        cells({"Name", "Price", "Note", "Qty"}),
+        cells({"Apple", "1.5", none, "5"}),
+        cells({"Pear", "2", "1", "0"}),
+        cells({"2024-03-05", "2024-03-05 09:05:30", "0.1", "-12.25"}),
+        cells({"3", "Apple!", "#DIV/0!", "TRUE"}),
+        cells({"Bold rich text", "Apple", none, none}),
+};
+
+TEST(XlsxReaderTest, ReadsWhatLibreOfficeWrites)
+{
+    const auto data = XlsxReader::read(fixture("libreoffice.xlsx"), XlsxReader::Pass::Strict);
+    ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+    EXPECT_EQ(sheetNames(*data), kSheetOrder);
+    const auto& rows = data->sheets[0].rows;
+    ASSERT_EQ(rows.size(), kLibreOfficeZeta.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].cells, kLibreOfficeZeta[i]);
+    }
+    EXPECT_EQ(data->sheets[2].rows.back().cells, cells({none, none, "lonely"}));
+}
+
+TEST(XlsxReaderTest, StrictOoxmlNeedsTheLenientPass)
+{
+    const QByteArray bytes = fixture("strict.xlsx");
+    EXPECT_FALSE(XlsxReader::read(bytes, XlsxReader::Pass::Strict).ok());
+    const auto data = XlsxReader::read(bytes, XlsxReader::Pass::Lenient);
+    ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+    EXPECT_EQ(sheetNames(*data), kSheetOrder);
+    // Without cell references the cells of a row close up: the gap in row 3 is lost, the rest reads the same.
+    const auto& rows = data->sheets[0].rows;
+    ASSERT_EQ(rows.size(), kLibreOfficeZeta.size());
+    EXPECT_EQ(rows[1].cells, kLibreOfficeZeta[1]);
+    EXPECT_EQ(rows[5].cells, kLibreOfficeZeta[5]);
+    EXPECT_EQ(rows[6].cells, kLibreOfficeZeta[6]);
+}
+
+TEST(XlsxReaderTest, DamagedPackagesFailBothPasses)
+{
+    for (const char* name : {"corrupt.xlsx", "not_a_zip.xlsx", "bomb.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = fixture(name);
+        for (const auto pass : {XlsxReader::Pass::Strict, XlsxReader::Pass::Lenient}) {
+            const auto data = XlsxReader::read(bytes, pass);
+            EXPECT_FALSE(data.ok());
+        }
+    }
+}
+
+TEST(XlsxReaderTest, LimitsBoundWhatAPackageMayCost)
+{
+    const QByteArray bytes = fixture("libreoffice.xlsx");
+
+    const struct
+    {
+        const char* name;
+        qint64 XlsxReader::Limits::*limit;
+        qint64 value;
+    } cases[] = {
+            {"one entry's size", &XlsxReader::Limits::maxEntryBytes, 1000},
+            {"all entries' size", &XlsxReader::Limits::maxTotalBytes, 4000},
+            {"entry count", &XlsxReader::Limits::maxEntries, 3},
+            {"cell count", &XlsxReader::Limits::maxCells, 20},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XlsxReader::Limits limits;
+        limits.*c.limit = c.value;
+        EXPECT_FALSE(XlsxReader::read(bytes, XlsxReader::Pass::Lenient, limits).ok());
+    }
+    EXPECT_TRUE(XlsxReader::read(bytes, XlsxReader::Pass::Lenient).ok());
+}
+
+QByteArray packageWithSheet(const QByteArray& sheetData, const QByteArray& before = {})
+{
+    XlsxPackage package;
+    package.addSheet(QStringLiteral("S"), before + "<sheetData>" + sheetData + "</sheetData>");
+    return package.bytes();
+}
+
+TEST(XlsxReaderTest, RefusesHostileOrAbsurdSheets)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+            {"row beyond the last row",
+             packageWithSheet(R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)")},
+            {"column beyond XFD", packageWithSheet(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")},
+            {"absurd column letters",
+             packageWithSheet(R"(<row r="1"><c r="AAAAAAAAAAAAAAA1"><v>1</v></c></row>)")},
+            {"negative row", packageWithSheet(R"(<row r="-3"><c r="A1"><v>1</v></c></row>)")},
+            {"malformed xml", packageWithSheet(R"(<row r="1"><c r="A1"><v>1</c></row>)")},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(XlsxReader::read(c.bytes, XlsxReader::Pass::Strict).ok());
+        EXPECT_FALSE(XlsxReader::read(c.bytes, XlsxReader::Pass::Lenient).ok());
+    }
+}
+
+TEST(XlsxReaderTest, ExpandsNoEntities)
+{
+    XlsxPackage package;
+    package.addSheet(
+            QStringLiteral("S"),
+            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&big;</t></is></c></row></sheetData>",
+            "<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY big \"&a;&a;&a;&a;&a;&a;\">"
+            "<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>");
+    EXPECT_FALSE(XlsxReader::read(package.bytes(), XlsxReader::Pass::Lenient).ok());
+}
+
+TEST(XlsxReaderTest, ValueTextForms)
+{
+    // Cell type, style (1 is a date format, 2 a time, 3 a date and time), stored value, expected text.
+    const struct
+    {
+        const char* cell;
+        std::optional<const char*> text;
+    } cases[] = {
+            {R"(<c r="A1"><v>42</v></c>)", "42"},
+            {R"(<c r="A1"><v>42.0</v></c>)", "42"},
+            {R"(<c r="A1"><v>4.2E1</v></c>)", "42"},
+            {R"(<c r="A1"><v>-0</v></c>)", "0"},
+            {R"(<c r="A1"><v>0.1</v></c>)", "0.1"},
+            {R"(<c r="A1"><v>1.0000000000000002</v></c>)", "1.0000000000000002"},
+            {R"(<c r="A1"><v>123456789012345678</v></c>)", "123456789012345680"},
+            {R"(<c r="A1"><v>1.5E-7</v></c>)", "1.5e-07"},
+            {R"(<c r="A1" t="n"><v>007</v></c>)", "7"},
+            {R"(<c r="A1" t="b"><v>1</v></c>)", "TRUE"},
+            {R"(<c r="A1" t="b"><v>0</v></c>)", "FALSE"},
+            {R"(<c r="A1" t="e"><v>#N/A</v></c>)", "#N/A"},
+            {R"(<c r="A1" t="str"><f>A2</f><v>cached</v></c>)", "cached"},
+            {R"(<c r="A1" t="str"><f>""</f><v></v></c>)", ""},
+            {R"(<c r="A1"><f>1+1</f></c>)", none},
+            {R"(<c r="A1" s="5"/>)", none},
+            {R"(<c r="A1" t="d"><v>2024-03-05T00:00:00Z</v></c>)", "2024-03-05"},
+            {R"(<c r="A1" t="d"><v>2024-03-05T09:05:30.000</v></c>)", "2024-03-05 09:05:30"},
+            {R"(<c r="A1" t="inlineStr"><is><r><t>a</t></r><r><t xml:space="preserve"> b</t></r></is></c>)",
+             "a b"},
+            {R"(<c r="A1" t="inlineStr"><is><t>tab_x0009_here</t></is></c>)", "tab\there"},
+            {R"(<c r="A1" s="1"><v>45356</v></c>)", "2024-03-05"},
+            {R"(<c r="A1" s="1"><v>1</v></c>)", "1900-01-01"},
+            {R"(<c r="A1" s="2"><v>0.378819444444444</v></c>)", "09:05:30"},
+            {R"(<c r="A1" s="3"><v>45356.5</v></c>)", "2024-03-05 12:00:00"},
+            {R"(<c r="A1" s="4"><v>45356.5</v></c>)", "45356.5"},
+    };
+
+    const QByteArray styles =
+            R"(<numFmts><numFmt numFmtId="164" formatCode="[$-409]d\-mmm\-yy;@"/>)"
+            R"(<numFmt numFmtId="165" formatCode="&quot;day&quot; 0.0"/></numFmts>)"
+            R"(<cellStyleXfs count="1"><xf numFmtId="22"/></cellStyleXfs>)"
+            R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="21"/><xf numFmtId="22"/>)"
+            R"(<xf numFmtId="165"/></cellXfs>)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        XlsxPackage package;
+        package.setStyles(styles);
+        package.addSheet(QStringLiteral("S"),
+                         QByteArray("<sheetData><row r=\"1\">") + c.cell + "</row></sheetData>");
+        const auto data = XlsxReader::read(package.bytes(), XlsxReader::Pass::Strict);
+        ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+        const auto& rows = data->sheets.at(0).rows;
+        ASSERT_EQ(rows.size(), 1u);
+        const std::optional<QString> got = rows[0].cells.empty() ? std::nullopt : rows[0].cells[0];
+        const std::optional<QString> want =
+                c.text ? std::optional<QString>(QString::fromUtf8(*c.text)) : std::nullopt;
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST(XlsxReaderTest, SheetsOutsideTheFastRoadReadTheSame)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray prolog;
+        QByteArray body;
+        const char* text;
+    } cases[] = {
+            // The fast scanner reads UTF-8 only; the full reader takes over.
+            {"latin-1 sheet",
+             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+             "<sheetData><row r=\"1\"><c r=\"A1\" "
+             "t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row></sheetData>",
+             "café"},
+            {"rows inside a wrapper element",
+             {},
+             "<ext><sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData></ext>",
+             "7"},
+            {"comments and character data",
+             {},
+             "<sheetData><!-- c --><row r=\"1\"><c r=\"A1\" "
+             "t=\"str\"><v><![CDATA[a<b]]></v></c></row></sheetData>",
+             "a<b"},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XlsxPackage package;
+        package.addSheet(QStringLiteral("S"), c.body, c.prolog);
+        const auto data = XlsxReader::read(package.bytes(), XlsxReader::Pass::Strict);
+        ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+        EXPECT_EQ(data->sheets.at(0).rows.at(0).cells, cells({c.text}));
+    }
+}
+
+TEST(XlsxReaderTest, LenientPassReadsDamagedValuesAsNone)
+{
+    XlsxPackage package;
+    package.setSharedStrings(R"(<si><t>zero</t></si>)");
+    package.addSheet(QStringLiteral("S"),
+                     R"(<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>7</v></c>)"
+                     R"(<c r="C1"><v>abc</v></c><c r="D1"><v>4</v></c></row></sheetData>)");
+    EXPECT_FALSE(XlsxReader::read(package.bytes(), XlsxReader::Pass::Strict).ok());
+    const auto data = XlsxReader::read(package.bytes(), XlsxReader::Pass::Lenient);
+    ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+    EXPECT_EQ(data->sheets.at(0).rows.at(0).cells, cells({"zero", none, none, "4"}));
+}
+
+} // namespace
+} // namespace orv
