@@ -87,6 +87,8 @@ void HomePage::install()
     Router& router = GlobalRouters::appRouter();
     router.add(QLatin1String(GlobalRouters::kRecent), [] { return new RecentTemplatePage; });
     router.add(QLatin1String(GlobalRouters::kList), [] { return new TemplateListPage; });
+    router.add(QLatin1String(GlobalRouters::kLocal),
+               [] { return new RecentTemplatePage(RecentTemplatePage::Kind::Local); });
     MainPage::setHomePageFactory([] { return new HomePage; });
 }
 

@@ -30,12 +30,14 @@ kit::ContextMenuItem* menuItem(const char* key, std::function<void()> action)
 
 } // namespace
 
-RecentTemplatePage::RecentTemplatePage(QWidget* parent)
+RecentTemplatePage::RecentTemplatePage(Kind kind, QWidget* parent)
     : JState(parent)
+    , m_kind(kind)
     , m_grid(new TemplateGrid(TileLayout{220, 20, 40, 0.72}))
     , m_emptyText(new QLabel)
 {
-    setObjectName(QStringLiteral("recentTemplatePage"));
+    setObjectName(kind == Kind::Recent ? QStringLiteral("recentTemplatePage")
+                                       : QStringLiteral("flatTemplatePage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
@@ -63,7 +65,8 @@ RecentTemplatePage::RecentTemplatePage(QWidget* parent)
     EventBus& bus = EventBusExt::getDefault();
     m_subscriptions.push_back(bus.on<LocalTemplateEvent>([this](const LocalTemplateEvent&) { reload(); }));
     m_subscriptions.push_back(bus.on<TemplateRefreshEvent>([this](const TemplateRefreshEvent& event) {
-        if (event.routeName == QLatin1String(GlobalRouters::kRecent))
+        const char* route = m_kind == Kind::Recent ? GlobalRouters::kRecent : GlobalRouters::kList;
+        if (event.routeName == QLatin1String(route))
             reload();
     }));
     retranslate();
@@ -77,7 +80,7 @@ RecentTemplatePage::~RecentTemplatePage()
 
 void RecentTemplatePage::retranslate()
 {
-    m_emptyText->setText(orv::tr("noContent"));
+    m_emptyText->setText(orv::tr(m_kind == Kind::Recent ? "noContent" : "localPageLoadStatusNoTemplate"));
 }
 
 void RecentTemplatePage::reload()
@@ -85,8 +88,8 @@ void RecentTemplatePage::reload()
     m_load->setState(PageLoadState::Loading);
     m_templates.clear();
     const int generation = ++m_generation;
-    TemplateDbHelper::getInstance()
-            .getAllSetsByOpenTime(PageDecoding::Deferred)
+    TemplateDbHelper& db = TemplateDbHelper::getInstance();
+    (m_kind == Kind::Recent ? db.getAllSetsByOpenTime(PageDecoding::Deferred) : db.getTemplatesByOffset())
             .then(this, [this, generation](const Result<QList<TemplateSet>>& listed) {
                 if (generation != m_generation)
                     return;

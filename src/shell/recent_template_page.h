@@ -15,13 +15,19 @@ namespace orv {
 class PageLoadView;
 class TemplateGrid;
 
-/// The most recently opened templates, latest first, as cards with a context menu (edit, print, share,
-/// upload, delete).
+/// A flat list of local templates as cards with a context menu (edit, print, share, upload, delete): the
+/// most recently opened ones, latest first, or (the local page) the most recently changed ones.
 class RecentTemplatePage : public JState
 {
     Q_OBJECT
 public:
-    explicit RecentTemplatePage(QWidget* parent = nullptr);
+    enum class Kind
+    {
+        Recent,
+        Local,
+    };
+
+    explicit RecentTemplatePage(Kind kind = Kind::Recent, QWidget* parent = nullptr);
     ~RecentTemplatePage() override;
 
     [[nodiscard]] const QList<TemplateSet>& templates() const { return m_templates; }
@@ -36,6 +42,7 @@ private:
     void rebuild();
     void openContextMenu(const TemplateSet& set, const QPoint& globalPosition);
 
+    Kind m_kind;
     QList<TemplateSet> m_templates;
     int m_generation = 0;
     PageLoadView* m_load;

@@ -302,6 +302,20 @@ TemplateDbHelper::getAllSetsByOffset(TemplateSource source, int offset, PageDeco
     });
 }
 
+QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getTemplatesByOffset(int offset, PageDecoding decoding)
+{
+    return run([offset, decoding](SqliteDb& db) {
+        return readRows<TemplateSet>(db,
+                                     QStringLiteral("select * from table_templateSet where dir=0 order by "
+                                                    "tm_update desc limit ? offset ?"),
+                                     {kPageRows, std::max(offset, 0)},
+                                     [decoding](const DbRow& row) {
+                                         return TemplateSet::fromDb(
+                                                 row, TemplateSource::Create, readTemplateFile, decoding);
+                                     });
+    });
+}
+
 QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getAllSetsByOpenTime(PageDecoding decoding)
 {
     return run([decoding](SqliteDb& db) {

@@ -59,6 +59,11 @@ public:
                        int offset = 0,
                        PageDecoding decoding = PageDecoding::Now);
 
+    /// The own library's templates without its folders, newest `tm_update` first, `kPageRows` rows from
+    /// `offset`: the flat list, which has no place for folder rows.
+    [[nodiscard]] QFuture<Result<QList<TemplateSet>>>
+    getTemplatesByOffset(int offset = 0, PageDecoding decoding = PageDecoding::Deferred);
+
     /// The `kRecentRows` most recently opened templates of the own library, folders left out.
     [[nodiscard]] QFuture<Result<QList<TemplateSet>>>
     getAllSetsByOpenTime(PageDecoding decoding = PageDecoding::Now);

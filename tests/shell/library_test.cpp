@@ -370,6 +370,23 @@ TEST_F(LibraryTest, RecentPageShowsTheTenLastOpenedAndDeletesWithFiles)
             waitFor([page] { return page->templates().size() == 10 && page->templates().last().id == 11; }));
 }
 
+TEST_F(LibraryTest, FlatLocalPageListsTemplatesNewestFirstAndNeverFolderRows)
+{
+    saveFolder(1, QStringLiteral("f1"), QStringLiteral("Shelf"));
+    saveTemplate(2, QStringLiteral("f1"));
+    saveTemplate(3);
+    auto* page = show(new RecentTemplatePage(RecentTemplatePage::Kind::Local));
+    ASSERT_TRUE(waitFor([page] { return page->templates().size() == 2; }));
+    EXPECT_EQ(page->templates().first().id, 3);
+    EXPECT_EQ(page->templates().last().id, 2);
+    ASSERT_TRUE(waitFor([page] {
+        int cards = 0;
+        for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("templateCard")))
+            cards += card->isVisible() ? 1 : 0;
+        return cards == 2;
+    }));
+}
+
 TEST_F(LibraryTest, AFailingCatalogueShowsTheRetryViewInsteadOfSpinning)
 {
     QFile blocker(m_dir.filePath(QStringLiteral("blocked")));
