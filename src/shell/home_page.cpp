@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+void initShellResources();
+
 namespace orv {
 namespace {
 
@@ -84,6 +86,7 @@ protected:
 
 void HomePage::install()
 {
+    initShellResources();
     Router& router = GlobalRouters::appRouter();
     router.add(QLatin1String(GlobalRouters::kRecent), [] { return new RecentTemplatePage; });
     router.add(QLatin1String(GlobalRouters::kList), [] { return new TemplateListPage; });

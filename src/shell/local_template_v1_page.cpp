@@ -33,6 +33,13 @@
 
 #include <memory>
 
+// Resources of a static library are registered by hand, from the global namespace that their
+// registration function lives in.
+void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
+
 namespace orv {
 namespace {
 
@@ -195,6 +202,8 @@ LocalTemplateV1Page::LocalTemplateV1Page(bool isChooser,
     , m_templateGrid(new TemplateGrid(TileLayout{220, 20, 40, 0.72}))
     , m_emptyText(new QLabel)
 {
+    static const bool registered = (initShellResources(), true);
+    Q_UNUSED(registered);
     setObjectName(isChooser ? QStringLiteral("templateChooserPage") : QStringLiteral("localTemplatePage"));
     setFocusPolicy(Qt::ClickFocus);
     m_pathStack.append({QStringLiteral("..."), kTopLevel});
