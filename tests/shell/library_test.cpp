@@ -370,6 +370,29 @@ TEST_F(LibraryTest, RecentPageShowsTheTenLastOpenedAndDeletesWithFiles)
             waitFor([page] { return page->templates().size() == 10 && page->templates().last().id == 11; }));
 }
 
+TEST_F(LibraryTest, CardsShowTheirThumbnailAndTheCachedCopyAfterwards)
+{
+    TemplateFile set = saveTemplate(5);
+    const QString relative = FileUtils::getTemplateSetDirPath(5) + QStringLiteral("/thumb_red.png");
+    QImage red(80, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(*FileUtils::getFile(relative)));
+    set.thumbnail = relative;
+
+    auto centreIsRed = [](QWidget* card) {
+        const QImage shot = card->grab().toImage();
+        const QColor centre = shot.pixelColor(shot.width() / 2, (card->width() - 16) / 2 + 8);
+        return centre.red() > 200 && centre.green() < 60;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto* card = show(new LocalTemplateItemV1(set, LocalTemplateDisplayType::Local));
+        card->resize(200, 280);
+        ASSERT_TRUE(waitFor([&] { return centreIsRed(card); }));
+        delete card;
+    }
+}
+
 TEST_F(LibraryTest, FlatLocalPageListsTemplatesNewestFirstAndNeverFolderRows)
 {
     saveFolder(1, QStringLiteral("f1"), QStringLiteral("Shelf"));
