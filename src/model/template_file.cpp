@@ -64,13 +64,16 @@ TemplateFile::fromDb(const QVariantMap& row, const TemplateFileReader& readFile,
     auto isDir = DbRead::int64(row, QStringLiteral("dir"));
     if (!isDir.ok())
         return isDir.error();
-    const TemplateSet& set = *head;
     const QString folder = path->value_or(QStringLiteral("0"));
-    TemplateFile file =
-            isDir->value_or(0) == 1
-                    ? createDirectory(**sId, set.id, set.name, folder, set.tm_create, set.tm_update)
-                    : createTemplateSet(
-                            set.id, set.name, folder, set.width, set.height, set.tm_create, set.tm_update);
+    TemplateFile file;
+    if (isDir->value_or(0) == 1) {
+        const TemplateSet& set = *head;
+        file = createDirectory(**sId, set.id, set.name, folder, set.tm_create, set.tm_update);
+    } else {
+        // The head is already the set `createTemplateSet` would make; a listing reads thousands of rows.
+        static_cast<TemplateSet&>(file) = std::move(head).value();
+        file.path = folder;
+    }
     file.sId = **sId;
     if (Status status = readRowBody(file, row, readFile, decoding); !status)
         return status.error();
