@@ -214,9 +214,14 @@ QByteArray TemplateSet::toJsonText() const
 Result<TemplateSet> TemplateSet::readRowHead(const QVariantMap& row)
 {
     qint64 values[5] = {};
-    const char* const columns[5] = {"id", "width", "height", "tm_create", "tm_update"};
+    // Made once: a listing reads these for every row.
+    static const QString columns[5] = {QStringLiteral("id"),
+                                       QStringLiteral("width"),
+                                       QStringLiteral("height"),
+                                       QStringLiteral("tm_create"),
+                                       QStringLiteral("tm_update")};
     for (int i = 0; i < 5; ++i) {
-        const QString column = QLatin1String(columns[i]);
+        const QString& column = columns[i];
         auto value = DbRead::int64(row, column);
         if (!value.ok())
             return value.error();
