@@ -148,7 +148,7 @@ void BM_ListPages(benchmark::State& state)
     for (auto _ : state) {
         qsizetype listed = 0;
         for (int offset = 0; offset < kSets; offset += TemplateDbHelper::kPageRows) {
-            auto page = db.getAllSetsByOffset(TemplateSource::Create, offset);
+            auto page = db.getAllSetsByOffset(TemplateSource::Create, offset, PageDecoding::Deferred);
             page.waitForFinished();
             listed += page.result().value().size();
         }
@@ -159,6 +159,19 @@ void BM_ListPages(benchmark::State& state)
 }
 
 void BM_ListWhole(benchmark::State& state)
+{
+    TemplateDbHelper& db = *catalogue().db;
+    for (auto _ : state) {
+        auto all = db.getTemplateFileListByPath(QStringLiteral("0"), std::nullopt, PageDecoding::Deferred);
+        all.waitForFinished();
+        if (all.result().value().size() != kSets)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kSets);
+}
+
+// The same listing with every set's pages decoded, as a caller that opens them all would read it.
+void BM_ListWholeDecoded(benchmark::State& state)
 {
     TemplateDbHelper& db = *catalogue().db;
     for (auto _ : state) {
@@ -232,6 +245,7 @@ BENCHMARK(BM_ListPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqlitePages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqliteWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListWholeDecoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowMapsStreamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOneRow);
 

@@ -41,12 +41,14 @@ TemplateFile TemplateFile::fromTemplateSet(const TemplateSet& set)
     file.page_size = set.page_size;
     file.templates = set.templates;
     file.templateFilePath = set.templateFilePath;
+    file.undecodedPages = set.undecodedPages;
     file.tm_share_type = set.tm_share_type;
     file.tm_is_opened = set.tm_is_opened;
     return file;
 }
 
-Result<TemplateFile> TemplateFile::fromDb(const QVariantMap& row, const TemplateFileReader& readFile)
+Result<TemplateFile>
+TemplateFile::fromDb(const QVariantMap& row, const TemplateFileReader& readFile, PageDecoding decoding)
 {
     auto head = readRowHead(row);
     if (!head.ok())
@@ -62,15 +64,18 @@ Result<TemplateFile> TemplateFile::fromDb(const QVariantMap& row, const Template
     auto isDir = DbRead::int64(row, QStringLiteral("dir"));
     if (!isDir.ok())
         return isDir.error();
-    const TemplateSet& set = *head;
     const QString folder = path->value_or(QStringLiteral("0"));
-    TemplateFile file =
-            isDir->value_or(0) == 1
-                    ? createDirectory(**sId, set.id, set.name, folder, set.tm_create, set.tm_update)
-                    : createTemplateSet(
-                            set.id, set.name, folder, set.width, set.height, set.tm_create, set.tm_update);
+    TemplateFile file;
+    if (isDir->value_or(0) == 1) {
+        const TemplateSet& set = *head;
+        file = createDirectory(**sId, set.id, set.name, folder, set.tm_create, set.tm_update);
+    } else {
+        // The head is already the set `createTemplateSet` would make; a listing reads thousands of rows.
+        static_cast<TemplateSet&>(file) = std::move(head).value();
+        file.path = folder;
+    }
     file.sId = **sId;
-    if (Status status = readRowBody(file, row, readFile); !status)
+    if (Status status = readRowBody(file, row, readFile, decoding); !status)
         return status.error();
     return file;
 }

@@ -30,7 +30,8 @@ struct TemplateFile : TemplateSet
 
     /// A row of the own library's table; the share columns are not read.
     [[nodiscard]] static Result<TemplateFile> fromDb(const QVariantMap& row,
-                                                     const TemplateFileReader& readFile);
+                                                     const TemplateFileReader& readFile,
+                                                     PageDecoding decoding = PageDecoding::Now);
     /// The set's row with `dir`, `sId` and `path` for every source.
     [[nodiscard]] QVariantMap toDb(TemplateSource source = TemplateSource::Create) const;
 };

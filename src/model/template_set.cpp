@@ -214,9 +214,14 @@ QByteArray TemplateSet::toJsonText() const
 Result<TemplateSet> TemplateSet::readRowHead(const QVariantMap& row)
 {
     std::optional<qint64> values[5] = {};
-    const char* const columns[5] = {"id", "width", "height", "tm_create", "tm_update"};
+    // Made once: a listing reads these for every row.
+    static const QString columns[5] = {QStringLiteral("id"),
+                                       QStringLiteral("width"),
+                                       QStringLiteral("height"),
+                                       QStringLiteral("tm_create"),
+                                       QStringLiteral("tm_update")};
     for (int i = 0; i < 5; ++i) {
-        const QString column = QLatin1String(columns[i]);
+        const QString& column = columns[i];
         auto value = DbRead::int64(row, column);
         if (!value.ok())
             return value.error();
@@ -240,7 +245,10 @@ Result<TemplateSet> TemplateSet::readRowHead(const QVariantMap& row)
                   values[4]);
 }
 
-Status TemplateSet::readRowBody(TemplateSet& set, const QVariantMap& row, const TemplateFileReader& readFile)
+Status TemplateSet::readRowBody(TemplateSet& set,
+                                const QVariantMap& row,
+                                const TemplateFileReader& readFile,
+                                PageDecoding decoding)
 {
     auto type = DbRead::int64(row, QStringLiteral("type"));
     auto open = DbRead::int64(row, QStringLiteral("tm_open"));
@@ -271,8 +279,19 @@ Status TemplateSet::readRowBody(TemplateSet& set, const QVariantMap& row, const 
     const QVariant templates = row.value(QStringLiteral("templates"));
     if (templates.typeId() != QMetaType::QByteArray)
         return columnError(QStringLiteral("templates"), "a blob");
-    const QByteArray bytes = templates.toByteArray();
-    if (saveLocal->value_or(0) == 1) {
+    UndecodedPages stored{templates.toByteArray(), saveLocal->value_or(0) == 1};
+    if (decoding == PageDecoding::Deferred) {
+        set.undecodedPages = std::move(stored);
+        return {};
+    }
+    return readPages(set, stored, readFile);
+}
+
+Status
+TemplateSet::readPages(TemplateSet& set, const UndecodedPages& stored, const TemplateFileReader& readFile)
+{
+    const QByteArray& bytes = stored.bytes;
+    if (stored.inFile) {
         const std::optional<QByteArray> file = readFile ? readFile(QString::fromUtf8(bytes)) : std::nullopt;
         if (!file)
             return {};
@@ -300,14 +319,44 @@ Status TemplateSet::readRowBody(TemplateSet& set, const QVariantMap& row, const 
     return {};
 }
 
-Result<TemplateSet>
-TemplateSet::fromDb(const QVariantMap& row, TemplateSource source, const TemplateFileReader& readFile)
+Status TemplateSet::decodePages(const TemplateFileReader& readFile)
+{
+    if (!undecodedPages)
+        return {};
+    if (Status status = readPages(*this, *undecodedPages, readFile); !status)
+        return status;
+    undecodedPages.reset();
+    return {};
+}
+
+std::optional<int> TemplateSet::firstPageColumns() const
+{
+    if (!undecodedPages)
+        return templates.empty() ? std::nullopt : std::optional<int>(templates.front().colNum);
+    if (undecodedPages->inFile)
+        return std::nullopt;
+    const QByteArray& bytes = undecodedPages->bytes;
+    auto json = JsonRead::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!json.ok() || !json->is_array() || json->empty() || !json->front().is_object())
+        return std::nullopt;
+    const auto found = json->front().find("colNum");
+    if (found == json->front().end())
+        return 1;
+    if (!found->is_number_integer())
+        return std::nullopt;
+    return found->get<int>();
+}
+
+Result<TemplateSet> TemplateSet::fromDb(const QVariantMap& row,
+                                        TemplateSource source,
+                                        const TemplateFileReader& readFile,
+                                        PageDecoding decoding)
 {
     auto head = readRowHead(row);
     if (!head.ok())
         return head.error();
     TemplateSet set = std::move(head).value();
-    if (Status status = readRowBody(set, row, readFile); !status)
+    if (Status status = readRowBody(set, row, readFile, decoding); !status)
         return status.error();
     if (source != TemplateSource::Create) {
         auto shareType = DbRead::int64(row, QStringLiteral("tm_share_type"));
@@ -349,7 +398,11 @@ QVariantMap TemplateSet::toDb(TemplateSource source) const
         row.insert(QStringLiteral("tm_is_opened"), 0);
         break;
     }
-    if (savesLocal()) {
+    if (undecodedPages) {
+        // Pages never decoded go back exactly as they were read.
+        row.insert(QStringLiteral("save_local"), undecodedPages->inFile ? 1 : 0);
+        row.insert(QStringLiteral("templates"), undecodedPages->bytes);
+    } else if (savesLocal()) {
         row.insert(QStringLiteral("templates"), templateFilePath->toUtf8());
     } else {
         const std::string text = pagesToJson(templates).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -370,8 +423,11 @@ bool TemplateSet::sameStoredFields(const TemplateSet& other) const
            && type == other.type && tm_create == other.tm_create && tm_update == other.tm_update
            && tm_open == other.tm_open && tm_count == other.tm_count && thumbnail == other.thumbnail
            && page_size == other.page_size && templateFilePath == other.templateFilePath
-           && tm_share_type == other.tm_share_type && tm_is_opened == other.tm_is_opened
-           && path == other.path;
+           && tm_share_type == other.tm_share_type && tm_is_opened == other.tm_is_opened && path == other.path
+           && undecodedPages.has_value() == other.undecodedPages.has_value()
+           && (!undecodedPages
+               || (undecodedPages->bytes == other.undecodedPages->bytes
+                   && undecodedPages->inFile == other.undecodedPages->inFile));
 }
 
 } // namespace orv

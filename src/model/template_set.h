@@ -19,6 +19,22 @@ namespace orv {
 /// exists. The catalogue installs one that resolves and confines the path.
 using TemplateFileReader = std::function<std::optional<QByteArray>(const QString& relativePath)>;
 
+/// Whether reading a catalogue row decodes its pages at once or keeps them as stored until the set is
+/// opened. A library listing shows only the row's own columns, and decoding thousands of page lists it
+/// never shows would cost far more than the listing itself.
+enum class PageDecoding
+{
+    Now,
+    Deferred,
+};
+
+/// A row's pages as stored: the JSON array, or the relative path of the template file holding them.
+struct UndecodedPages
+{
+    QByteArray bytes;
+    bool inFile = false;
+};
+
 /// One label document: its pages and what the library shows of it.
 struct TemplateSet
 {
@@ -42,6 +58,9 @@ struct TemplateSet
     std::optional<bool> tm_is_opened;
     /// `sId` of the library folder holding the set; "0" is the top level.
     QString path = QStringLiteral("0");
+    /// Set while the pages of a row read with `PageDecoding::Deferred` are still undecoded; `templates`
+    /// then holds only the placeholder page. Saving such a set writes the stored pages back unchanged.
+    std::optional<UndecodedPages> undecodedPages;
 
     /// A set of one new page with the set's id, size and times.
     [[nodiscard]] static TemplateSet create(qint64 id,
@@ -64,8 +83,10 @@ struct TemplateSet
 
     /// A catalogue row. Pages come from the row's JSON array, or from the template file it names, read
     /// through `readFile`; a missing file leaves the one empty page.
-    [[nodiscard]] static Result<TemplateSet>
-    fromDb(const QVariantMap& row, TemplateSource source, const TemplateFileReader& readFile);
+    [[nodiscard]] static Result<TemplateSet> fromDb(const QVariantMap& row,
+                                                    TemplateSource source,
+                                                    const TemplateFileReader& readFile,
+                                                    PageDecoding decoding = PageDecoding::Now);
     [[nodiscard]] QVariantMap toDb(TemplateSource source = TemplateSource::Create) const;
 
     /// Whole millimetres, the fraction dropped.
@@ -76,6 +97,14 @@ struct TemplateSet
     /// True when the pages live in a template file.
     [[nodiscard]] bool savesLocal() const;
 
+    /// Decodes pages left undecoded by a deferred read; nothing when they are decoded already. On failure
+    /// the set keeps its undecoded pages.
+    [[nodiscard]] Status decodePages(const TemplateFileReader& readFile);
+
+    /// The first page's column count; reads it from undecoded pages held in the row without decoding
+    /// them. Absent when it cannot be known without the template file.
+    [[nodiscard]] std::optional<int> firstPageColumns() const;
+
     [[nodiscard]] static Result<std::vector<Template>> pagesFromJson(const JsonRead::Json& array);
     [[nodiscard]] static JsonRead::Json pagesToJson(const std::vector<Template>& pages);
 
@@ -85,7 +114,12 @@ struct TemplateSet
 protected:
     /// The common columns of a row, for this class and `TemplateFile`.
     static Result<TemplateSet> readRowHead(const QVariantMap& row);
-    static Status readRowBody(TemplateSet& set, const QVariantMap& row, const TemplateFileReader& readFile);
+    static Status readRowBody(TemplateSet& set,
+                              const QVariantMap& row,
+                              const TemplateFileReader& readFile,
+                              PageDecoding decoding);
+    static Status
+    readPages(TemplateSet& set, const UndecodedPages& stored, const TemplateFileReader& readFile);
 };
 
 /// Reads a catalogue column strictly: absent for NULL, an error for another type.

@@ -13,6 +13,7 @@
 #include "shell/font_dropdown_items.h"
 #include "shell/frameless_window.h"
 #include "shell/global_config.h"
+#include "shell/home_page.h"
 #include "shell/lang_util.h"
 #include "shell/main_page.h"
 #include "shell/overlay_service.h"
@@ -26,6 +27,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -109,7 +111,14 @@ int startApp(HostContext& host, const StartOptions& options)
     } else {
         ownCatalogue = std::make_unique<TemplateDbHelper>(options.dataFolder);
         catalogue = ownCatalogue.get();
+        TemplateDbHelper::setInstance(catalogue);
     }
+    const auto uninstall = qScopeGuard([&ownCatalogue] {
+        if (ownCatalogue)
+            TemplateDbHelper::setInstance(nullptr);
+        // A later window in the same process (tests) starts from the plain home page again.
+        MainPage::setHomePageFactory({});
+    });
     QFuture<Status> opened = catalogue->opened();
     opened.waitForFinished();
     if (const Status status = opened.result(); !status)
@@ -134,6 +143,7 @@ int startApp(HostContext& host, const StartOptions& options)
     PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
     installTemplateDialogs();
 
+    HomePage::install();
     new FramelessWindow(&window);
     OverlayService::setMainWindow(&window);
     // The printer settings the print page asks for, until the host answers the printing channel itself.

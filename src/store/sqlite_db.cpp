@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <vector>
+
 namespace orv {
 namespace {
 
@@ -157,15 +159,25 @@ Status SqliteDb::forEachRow(const QString& sql,
     names.reserve(columns);
     for (int c = 0; c < columns; ++c)
         names.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
+    DbRow row;
+    std::vector<DbRow::iterator> columnSlots;
     for (;;) {
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE)
             return {};
         if (rc != SQLITE_ROW)
             return lastError(sql);
-        DbRow row;
-        for (int c = 0; c < columns; ++c)
-            row.insert(names[c], columnValue(raw, c));
+        // Rows share their column names: the map is built once and its values replaced in place, unless the
+        // caller kept a copy of the last row, which must not change.
+        if (columnSlots.empty() || !row.isDetached()) {
+            row = DbRow();
+            columnSlots.clear();
+            for (int c = 0; c < columns; ++c)
+                columnSlots.push_back(row.insert(names[c], columnValue(raw, c)));
+        } else {
+            for (int c = 0; c < columns; ++c)
+                *columnSlots[static_cast<std::size_t>(c)] = columnValue(raw, c);
+        }
         if (Status status = onRow(row); !status.ok())
             return status;
     }

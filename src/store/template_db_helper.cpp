@@ -121,6 +121,17 @@ Set withTimes(Set set)
     return set;
 }
 
+auto fileRowReader(PageDecoding decoding)
+{
+    return [decoding](const DbRow& row) { return TemplateFile::fromDb(row, readTemplateFile, decoding); };
+}
+
+TemplateDbHelper*& installedInstance()
+{
+    static TemplateDbHelper* installed = nullptr;
+    return installed;
+}
+
 Status replaceRow(SqliteDb& db, const QString& table, qint64 id, const QVariantMap& row)
 {
     return db.transaction([&]() -> Status {
@@ -209,8 +220,20 @@ auto startOn(QThreadPool& pool, Job job)
 
 TemplateDbHelper& TemplateDbHelper::getInstance()
 {
+    if (TemplateDbHelper* installed = installedInstance())
+        return *installed;
     static TemplateDbHelper instance(defaultFolder());
     return instance;
+}
+
+void TemplateDbHelper::setInstance(TemplateDbHelper* catalogue)
+{
+    installedInstance() = catalogue;
+}
+
+Status TemplateDbHelper::decodePages(TemplateSet& set)
+{
+    return set.decodePages(readTemplateFile);
 }
 
 QString TemplateDbHelper::defaultFolder()
@@ -289,14 +312,15 @@ auto TemplateDbHelper::run(Body body)
     });
 }
 
-QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getAllSetsByOffset(TemplateSource source, int offset)
+QFuture<Result<QList<TemplateSet>>>
+TemplateDbHelper::getAllSetsByOffset(TemplateSource source, int offset, PageDecoding decoding)
 {
-    return run([source, offset](SqliteDb& db) -> Result<QList<TemplateSet>> {
+    return run([source, offset, decoding](SqliteDb& db) -> Result<QList<TemplateSet>> {
         const QString sql = QStringLiteral("select * from %1 order by tm_update desc limit ? offset ?")
                                     .arg(tableFor(source));
-        auto sets =
-                readRows<TemplateSet>(db, sql, {kPageRows, std::max(offset, 0)}, [source](const DbRow& row) {
-                    return TemplateSet::fromDb(row, source, readTemplateFile);
+        auto sets = readRows<TemplateSet>(
+                db, sql, {kPageRows, std::max(offset, 0)}, [source, decoding](const DbRow& row) {
+                    return TemplateSet::fromDb(row, source, readTemplateFile, decoding);
                 });
         if (!sets.ok() || source == TemplateSource::Create)
             return sets;
@@ -310,22 +334,37 @@ QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getAllSetsByOffset(Templat
     });
 }
 
-QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getAllSetsByOpenTime()
+QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getTemplatesByOffset(int offset, PageDecoding decoding)
 {
-    return run([](SqliteDb& db) {
+    return run([offset, decoding](SqliteDb& db) {
+        return readRows<TemplateSet>(db,
+                                     QStringLiteral("select * from table_templateSet where dir=0 order by "
+                                                    "tm_update desc limit ? offset ?"),
+                                     {kPageRows, std::max(offset, 0)},
+                                     [decoding](const DbRow& row) {
+                                         return TemplateSet::fromDb(
+                                                 row, TemplateSource::Create, readTemplateFile, decoding);
+                                     });
+    });
+}
+
+QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getAllSetsByOpenTime(PageDecoding decoding)
+{
+    return run([decoding](SqliteDb& db) {
         return readRows<TemplateSet>(
                 db,
                 QStringLiteral(
                         "select * from table_templateSet where dir=0 order by tm_open desc limit ? offset 0"),
                 {kRecentRows},
-                [](const DbRow& row) {
-                    return TemplateSet::fromDb(row, TemplateSource::Create, readTemplateFile);
+                [decoding](const DbRow& row) {
+                    return TemplateSet::fromDb(row, TemplateSource::Create, readTemplateFile, decoding);
                 });
     });
 }
 
 QFuture<Result<QList<TemplateFile>>> TemplateDbHelper::getTemplateFileListByPath(const QString& path,
-                                                                                 std::optional<bool> dirs)
+                                                                                 std::optional<bool> dirs,
+                                                                                 PageDecoding decoding)
 {
     QString sql = QStringLiteral("select * from table_templateSet where path=?");
     QVariantList args{path};
@@ -335,10 +374,13 @@ QFuture<Result<QList<TemplateFile>>> TemplateDbHelper::getTemplateFileListByPath
     }
     sql += QStringLiteral(" order by dir desc, tm_create desc");
     jLog(sql);
-    return run([sql, args](SqliteDb& db) { return readRows<TemplateFile>(db, sql, args, readFileRow); });
+    return run([sql, args, decoding](SqliteDb& db) {
+        return readRows<TemplateFile>(db, sql, args, fileRowReader(decoding));
+    });
 }
 
-QFuture<Result<QList<TemplateFile>>> TemplateDbHelper::getTemplateFileListByPaths(const QStringList& paths)
+QFuture<Result<QList<TemplateFile>>> TemplateDbHelper::getTemplateFileListByPaths(const QStringList& paths,
+                                                                                  PageDecoding decoding)
 {
     if (paths.isEmpty())
         return QtFuture::makeReadyFuture(Result<QList<TemplateFile>>(QList<TemplateFile>()));
@@ -348,7 +390,9 @@ QFuture<Result<QList<TemplateFile>>> TemplateDbHelper::getTemplateFileListByPath
     QVariantList args;
     for (const QString& path : paths)
         args.append(path);
-    return run([sql, args](SqliteDb& db) { return readRows<TemplateFile>(db, sql, args, readFileRow); });
+    return run([sql, args, decoding](SqliteDb& db) {
+        return readRows<TemplateFile>(db, sql, args, fileRowReader(decoding));
+    });
 }
 
 QFuture<Result<std::optional<TemplateFile>>> TemplateDbHelper::getTemplateSetById(qint64 id)

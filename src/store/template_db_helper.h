@@ -30,8 +30,13 @@ public:
     static constexpr int kPageRows = 100;
     static constexpr int kRecentRows = 10;
 
-    /// The process-wide catalogue in the application-data folder, opened on the first call.
+    /// The process-wide catalogue in the application-data folder, opened on the first call, or the one
+    /// installed with `setInstance`.
     [[nodiscard]] static TemplateDbHelper& getInstance();
+
+    /// Makes `catalogue` the process-wide one (a start with its own data folder, tests); null goes back to
+    /// the default. The caller keeps it alive while installed.
+    static void setInstance(TemplateDbHelper* catalogue);
 
     /// Starts opening `folder`/kFileName, creating the folder when missing. Never falls back to another
     /// folder, where a later start would find an empty catalogue.
@@ -47,19 +52,35 @@ public:
 
     /// The source's table, newest `tm_update` first, `kPageRows` rows from `offset`; share lists keep only
     /// their share type, so they may hold fewer. Unreadable rows are skipped and logged.
+    /// Listings decode every set's pages unless asked to defer them (`TemplateSet::undecodedPages`); a
+    /// deferred set is made whole with `decodePages` before it is opened.
     [[nodiscard]] QFuture<Result<QList<TemplateSet>>>
-    getAllSetsByOffset(TemplateSource source = TemplateSource::Create, int offset = 0);
+    getAllSetsByOffset(TemplateSource source = TemplateSource::Create,
+                       int offset = 0,
+                       PageDecoding decoding = PageDecoding::Now);
+
+    /// The own library's templates without its folders, newest `tm_update` first, `kPageRows` rows from
+    /// `offset`: the flat list, which has no place for folder rows.
+    [[nodiscard]] QFuture<Result<QList<TemplateSet>>>
+    getTemplatesByOffset(int offset = 0, PageDecoding decoding = PageDecoding::Deferred);
 
     /// The `kRecentRows` most recently opened templates of the own library, folders left out.
-    [[nodiscard]] QFuture<Result<QList<TemplateSet>>> getAllSetsByOpenTime();
+    [[nodiscard]] QFuture<Result<QList<TemplateSet>>>
+    getAllSetsByOpenTime(PageDecoding decoding = PageDecoding::Now);
 
     /// The entries of one folder, folders first, each group newest `tm_create` first. `dirs` true keeps
     /// only folders, false only templates.
     [[nodiscard]] QFuture<Result<QList<TemplateFile>>>
-    getTemplateFileListByPath(const QString& path, std::optional<bool> dirs = std::nullopt);
+    getTemplateFileListByPath(const QString& path,
+                              std::optional<bool> dirs = std::nullopt,
+                              PageDecoding decoding = PageDecoding::Now);
 
     /// The entries of any of the folders, in table order; an empty list runs no statement.
-    [[nodiscard]] QFuture<Result<QList<TemplateFile>>> getTemplateFileListByPaths(const QStringList& paths);
+    [[nodiscard]] QFuture<Result<QList<TemplateFile>>>
+    getTemplateFileListByPaths(const QStringList& paths, PageDecoding decoding = PageDecoding::Now);
+
+    /// Decodes the pages a deferred listing left in the set, reading its template file when it has one.
+    [[nodiscard]] static Status decodePages(TemplateSet& set);
 
     /// The entry with that id, absent when there is none; an unreadable row is an error.
     [[nodiscard]] QFuture<Result<std::optional<TemplateFile>>> getTemplateSetById(qint64 id);

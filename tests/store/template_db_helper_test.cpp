@@ -449,6 +449,64 @@ TEST_F(TemplateDbHelperTest, PagesKeptInATemplateFileAreReadFromIt)
     }
 }
 
+TEST_F(TemplateDbHelperTest, DeferredListingsKeepPagesAsStoredUntilDecoded)
+{
+    TemplateDbHelper& db = open();
+    // One set with its pages in the row (two columns), one with them in a template file.
+    TemplateFile inRow = set(1);
+    inRow.templates.front().colNum = 2;
+    inRow.templates.front().elements.resize(3);
+    ASSERT_TRUE(wait(db.save(inRow)).ok());
+    TemplateFile inFile = set(2);
+    inFile.templates.push_back(Template::create(21, 400, 240, 1, 1));
+    const QString relative =
+            QStringLiteral("Velmora/tempaltes/t2/") + FileUtils::createTemplateFileName(2, inFile.name, true);
+    {
+        QDir().mkpath(*FileUtils::getFile(QStringLiteral("Velmora/tempaltes/t2")));
+        QFile file(*FileUtils::getFile(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(inFile.toJsonText());
+    }
+    TemplateFile fileRow = set(2);
+    fileRow.templateFilePath = relative;
+    ASSERT_TRUE(wait(db.save(fileRow)).ok());
+
+    const auto listed =
+            valueOf(db.getTemplateFileListByPath(QStringLiteral("0"), false, PageDecoding::Deferred));
+    ASSERT_EQ(listed.size(), 2);
+    const TemplateFile& second = listed.at(0).id == 2 ? listed.at(0) : listed.at(1);
+    const TemplateFile& first = listed.at(0).id == 1 ? listed.at(0) : listed.at(1);
+    ASSERT_TRUE(first.undecodedPages && second.undecodedPages);
+    EXPECT_EQ(first.firstPageColumns(), 2);
+    EXPECT_FALSE(second.firstPageColumns()) << "needs the file";
+
+    TemplateFile decoded = first;
+    ASSERT_TRUE(TemplateDbHelper::decodePages(decoded).ok());
+    EXPECT_FALSE(decoded.undecodedPages);
+    EXPECT_TRUE(decoded.sameStoredFields(*valueOf(db.getTemplateSetById(1))));
+    TemplateFile fromFile = second;
+    ASSERT_TRUE(TemplateDbHelper::decodePages(fromFile).ok());
+    EXPECT_EQ(fromFile.templates.size(), 2u);
+
+    // Saving a set whose pages were never decoded writes them back as they were.
+    TemplateFile renamed = first;
+    renamed.name = QStringLiteral("Renamed");
+    ASSERT_TRUE(wait(db.save(renamed)).ok());
+    const auto reread = valueOf(db.getTemplateSetById(1));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->name, QStringLiteral("Renamed"));
+    EXPECT_EQ(reread->templates.front().elements.size(), 3u);
+    TemplateFile fileRenamed = second;
+    fileRenamed.name = QStringLiteral("Renamed");
+    ASSERT_TRUE(wait(db.save(fileRenamed)).ok());
+    EXPECT_EQ(valueOf(db.getTemplateSetById(2))->templates.size(), 2u);
+
+    const auto page = valueOf(db.getAllSetsByOffset(TemplateSource::Create, 0, PageDecoding::Deferred));
+    ASSERT_EQ(page.size(), 2);
+    EXPECT_TRUE(page.front().undecodedPages);
+    EXPECT_FALSE(valueOf(db.getAllSetsByOffset()).front().undecodedPages);
+}
+
 TEST_F(TemplateDbHelperTest, Version1CatalogueGainsTheFolderColumns)
 {
     {

@@ -1,0 +1,33 @@
+#include "shell/template_card_text.h"
+
+#include "shell/translations.h"
+
+namespace orv::TemplateCardText {
+
+QString printCount(std::optional<qint64> count)
+{
+    if (!count)
+        return QStringLiteral("0");
+    if (*count < 1000)
+        return QString::number(*count);
+    return QString::number(static_cast<double>(*count) / 1000.0, 'f', 1) + QLatin1Char('k');
+}
+
+QString printedLine(std::optional<qint64> count)
+{
+    return orv::tr("printHaveTo", {QStringLiteral(": ") + printCount(count)});
+}
+
+QString sizeText(int widthDots, int heightDots)
+{
+    return QStringLiteral("%1x%2mm").arg(widthDots / 8).arg(heightDots / 8);
+}
+
+QString columnText(std::optional<int> columns)
+{
+    if (!columns || *columns <= 1)
+        return {};
+    return orv::tr("columnNum") + QLatin1Char(' ') + QString::number(*columns);
+}
+
+} // namespace orv::TemplateCardText

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace orv {
+
+struct TemplateSet;
+
+/// The texts a template card shows under its picture.
+namespace TemplateCardText {
+
+/// "0" without a count, the count below 1000, else thousands with one decimal and "k" ("1.2k").
+[[nodiscard]] QString printCount(std::optional<qint64> count);
+
+/// The translated printed line ("Printed: 1.2k").
+[[nodiscard]] QString printedLine(std::optional<qint64> count);
+
+/// Whole millimetres of a size in dots: "50x30mm".
+[[nodiscard]] QString sizeText(int widthDots, int heightDots);
+
+/// The translated column count ("Columns 2") for more than one column, else empty.
+[[nodiscard]] QString columnText(std::optional<int> columns);
+
+} // namespace TemplateCardText
+} // namespace orv
