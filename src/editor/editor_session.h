@@ -145,6 +145,9 @@ public:
     /// Set when the panels must rebuild; reading clears it.
     bool takePanelRefresh() { return std::exchange(m_panelRefreshRequested, false); }
 
+    /// Asks the panels to rebuild (a table's cell selection changed).
+    void requestPanelRefresh() { m_panelRefreshRequested = true; }
+
     // Keyboard operations on the selection.
 
     void changeElement(ElementState operation, bool multiSelectKeyHeld, bool shift);
