@@ -1,0 +1,171 @@
+#include "panels/text_entry_edit_menu.h"
+
+#include "panel_fixture.h"
+#include "panels/number_picker.h"
+#include "panels/serial_code.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace orv::test {
+namespace {
+
+/// The edit panel of an inline editor over a text element holding a fixed text, a serial and a quote.
+class TextEntryEditMenuTest : public PanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        PanelFixture::SetUp();
+        CustomData fixed;
+        fixed.from = CustomData::kFixedText;
+        fixed.content = QStringLiteral("No. ");
+        serial.from = CustomData::kSerial;
+        serial.id = 501;
+        quote.from = CustomData::kQuote;
+        quote.id = 502;
+        Content content;
+        content.list = std::vector<CustomData>{fixed, serial, quote};
+        source = ElData::text(20, 20, {content});
+        source->state->sourceType = 0;
+        session->addNewElements({source}, false);
+        entry = ElData::createElTextData(*source, 1.0);
+        panel = new TextEntryEditMenu(window.get());
+        panel->resize(300, 600);
+        panel->show();
+        PanelContext context;
+        context.session = session.get();
+        context.host = &host;
+        context.selection = std::make_shared<std::vector<ElDataPtr>>(std::vector<ElDataPtr>{entry});
+        context.currentElement = source;
+        context.onChange = [this] { ++changes; };
+        panel->refresh(context);
+    }
+
+    CustomData& livePart() const { return (*entry->content->current->list)[1]; }
+
+    QWidget* body() const { return child<QLineEdit>(panel, "entrySerialStart"); }
+
+    void post(std::optional<CustomData> part)
+    {
+        EventBusExt::getDefault().fire(CustomEditEvent{{}, std::move(part)});
+        drain();
+    }
+
+    CustomData serial;
+    CustomData quote;
+    ElDataPtr source;
+    ElDataPtr entry;
+    TextEntryEditMenu* panel = nullptr;
+    int changes = 0;
+};
+
+TEST_F(TextEntryEditMenuTest, EmptyUntilASerialIsPickedAndAgainAfterATap)
+{
+    EXPECT_FALSE(body()->isVisible());
+    post(serial);
+    EXPECT_TRUE(body()->isVisible());
+    EXPECT_EQ(child<QLineEdit>(panel, "entrySerialStart")->text(), "0000");
+    post(std::nullopt);
+    EXPECT_FALSE(body()->isVisible());
+}
+
+TEST_F(TextEntryEditMenuTest, QuoteEditGoesToTheQuoteDialog)
+{
+    std::vector<AddQuoteElementEvent> asked;
+    Subscription heard = EventBusExt::getDefault().on<AddQuoteElementEvent>(
+            [&asked](const AddQuoteElementEvent& e) { asked.push_back(e); });
+    post(quote);
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0].element, entry);
+    EXPECT_EQ(asked[0].part.id, 502);
+    EXPECT_FALSE(asked[0].isNew);
+    EXPECT_EQ(asked[0].setId, session->setId());
+    EXPECT_FALSE(body()->isVisible());
+    // A part of another tab's element opens nothing here.
+    CustomData stranger = quote;
+    stranger.id = 999;
+    post(stranger);
+    EXPECT_EQ(asked.size(), 1U);
+}
+
+TEST_F(TextEntryEditMenuTest, SettingsChangeThePartAndItsPreviewWithoutUndo)
+{
+    post(serial);
+    auto* code = child<SerialCode>(panel, "serialCode");
+    EXPECT_TRUE(code->previewText().startsWith("0000,0001,0002,"));
+    EXPECT_TRUE(code->previewText().endsWith("0030,"));
+
+    click(child<QToolButton>(code, "countDown"));
+    EXPECT_EQ(livePart().transType, 0);
+    click(child<QToolButton>(code, "countUp"));
+    EXPECT_EQ(livePart().transType, 1);
+
+    auto* copies = child<DesktopNumberPicker>(code, "copiesPerStep");
+    typeInto(copies->field(), "3");
+    EXPECT_EQ(livePart().transPeriod, 3);
+    EXPECT_EQ(code->previewText().count(u','), 33);
+    EXPECT_TRUE(code->previewText().startsWith("0000,0000,0000,0001,"));
+
+    auto* step = child<DesktopNumberPicker>(code, "serialStep");
+    typeInto(step->field(), "5");
+    EXPECT_EQ(livePart().transNum, 5);
+    EXPECT_TRUE(code->previewText().startsWith("0000,0000,0000,0005,"));
+    // A step of 0 typed is not taken; leaving the field sets the minimum.
+    typeInto(step->field(), "0");
+    EXPECT_EQ(livePart().transNum, 5);
+    leaveField();
+    EXPECT_EQ(livePart().transNum, 1);
+
+    // The start: typed digits set value and length; a value past 64 bits is refused with a toast.
+    auto* start = child<QLineEdit>(panel, "entrySerialStart");
+    typeInto(start, "0007");
+    EXPECT_EQ(livePart().content, "0007");
+    EXPECT_EQ(livePart().length, 4);
+    EXPECT_GT(changes, 0);
+    typeInto(start, "");
+    EXPECT_EQ(livePart().content, "1");
+    EXPECT_EQ(livePart().length, 1);
+    typeInto(start, "9300000000000000000");
+    EXPECT_EQ(host.toasts.filter("serialStartTooLarge").size(), 1);
+    EXPECT_EQ(livePart().content, "930000000000000000");
+
+    // Digits pad or cut the start, and the start field shows it after the length event.
+    leaveField();
+    auto* digits = child<DesktopNumberPicker>(code, "serialDigits");
+    typeInto(digits->field(), "3");
+    EXPECT_EQ(livePart().content, "000");
+    drain();
+    ORV_WAIT(start->text() == "000");
+    EXPECT_EQ(undoSize(), 0);
+}
+
+TEST(SerialStartTest, TypedStarts)
+{
+    struct Case
+    {
+        QString typed;
+        bool taken;
+        QString content;
+        int length;
+    };
+
+    const Case cases[] = {
+            {"", true, "1", 1},
+            {"0012", true, "0012", 4},
+            {"9223372036854775807", true, "9223372036854775807", 19},
+            {"9223372036854775808", false, "0000", 4},
+            {"12345678901234567890", false, "0000", 4},
+            {"12a", false, "0000", 4},
+    };
+    for (const Case& c : cases) {
+        CustomData part;
+        part.from = CustomData::kSerial;
+        EXPECT_EQ(applySerialStart(part, c.typed), c.taken) << c.typed.toStdString();
+        EXPECT_EQ(part.content, c.content) << c.typed.toStdString();
+        EXPECT_EQ(part.length, c.length) << c.typed.toStdString();
+    }
+}
+
+} // namespace
+} // namespace orv::test
