@@ -293,10 +293,11 @@ struct ConfigChangeEvent : EditEvent
     using Parent = EditEvent;
 };
 
+/// A newly created set to open in a new tab.
 struct CreateTemplatePageEvent : EditEvent
 {
     using Parent = EditEvent;
-    std::shared_ptr<TemplateSet> set;
+    TemplateSet set;
 };
 
 struct DisplayDownloadAppQRCode : EditEvent
@@ -310,22 +311,25 @@ struct ExitEditTemplate : EditEvent
     using Parent = EditEvent;
 };
 
-/// Commands of the main window: a new template or the next tab.
+/// The template commands of an editing page; the main window carries out Create and Tab.
 enum class TemplateState
 {
-    NewTemplate,
-    NextTab,
+    Create,
+    Open,
+    Save,
+    Print,
+    Undo,
+    Redo,
+    SizeUp,
+    SizeDown,
+    Tab,
 };
 
+/// A template command from the editing page's shortcuts.
 struct KeyboardMainEvent : EditEvent
 {
     using Parent = EditEvent;
-    TemplateState command = TemplateState::NewTemplate;
-};
-
-struct LoginSucceedEvent : EditEvent
-{
-    using Parent = EditEvent;
+    TemplateState state = TemplateState::Create;
 };
 
 struct RefreshTemplateEvent : EditEvent
@@ -339,15 +343,11 @@ struct ShowLoginEvent : EditEvent
     using Parent = EditEvent;
 };
 
+/// A set to edit: its tab is selected when open, else a tab is opened.
 struct TemplateEditEvent : EditEvent
 {
     using Parent = EditEvent;
-    std::shared_ptr<TemplateSet> set;
-};
-
-struct TokenInvalidEvent : EditEvent
-{
-    using Parent = EditEvent;
+    TemplateSet set;
 };
 
 } // namespace orv

@@ -50,8 +50,8 @@ void PrintAdvancedSettingMonitor::saveChanges(TemplateDbHelper& db,
                             templateWidth = saved.width;
                             templateHeight = saved.height;
                             colMargin = margin;
-                            EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{saved.id});
-                            EventBusExt::getDefault().fire(TemplateSaveOrChangeEvent{saved.id, true});
+                            EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{{}, saved.id});
+                            EventBusExt::getDefault().fire(TemplateSaveOrChangeEvent{{}, saved.id, true});
                             if (done)
                                 done({});
                         });

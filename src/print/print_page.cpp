@@ -612,7 +612,7 @@ void PrintPage::savePrintCount()
     m_services.db->updateByPrintCount(id, count).then(
             QCoreApplication::instance(), [id](const Result<int>& changed) {
                 if (changed.ok() && *changed == 1)
-                    EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{id});
+                    EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{{}, id});
                 else if (!changed.ok())
                     jLog(changed.error().message);
             });

@@ -2,6 +2,7 @@
 
 #include "base/font_util.h"
 #include "base/log.h"
+#include "editpage/template_page.h"
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
 #include "print/printer_options_dialog.h"
@@ -23,8 +24,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -137,6 +138,9 @@ int startApp(HostContext& host, const StartOptions& options)
     // The printer settings the print page asks for, until the host answers the printing channel itself.
     PrinterOptionsDialog::installAsChannelHost(
             [window = QPointer<QWidget>(&window)] { return window.data(); });
+    // Every template tab is an editing page.
+    MainPage::setTemplatePageFactory(
+            [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
     auto* page = new MainPage;
     if (auto* frame = qobject_cast<QMainWindow*>(&window))
         frame->setCentralWidget(page);

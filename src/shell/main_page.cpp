@@ -240,6 +240,9 @@ void MainPage::changeTemplate(TemplateState state)
     case TemplateState::Tab:
         setCurrent(m_currentIndex < m_tabs.size() - 1 ? m_currentIndex + 1 : 0);
         return;
+    default:
+        // The other commands are the editing page's own.
+        return;
     }
 }
 
@@ -317,7 +320,7 @@ void MainPage::subscribeEvents()
     }));
     m_subscriptions.push_back(bus.on<TemplateSaveOrChangeEvent>([this](const TemplateSaveOrChangeEvent& e) {
         for (int i = 0; i < m_sets.size(); ++i) {
-            if (m_sets.at(i).id == e.templateSetId) {
+            if (m_sets.at(i).id == e.setId) {
                 m_tabs[i + 1].isSaved = !e.changed;
                 return;
             }

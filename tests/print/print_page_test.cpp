@@ -221,7 +221,7 @@ TEST_F(PrintPageTest, SuccessfulPrintCountsClosesAndLeavesTheOpenersLabelsAlone)
     const Template before = opened->templates.front();
     std::vector<qint64> updated;
     Subscription subscription = EventBusExt::getDefault().on<LocalTemplateUpdateEvent>(
-            [&](const LocalTemplateUpdateEvent& event) { updated.push_back(event.templateSetId); });
+            [&](const LocalTemplateUpdateEvent& event) { updated.push_back(event.setId); });
 
     open(opened);
     EXPECT_EQ(find<QComboBox>("printerBox")->currentText(), QStringLiteral("Printer A"));
@@ -389,7 +389,7 @@ TEST_F(PrintPageTest, PrintCountArrivesAfterThePageDialogIsGone)
     ASSERT_TRUE(db->save(*opened).result().ok());
     std::vector<qint64> updated;
     Subscription subscription = EventBusExt::getDefault().on<LocalTemplateUpdateEvent>(
-            [&](const LocalTemplateUpdateEvent& event) { updated.push_back(event.templateSetId); });
+            [&](const LocalTemplateUpdateEvent& event) { updated.push_back(event.setId); });
     QWidget window;
     window.resize(800, 500);
     QPointer<QDialog> dialog =

@@ -111,7 +111,7 @@ TEST_F(MainPageTest, OpensSwitchesAndShowsTheCurrentTabsPage)
 
     QList<qint64> refreshed;
     auto subscription = EventBusExt::getDefault().on<RefreshTemplateEvent>(
-            [&](const RefreshTemplateEvent& e) { refreshed.append(e.templateSetId); });
+            [&](const RefreshTemplateEvent& e) { refreshed.append(e.setId); });
     click(tab(1));
     drainBus();
     EXPECT_EQ(m_page->currentIndex(), 1);
