@@ -7,6 +7,7 @@
 #include "render/el_widget.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -40,6 +41,24 @@ void paintLockBadge(QPainter& painter, const QRectF& badge)
     painter.setBrush(red);
     painter.drawRoundedRect(body, 2, 2);
     painter.restore();
+}
+
+// One handle drawn once: a selection shows up to eight per element and every repaint draws them all.
+const QImage& handleImage()
+{
+    static const QImage image = [] {
+        const int side = static_cast<int>(kHandleDiameter);
+        QImage disc(side, side, QImage::Format_ARGB32_Premultiplied);
+        disc.fill(Qt::transparent);
+        QPainter painter(&disc);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(QColor::fromRgba(kHandleRing), 1));
+        painter.setBrush(QColor::fromRgba(kHandleFill));
+        painter.drawEllipse(
+                QPointF(side / 2.0, side / 2.0), kHandleDiameter / 2 - 0.5, kHandleDiameter / 2 - 0.5);
+        return disc;
+    }();
+    return image;
 }
 
 void paintFrame(QPainter& painter,
@@ -87,14 +106,8 @@ void paintFrame(QPainter& painter,
                                              : QPointF(box.right() - kBadge, box.center().y() - kBadge / 2);
         paintLockBadge(painter, QRectF(corner, QSizeF(kBadge, kBadge)));
     }
-    const auto handles = frames.handles(element);
-    if (!handles.empty()) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(QColor::fromRgba(kHandleRing), 1));
-        painter.setBrush(QColor::fromRgba(kHandleFill));
-        for (const auto& handle : handles)
-            painter.drawEllipse(handle.second, kHandleDiameter / 2 - 0.5, kHandleDiameter / 2 - 0.5);
-    }
+    for (const auto& handle : frames.handles(element))
+        painter.drawImage(handle.second - QPointF(kHandleDiameter / 2, kHandleDiameter / 2), handleImage());
     painter.restore();
 }
 
@@ -186,8 +199,12 @@ void paint(QPainter& painter,
     painter.restore();
     painter.save();
     painter.setClipRect(dirty);
+    // Frames, badges and handles reach this far outside their box.
+    const QRectF reach = QRectF(dirty).adjusted(-kBadge, -kBadge, kBadge, kBadge);
     for (const auto& element : session.elements()) {
-        if (element->state->isVisible && element->type != ElementType::Background)
+        if (!element->state->isVisible || element->type == ElementType::Background)
+            continue;
+        if (view.mapRect(boxOf(*element)).adjusted(-1, -1, 1, 1).intersects(reach))
             paintFrame(painter, *element, session, frames, view);
     }
     if (const auto& editor = session.inlineEditor())

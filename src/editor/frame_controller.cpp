@@ -4,7 +4,9 @@
 #include "editor/edit_events.h"
 #include "editor/editor_session.h"
 #include "editor/table_selection.h"
+#include "model/el_barcode_style.h"
 #include "model/el_line_segment_style.h"
+#include "model/el_qr_code_style.h"
 
 #include <QLineF>
 
@@ -57,6 +59,15 @@ QTransform viewTransform(const ElData& element)
 void post(auto record)
 {
     EventBusExt::getDefault().fire(std::move(record));
+}
+
+double moduleSize(const ElStyle& style)
+{
+    if (const auto* barcode = dynamic_cast<const ElBarcodeStyle*>(&style))
+        return barcode->lineWidth;
+    if (const auto* matrix = dynamic_cast<const ElQRCodeStyle*>(&style))
+        return matrix->lineWidth;
+    return 0;
 }
 
 } // namespace
@@ -217,6 +228,9 @@ FrameController::Press FrameController::press(const QPointF& screen, Qt::MouseBu
     m_element = element;
     m_handle = hit.handle;
     m_segmentEnd = hit.segmentEnd;
+    m_styleBefore.reset();
+    if (m_handle && (element->type == ElementType::Barcode || element->type == ElementType::QR))
+        m_styleBefore = element->style->clone();
     return result;
 }
 
@@ -270,6 +284,29 @@ void FrameController::dragBy(double dx, double dy)
         any->state->isAligned = false;
 }
 
+void FrameController::recordResize(const ElDataPtr& element)
+{
+    const auto before = std::exchange(m_styleBefore, nullptr);
+    if (!before || moduleSize(*before) == moduleSize(*element->style)) {
+        m_session.recordScale(element->id, m_boxBefore, ElementBox::of(*element));
+        return;
+    }
+    if (std::ranges::find(m_session.selection(), element) == m_session.selection().end())
+        return;
+    // The module size followed the width: the step keeps style and box together, so undo gives back both.
+    const auto after = element->style->clone();
+    const ElementBox boxAfter = ElementBox::of(*element);
+    element->style->copyStyle(*before);
+    m_boxBefore.applyTo(*element);
+    m_session.editStyle(
+            element,
+            [&after, &boxAfter](ElData& target) {
+                target.style->copyStyle(*after);
+                boxAfter.applyTo(target);
+            },
+            EditorSession::BoxRule::Keep);
+}
+
 bool FrameController::move(const QPointF& screen)
 {
     if (!m_element)
@@ -319,7 +356,7 @@ void FrameController::release(const QPointF& screen)
     // The inline editor is not part of the page: where it sits is not an edit of the page.
     if (!editor) {
         if (resizing()) {
-            m_session.recordScale(element->id, m_boxBefore, ElementBox::of(*element));
+            recordResize(element);
         } else {
             const QPointF offset = QPointF(frame.x, frame.y) - m_startPosition;
             if (!offset.isNull())

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -91,6 +92,7 @@ private:
     [[nodiscard]] ElDataPtr cellUnder(const ElData& table, const QPointF& canvas) const;
     void moveSegmentEnd(ElData& segment, double dx, double dy);
     void dragBy(double dx, double dy);
+    void recordResize(const ElDataPtr& element);
 
     EditorSession& m_session;
     QTransform m_view;
@@ -103,6 +105,8 @@ private:
     QPointF m_lastScreen;
     QPointF m_startPosition;
     ElementBox m_boxBefore;
+    /// The style of a code at a handle press: a resize may change its module size.
+    std::unique_ptr<ElStyle> m_styleBefore;
     bool m_moving = false;
     std::vector<AligningOffset> m_guideLines;
     QRectF m_lastChange;

@@ -2,6 +2,7 @@
 
 #include "editor/el_custom_content.h"
 #include "editor_fixture.h"
+#include "model/el_barcode_style.h"
 #include "model/el_line_segment_style.h"
 #include "model/el_table_style.h"
 
@@ -538,6 +539,30 @@ TEST_F(CanvasWidgetTest, AddModePictureFollowsThePointerOverTheCanvasOnly)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(canvas.get(), &leave);
     EXPECT_EQ(picture().pixel(point + QPoint(1, 15)), before);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(CanvasWidgetTest, BarcodeResizeUndoesItsBarModuleWithItsBox)
+{
+    const QPointF origin = session->origin();
+    auto barcode = session->addElementAt(ElementType::Barcode, origin.x() + 5, origin.y() + 5);
+    drain();
+    auto* style = barcode->styleAs<ElBarcodeStyle>();
+    const double module = style->lineWidth;
+    const QRectF start(at(barcode), barcode->frame->size);
+    const int steps = session->actionStack().size();
+    const QPoint handle = screen(start.right(), start.center().y());
+    drag(handle, handle + QPoint(int(start.width() * kZoom * 1.1), 0));
+    EXPECT_GT(style->lineWidth, module);
+    EXPECT_EQ(session->actionStack().size(), steps + 1);
+    session->undo();
+    EXPECT_EQ(style->lineWidth, module);
+    EXPECT_EQ(QRectF(at(barcode), barcode->frame->size), start);
 }
 
 } // namespace
