@@ -76,12 +76,19 @@ void PageTitle::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+void PageTitle::setLeftSeparator(bool shown)
+{
+    m_leftSeparator = shown;
+    update();
+}
+
 void PageTitle::paintEvent(QPaintEvent*)
 {
-    if (!m_selected)
-        return;
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    if (m_selected)
+        painter.fillRect(rect(), Qt::white);
+    if (m_leftSeparator)
+        painter.fillRect(QRect(0, height() / 4, 1, height() / 2), QColor(0xCC, 0xCC, 0xCC));
 }
 
 void PageTitle::resizeEvent(QResizeEvent* event)

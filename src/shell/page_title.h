@@ -19,6 +19,11 @@ public:
     void setTitle(const QString& title);
     void setSelected(bool selected);
 
+    /// A thin line at the left edge, between this tab and the item before it.
+    void setLeftSeparator(bool shown);
+
+    [[nodiscard]] bool hasLeftSeparator() const { return m_leftSeparator; }
+
     [[nodiscard]] bool isSelected() const { return m_selected; }
 
     [[nodiscard]] QString title() const { return m_fullTitle; }
@@ -40,6 +45,7 @@ private:
     QToolButton* m_close;
     QString m_fullTitle;
     bool m_selected;
+    bool m_leftSeparator = false;
 };
 
 } // namespace orv

@@ -106,6 +106,8 @@ void TitleBar::setTabs(const QStringList& titles, int current)
         }
         m_tabs.at(i)->setTitle(titles.at(i));
         m_tabs.at(i)->setSelected(i + 1 == current);
+        // Separators stand between neighbours, except next to the current tab.
+        m_tabs.at(i)->setLeftSeparator(i + 1 != current && i != current);
     }
     m_home->setProperty("selected", current == 0);
     m_home->setStyleSheet(current == 0 ? QStringLiteral("QToolButton { background: white; border: none; }")

@@ -105,6 +105,9 @@ TEST_F(MainPageTest, OpensSwitchesAndShowsTheCurrentTabsPage)
     EXPECT_TRUE(MainPage::isOpen(2));
     EXPECT_EQ(MainPage::getTemplate(1)->name, QStringLiteral("Set 1"));
     EXPECT_TRUE(tab(2)->isSelected());
+    // No separator next to the current tab; one between the home tab and tab 1.
+    EXPECT_TRUE(tab(1)->hasLeftSeparator());
+    EXPECT_FALSE(tab(2)->hasLeftSeparator());
     auto* shown = findVisible(&m_window, QStringLiteral("templatePage"));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->property("templateSetId").toLongLong(), 2);
