@@ -653,18 +653,11 @@ void TemplatePage::chooseTemplateLocation(std::function<void(std::optional<QStri
 void TemplatePage::importSpreadsheet(const SpreadsheetRequest& request,
                                      std::function<void(std::vector<SpreadsheetColumn>)> done)
 {
-    ExcelImportDialog::open(
-            window(),
-            request.mode,
-            request.type,
-            request.codeType,
-            [done](const std::vector<ExcelElement>& imported) {
-                std::vector<SpreadsheetColumn> columns;
-                columns.reserve(imported.size());
-                for (const ExcelElement& element : imported)
-                    columns.push_back({element.contents, element.elementType, element.codeType});
-                done(std::move(columns));
-            });
+    ExcelImportDialog::open(window(),
+                            request.mode,
+                            request.type,
+                            request.codeType,
+                            [done](const std::vector<ExcelElement>& imported) { done(imported); });
 }
 
 void TemplatePage::editTemplateSize(std::shared_ptr<TemplateSet> set, std::function<void()> done)
