@@ -10,6 +10,7 @@
 #include "model/content.h"
 #include "panels/shortcut_switch.h"
 #include "render/render_text_measurer.h"
+#include "shell/main_page.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
 
@@ -356,6 +357,26 @@ TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
     page->changeTemplate(TemplateState::Undo);
     drain();
     EXPECT_EQ(session.pageIndex(), 1);
+}
+
+TEST_F(TemplatePageTest, TheMainWindowOpensAnEditingPagePerTemplateTab)
+{
+    MainPage::setTemplatePageFactory(
+            [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
+    {
+        MainPage main;
+        main.resize(1280, 720);
+        main.show();
+        main.openTemplate(TemplateSet::create(77, QStringLiteral("Jar"), 40 * 8, 20 * 8, 1, 1));
+        auto* opened = qobject_cast<TemplatePage*>(main.tabPage(1));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->setId(), 77);
+        EXPECT_NE(ActionManager::instance().getActionStack(77), nullptr);
+        drain();
+    }
+    MainPage::setTemplatePageFactory({});
+    drain();
+    EXPECT_EQ(ActionManager::instance().getActionStack(77), nullptr);
 }
 
 TEST(TemplatePageTexts, SizeAndReadout)
