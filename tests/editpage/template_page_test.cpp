@@ -11,6 +11,7 @@
 #include "panels/shortcut_switch.h"
 #include "render/render_text_measurer.h"
 #include "shell/main_page.h"
+#include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
 
@@ -357,6 +358,30 @@ TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
     page->changeTemplate(TemplateState::Undo);
     drain();
     EXPECT_EQ(session.pageIndex(), 1);
+}
+
+TEST_F(TemplatePageTest, LockButtonAndUndoLookFollowTheSelectionAndTheStack)
+{
+    EditorSession& session = page->session();
+    EXPECT_FALSE(button("undo")->styleSheet().isEmpty()); // grey: nothing to undo
+    auto first = session.addElementAt(ElementType::Shape, session.origin().x() + 2, session.origin().y() + 2);
+    auto second =
+            session.addElementAt(ElementType::Shape, session.origin().x() + 9, session.origin().y() + 9);
+    drain();
+    EXPECT_TRUE(button("undo")->styleSheet().isEmpty());
+    EXPECT_FALSE(button("redo")->styleSheet().isEmpty());
+    session.selectAll();
+    drain();
+    EXPECT_EQ(button("lock")->text(), orv::tr("lock"));
+    waitGuard();
+    QTest::mouseClick(button("lock"), Qt::LeftButton);
+    drain();
+    EXPECT_TRUE(first->state->isLock && second->state->isLock);
+    ORV_WAIT(button("lock")->text() == orv::tr("unlock"));
+    waitGuard();
+    QTest::mouseClick(button("lock"), Qt::LeftButton);
+    drain();
+    EXPECT_FALSE(first->state->isLock || second->state->isLock);
 }
 
 TEST_F(TemplatePageTest, TheMainWindowOpensAnEditingPagePerTemplateTab)
