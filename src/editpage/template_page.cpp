@@ -24,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -305,6 +307,14 @@ void TemplatePage::buildBars()
     addButton(m_bottomBar, "zoomOut", "", [this] {
         changeTemplate(TemplateState::SizeDown);
     })->setText(QStringLiteral("－"));
+    m_zoomSlider = new QSlider(Qt::Horizontal, m_bottomBar);
+    m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
+    m_zoomSlider->setFixedWidth(130);
+    m_zoomSlider->setFocusPolicy(Qt::NoFocus);
+    // Tenths of a zoom step, so the slider moves smoothly from 1 to 20.
+    m_zoomSlider->setRange(10, 200);
+    connect(m_zoomSlider, &QSlider::valueChanged, this, [this](int tenths) { setZoom(tenths / 10.0); });
+    bottom->addWidget(m_zoomSlider);
     m_zoomLabel = new QLabel(m_bottomBar);
     m_zoomLabel->setObjectName(QStringLiteral("zoomValue"));
     bottom->addWidget(m_zoomLabel);
@@ -373,8 +383,15 @@ void TemplatePage::refresh()
     m_pageBox->setText(pageText(m_session->pageIndex()).trimmed() + QStringLiteral(" ▾"));
     button("previousPage")->setEnabled(m_session->pageIndex() > 1);
     button("nextPage")->setEnabled(m_session->pageIndex() < pages);
-    if (m_canvas != nullptr)
+    if (m_canvas != nullptr) {
         m_zoomLabel->setText(QString::number(m_canvas->zoom(), 'f', 1));
+        const QSignalBlocker blocker(m_zoomSlider);
+        m_zoomSlider->setValue(qRound(m_canvas->zoom() * 10));
+        // At a limit the button looks spent but still reacts (its press resets the pan).
+        const QString spent = QStringLiteral("color: #B2B2B2");
+        button("zoomOut")->setStyleSheet(m_canvas->zoom() <= 1 ? spent : QString());
+        button("zoomIn")->setStyleSheet(m_canvas->zoom() >= 20 ? spent : QString());
+    }
     const bool canUndo = m_stack->canUndo();
     const bool canRedo = m_stack->canDo();
     for (const auto& [button, key] : m_texts) {

@@ -18,6 +18,7 @@
 
 class QLabel;
 class QMenu;
+class QSlider;
 class QToolButton;
 class QKeyEvent;
 
@@ -156,6 +157,7 @@ private:
     QLabel* m_sizeLabel = nullptr;
     QLabel* m_readout = nullptr;
     QLabel* m_zoomLabel = nullptr;
+    QSlider* m_zoomSlider = nullptr;
     QWidget* m_pageSwitcher = nullptr;
     QToolButton* m_pageBox = nullptr;
     QMenu* m_pageMenu = nullptr;

@@ -16,6 +16,7 @@
 #include "store/template_db_helper.h"
 
 #include <QApplication>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -287,6 +288,7 @@ TEST_F(TemplatePageTest, ZoomKeysStepByOneWithinOneToTwenty)
         QTest::keyClick(page->canvas(), c.key, Qt::ControlModifier);
         EXPECT_DOUBLE_EQ(page->zoom(), c.expected) << c.start;
         EXPECT_EQ(page->canvas()->scrollController().pan(), QPointF());
+        EXPECT_EQ(page->findChild<QSlider*>(QStringLiteral("zoomSlider"))->value(), qRound(c.expected * 10));
     }
 }
 
