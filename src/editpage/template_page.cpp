@@ -201,6 +201,12 @@ void TemplatePage::buildBars()
     auto* top = new QHBoxLayout(m_topBar);
     top->setContentsMargins(10, 5, 10, 5);
     top->setSpacing(15);
+    QToolButton* menuButton = addButton(m_topBar, "menu", "menu", [] {});
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(menuButton);
+    menu->setObjectName(QStringLiteral("templateMenu"));
+    menuButton->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillTemplateMenu(menu); });
     addButton(m_topBar, "new", "buttonTemplateNew", [this] {
         post(KeyboardMainEvent{{}, TemplateState::Create});
     });
@@ -402,6 +408,35 @@ void TemplatePage::refresh()
         else if (button->objectName() == QLatin1String("lock"))
             button->setText(orv::tr(m_session->isLocked() ? "unlock" : "lock"));
     }
+}
+
+// Built at every opening, so its texts follow the language.
+void TemplatePage::fillTemplateMenu(QMenu* menu)
+{
+    menu->clear();
+    const auto saveKind = [this](int kind) {
+        return [this, kind] {
+            if (delayed())
+                post(SaveTemplateEvent{{}, kind, setId(), std::nullopt});
+        };
+    };
+    menu->addAction(orv::tr("buttonTemplateNew"), this, [this] {
+        post(KeyboardMainEvent{{}, TemplateState::Create});
+    });
+    menu->addSeparator();
+    menu->addAction(orv::tr("save"), this, [this] { handleSaveTemplate(); });
+    QMenu* saveAs = menu->addMenu(orv::tr("saveAs"));
+    saveAs->addAction(orv::tr("saveNewTemplate"), this, saveKind(1));
+    saveAs->addSeparator();
+    saveAs->addAction(QStringLiteral("PNG") + orv::tr("photo") + QStringLiteral("(.png)"), this, saveKind(3));
+    saveAs->addSeparator();
+    saveAs->addAction(QStringLiteral("JPG") + orv::tr("photo") + QStringLiteral("(.jpg)"), this, saveKind(4));
+    menu->addSeparator();
+    menu->addAction(orv::tr("print"), this, saveKind(2));
+    menu->addSeparator();
+    menu->addAction(orv::tr("templateSet"), this, [this] { post(SetTemplateEvent{{}, setId()}); });
+    menu->addSeparator();
+    menu->addAction(orv::tr("dialogMsgBackGoBack"), this, [this] { post(ExitEditTemplate{}); });
 }
 
 QString TemplatePage::pageText(int page)

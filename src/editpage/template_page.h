@@ -140,6 +140,7 @@ private:
     void layoutChildren();
     void refresh();
     void fillPageMenu();
+    void fillTemplateMenu(QMenu* menu);
     [[nodiscard]] QToolButton* button(const char* name) const;
     void post(const auto& event);
     QToolButton* addButton(QWidget* bar, const char* objectName, const char* key, std::function<void()> run);
