@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cloud/cloud_events.h"
 #include "editor/element_state.h"
 #include "model/custom_data.h"
 #include "model/el_data.h"
@@ -312,13 +311,21 @@ struct ExitEditTemplate : EditEvent
     using Parent = EditEvent;
 };
 
-/// Commands of the main window: a new template or the next tab.
+/// The template commands of an editing page; the main window carries out Create and Tab.
 enum class TemplateState
 {
     Create,
+    Open,
+    Save,
+    Print,
+    Undo,
+    Redo,
+    SizeUp,
+    SizeDown,
     Tab,
 };
 
+/// A template command from the editing page's shortcuts.
 struct KeyboardMainEvent : EditEvent
 {
     using Parent = EditEvent;

@@ -2,6 +2,7 @@
 
 #include "base/event_bus.h"
 #include "editor/edit_events.h"
+#include "shell/global_config.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -31,6 +32,8 @@ void ShortcutSwitch::setEnabled(bool enabled)
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
+    // The main window's own shortcut layer reads the shell's flag; keep the two as one.
+    GlobalConfig::setKeyboardShortcutsEnabled(enabled);
     EventBusExt::getDefault().fire(RefreshMainEvent{});
     emit enabledChanged(enabled);
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// The library and save-state events printing posts are the editing family's.
+// The library and save-state events the print page fires are the editing family's own records.
 #include "editor/edit_events.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/cloud_events.h"
 #include "editor/edit_events.h"
 
 #include <QString>

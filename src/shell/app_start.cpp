@@ -3,6 +3,7 @@
 #include "base/font_util.h"
 #include "base/log.h"
 #include "editpage/template_dialogs.h"
+#include "editpage/template_page.h"
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
 #include "print/printer_options_dialog.h"
@@ -25,9 +26,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -149,6 +150,9 @@ int startApp(HostContext& host, const StartOptions& options)
     // The printer settings the print page asks for, until the host answers the printing channel itself.
     PrinterOptionsDialog::installAsChannelHost(
             [window = QPointer<QWidget>(&window)] { return window.data(); });
+    // Every template tab is an editing page.
+    MainPage::setTemplatePageFactory(
+            [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
     auto* page = new MainPage;
     if (auto* frame = qobject_cast<QMainWindow*>(&window))
         frame->setCentralWidget(page);

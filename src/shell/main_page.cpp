@@ -240,6 +240,9 @@ void MainPage::changeTemplate(TemplateState state)
     case TemplateState::Tab:
         setCurrent(m_currentIndex < m_tabs.size() - 1 ? m_currentIndex + 1 : 0);
         return;
+    default:
+        // The other commands are the editing page's own.
+        return;
     }
 }
 

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "base/event_bus.h"
+#include "editor/custom_content_host.h"
+#include "editor/edit_events.h"
+#include "editor/editor_host.h"
+#include "editor/element_shortcuts.h"
+#include "model/element_type.h"
+#include "model/template_set.h"
+#include "shell/j_state.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QSlider;
+class QToolButton;
+class QKeyEvent;
+
+namespace orv {
+
+class ActionStack;
+class CanvasWidget;
+class EditMenuPage;
+class EditorSession;
+class TemplateDbHelper;
+
+/// The page of one template tab: the tab's editing session and undo stack, the canvas, the property
+/// column and the page's bars. It carries out the page commands (save, print, undo, zoom, adding
+/// elements), the keyboard shortcut table, and serves the session's dialogs, toasts and overlay.
+class TemplatePage : public JState, public EditorHost, public CustomContentHost
+{
+    Q_OBJECT
+
+public:
+    /// How long a guarded command blocks every guarded command of the page.
+    static constexpr int kGuardMs = 500;
+    /// Where the canvas sits inside the page.
+    static constexpr int kCanvasLeft = 81;
+    static constexpr int kCanvasTop = 121;
+    static constexpr int kCanvasRight = 308;
+    static constexpr int kCanvasBottom = 65;
+
+    explicit TemplatePage(const TemplateSet& set, QWidget* parent = nullptr);
+    ~TemplatePage() override;
+
+    /// The catalogue pages made from now on save into and look sets up in; the process-wide one unless set.
+    static void setDefaultCatalogue(TemplateDbHelper* catalogue);
+
+    /// Dialogs that other areas provide; until they are installed, the page answers as a cancel (the
+    /// location chooser answers the library's top folder).
+    using PathDialog = std::function<void(QWidget* page, std::function<void(std::optional<QString>)> done)>;
+    using SizeDialog =
+            std::function<void(QWidget* page, std::shared_ptr<TemplateSet> set, std::function<void()> done)>;
+    using QuoteDialog = std::function<void(QWidget* page,
+                                           const std::vector<ElDataPtr>& elements,
+                                           const ElDataPtr& target,
+                                           const QString& quotedIds,
+                                           std::function<void(std::optional<QuoteChoice>)> done)>;
+    static void setLocationChooser(PathDialog dialog);
+    static void setMaterialPicker(PathDialog dialog);
+    static void setTemplateSizeDialog(SizeDialog dialog);
+    static void setQuoteDialog(QuoteDialog dialog);
+
+    [[nodiscard]] EditorSession& session() const { return *m_session; }
+
+    [[nodiscard]] CanvasWidget* canvas() const { return m_canvas; }
+
+    [[nodiscard]] qint64 setId() const;
+
+    /// True within 500 ms of the last guarded command.
+    [[nodiscard]] bool commandBusy() const { return m_commandBusy; }
+
+    /// Page commands (save, print, undo, zoom …) and the main window's (create, tab).
+    void changeTemplate(TemplateState state);
+    /// An element shortcut: posted to the canvas with the multi-select key's state.
+    void changeElement(ElementState operation, bool shift);
+    /// Saves into the catalogue, asking for a folder when the set was never saved.
+    void handleSaveTemplate();
+    /// The add bar: arms add mode or opens the kind's dialog (guarded).
+    void addElement(ElementType type);
+
+    /// The zoom, held within 1 to 20; every change starts again from the centre.
+    void setZoom(double zoom);
+    [[nodiscard]] double zoom() const;
+
+    /// The label size as the bottom bar shows it ("72mm x 50mm").
+    [[nodiscard]] static QString sizeText(const TemplateSet& set);
+    /// One read-out value in millimetres with one decimal; values just below 0 show 0.0.
+    [[nodiscard]] static QString readoutValue(double millimetres);
+    /// "pageF" page "pageE", as the data-page box and menu show it.
+    [[nodiscard]] static QString pageText(int page);
+
+    /// The data-page menu's choice: shows `page` and records the switch, also to the page shown.
+    void showDataPage(int page);
+
+    // EditorHost.
+    void toast(int level, const QString& key) override;
+    void showLoading(const QString& message) override;
+    void hideLoading() override;
+    void pickImageFile(const QString& title, std::function<void(std::optional<QString>)> done) override;
+    void pickLogo(std::function<void(std::optional<QString>)> done) override;
+    void pickSaveFile(const QString& title,
+                      const QString& suggestedName,
+                      std::function<void(std::optional<QString>)> done) override;
+    void askSaveAsName(const QString& name, std::function<void(std::optional<QString>)> done) override;
+    void chooseTemplateLocation(std::function<void(std::optional<QString>)> done) override;
+    void importSpreadsheet(const SpreadsheetRequest& request,
+                           std::function<void(std::vector<SpreadsheetColumn>)> done) override;
+    void editTemplateSize(std::shared_ptr<TemplateSet> set, std::function<void()> done) override;
+    void chooseQuote(const std::vector<ElDataPtr>& elements,
+                     const ElDataPtr& target,
+                     const QString& quotedIds,
+                     std::function<void(std::optional<QuoteChoice>)> done) override;
+    void openPrintPage(std::shared_ptr<TemplateSet> set, std::function<void()> done) override;
+
+    // CustomContentHost.
+    void showErrorToast(const QString& key) override;
+    [[nodiscard]] QString translate(const QString& key) const override;
+    [[nodiscard]] bool isByQuote(const ElData& element) const override;
+    [[nodiscard]] QString quotedText(const CustomData& part) const override;
+    void setShortcutsEnabled(bool enabled) override;
+
+protected:
+    void retranslate() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// The command guard: false while busy; otherwise starts the 500 ms and answers true.
+    bool delayed();
+    bool handleKey(QKeyEvent* event);
+    void buildBars();
+    void layoutChildren();
+    void refresh();
+    void fillPageMenu();
+    void fillTemplateMenu(QMenu* menu);
+    [[nodiscard]] QToolButton* button(const char* name) const;
+    void post(const auto& event);
+    QToolButton* addButton(QWidget* bar, const char* objectName, const char* key, std::function<void()> run);
+
+    std::shared_ptr<TemplateSet> m_set;
+    std::shared_ptr<ActionStack> m_stack;
+    TemplateDbHelper* m_catalogue = nullptr;
+    EditorSession* m_session = nullptr;
+    CanvasWidget* m_canvas = nullptr;
+    EditMenuPage* m_panels = nullptr;
+    QWidget* m_topBar = nullptr;
+    QWidget* m_addBar = nullptr;
+    QWidget* m_contextBar = nullptr;
+    QWidget* m_bottomBar = nullptr;
+    QLabel* m_sizeLabel = nullptr;
+    QLabel* m_readout = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    QSlider* m_zoomSlider = nullptr;
+    QWidget* m_pageSwitcher = nullptr;
+    QToolButton* m_pageBox = nullptr;
+    QMenu* m_pageMenu = nullptr;
+    std::vector<std::pair<QToolButton*, const char*>> m_texts;
+    MultiSelectKey m_multiSelectKey;
+    std::vector<Subscription> m_subscriptions;
+    bool m_commandBusy = false;
+};
+
+} // namespace orv

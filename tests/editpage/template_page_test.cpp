@@ -1,0 +1,420 @@
+#include "editpage/template_page.h"
+
+#include "base/event_bus.h"
+#include "base/screen_utils.h"
+#include "editor/action_manager.h"
+#include "editor/canvas_widget.h"
+#include "editor/editor_clipboard.h"
+#include "editor/editor_session.h"
+#include "editor/el_custom_content.h"
+#include "model/content.h"
+#include "panels/shortcut_switch.h"
+#include "render/render_text_measurer.h"
+#include "shell/main_page.h"
+#include "shell/translations.h"
+#include "store/file_utils.h"
+#include "store/template_db_helper.h"
+
+#include <QApplication>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+#define ORV_WAIT(condition)                                                                                  \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); }, kWaitMs)) << #condition
+
+class TemplatePageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RenderTextMeasurer::install();
+        ASSERT_TRUE(m_dir.isValid());
+        FileUtils::setRoot(m_dir.filePath(QStringLiteral("Documents")));
+        (void)FileUtils::init();
+        EditorClipboard::instance() = {};
+        ShortcutSwitch::instance().setEnabled(true);
+        m_catalogue = std::make_unique<TemplateDbHelper>(m_dir.filePath(QStringLiteral("data")));
+        ASSERT_TRUE(m_catalogue->opened().result().ok());
+        TemplatePage::setDefaultCatalogue(m_catalogue.get());
+        EventBusExt::getDefault().drain();
+        page = std::make_unique<TemplatePage>(
+                TemplateSet::create(41, QStringLiteral("Shelf"), 50 * 8, 30 * 8, 1, 1));
+        page->resize(1280, 679);
+        page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        page->canvas()->setFocus();
+        ORV_WAIT(page->canvas()->hasFocus());
+        drain();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        TemplatePage::setDefaultCatalogue(nullptr);
+        drain();
+        m_catalogue.reset();
+        ScreenUtils::init1MM(8, 1);
+    }
+
+    static void drain()
+    {
+        EventBusExt::getDefault().drain();
+        QCoreApplication::processEvents();
+    }
+
+    QToolButton* button(const char* name) const
+    {
+        return page->findChild<QToolButton*>(QString::fromLatin1(name));
+    }
+
+    void waitGuard() { ORV_WAIT(!page->commandBusy()); }
+
+    std::optional<TemplateFile> row(qint64 id)
+    {
+        auto found = m_catalogue->getTemplateSetById(id).result();
+        return found.ok() ? *found : std::nullopt;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TemplateDbHelper> m_catalogue;
+    std::unique_ptr<TemplatePage> page;
+};
+
+TEST_F(TemplatePageTest, TheTabTakesItsUndoStackAndDropsItWhenItCloses)
+{
+    EXPECT_EQ(ActionManager::instance().getActionStack(41).get(), &page->session().actionStack());
+    page.reset();
+    EXPECT_EQ(ActionManager::instance().getActionStack(41), nullptr);
+}
+
+// Each add-mode kind: the button arms the canvas, a click there places one element, one undo step.
+TEST_F(TemplatePageTest, AddBarButtonsAddTheirKindWithOneUndoStepEach)
+{
+    const std::pair<const char*, ElementType> kinds[] = {
+            {"addText", ElementType::Text},
+            {"addBarcode", ElementType::Barcode},
+            {"addQr", ElementType::QR},
+            {"addDate", ElementType::Date},
+            {"addLine", ElementType::Line},
+            {"addShape", ElementType::Shape},
+            {"addTable", ElementType::Table},
+    };
+    EditorSession& session = page->session();
+    int placed = 0;
+    for (const auto& [name, type] : kinds) {
+        SCOPED_TRACE(name);
+        waitGuard();
+        QToolButton* add = button(name);
+        ASSERT_NE(add, nullptr);
+        QTest::mouseClick(add, Qt::LeftButton);
+        drain();
+        ORV_WAIT(session.addType() == type);
+        const QPointF spot = session.origin() + QPointF(5 + placed * 3, 5 + placed * 3);
+        QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, page->canvas()->toScreen(spot).toPoint());
+        drain();
+        ++placed;
+        const auto elements = session.elements();
+        int userElements = 0;
+        ElDataPtr last;
+        for (const auto& element : elements) {
+            if (element->type != ElementType::Background) {
+                ++userElements;
+                if (element->type == type)
+                    last = element;
+            }
+        }
+        EXPECT_EQ(userElements, placed);
+        ASSERT_NE(last, nullptr);
+        EXPECT_FALSE(session.addType().has_value());
+    }
+    // One undo per element.
+    for (int i = 0; i < placed && i < 10; ++i)
+        page->changeTemplate(TemplateState::Undo);
+    drain();
+    int left = 0;
+    for (const auto& element : session.elements())
+        left += element->type != ElementType::Background ? 1 : 0;
+    EXPECT_EQ(left, 0);
+}
+
+TEST_F(TemplatePageTest, GuardedCommandsWithinHalfASecondAreIgnored)
+{
+    int copies = 0;
+    int adds = 0;
+    auto& bus = EventBusExt::getDefault();
+    auto copied = bus.on<CopyElementEvent>([&](const CopyElementEvent&) { ++copies; });
+    auto added = bus.on<AddElementEvent>([&](const AddElementEvent&) { ++adds; });
+    // One flag serves every guarded command: the second copy and the add are ignored.
+    QTest::mouseClick(button("copy"), Qt::LeftButton);
+    QTest::mouseClick(button("copy"), Qt::LeftButton);
+    QTest::mouseClick(button("addText"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(adds, 0);
+    EXPECT_TRUE(page->commandBusy());
+    waitGuard();
+    QTest::mouseClick(button("addText"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(adds, 1);
+}
+
+TEST_F(TemplatePageTest, SaveStoresANewSetInTheLibraryAndCtrlSSavesAgain)
+{
+    ASSERT_FALSE(row(41).has_value());
+    QTest::mouseClick(button("save"), Qt::LeftButton);
+    ORV_WAIT(row(41).has_value());
+    ORV_WAIT(!page->session().saving());
+    EXPECT_EQ(row(41)->name, QStringLiteral("Shelf"));
+
+    // A change, then Ctrl+S after the guard: the stored row follows.
+    page->session().addElementAt(
+            ElementType::Line, page->session().origin().x() + 3, page->session().origin().y() + 3);
+    drain();
+    waitGuard();
+    const auto before = row(41)->tm_update;
+    page->canvas()->setFocus();
+    QTest::keyClick(page->canvas(), Qt::Key_S, Qt::ControlModifier);
+    ORV_WAIT(row(41)->tm_update != before);
+}
+
+struct KeyCase
+{
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    ElementState operation;
+    bool shift;
+};
+
+TEST_F(TemplatePageTest, ElementShortcutsFireOnceWithExactlyTheirModifiers)
+{
+    const KeyCase cases[] = {
+            {"copy", Qt::Key_C, Qt::ControlModifier, ElementState::Copy, false},
+            {"paste", Qt::Key_V, Qt::ControlModifier, ElementState::Paste, false},
+            {"cut", Qt::Key_X, Qt::ControlModifier, ElementState::Corp, false},
+            {"delete", Qt::Key_Delete, Qt::ControlModifier, ElementState::Delete, false},
+            {"backspace", Qt::Key_Backspace, Qt::ControlModifier, ElementState::Delete, false},
+            {"rotate", Qt::Key_T, Qt::ControlModifier, ElementState::Rotation, false},
+            {"lock", Qt::Key_L, Qt::ControlModifier, ElementState::Lock, false},
+            {"all", Qt::Key_A, Qt::ControlModifier, ElementState::SelectedAll, false},
+            {"none", Qt::Key_Escape, Qt::NoModifier, ElementState::UnSelectedAll, false},
+            {"bold", Qt::Key_B, Qt::ControlModifier, ElementState::Bold, false},
+            {"italic", Qt::Key_I, Qt::ControlModifier, ElementState::Italic, false},
+            {"underline", Qt::Key_U, Qt::ControlModifier, ElementState::Underline, false},
+            {"up", Qt::Key_Up, Qt::NoModifier, ElementState::Up, false},
+            {"down", Qt::Key_Down, Qt::NoModifier, ElementState::Down, false},
+            {"left", Qt::Key_Left, Qt::NoModifier, ElementState::Left, false},
+            {"right", Qt::Key_Right, Qt::NoModifier, ElementState::Right, false},
+            {"shift up", Qt::Key_Up, Qt::ShiftModifier, ElementState::Up, true},
+            {"shift right", Qt::Key_Right, Qt::ShiftModifier, ElementState::Right, true},
+    };
+    std::vector<KeyboardElementEvent> heard;
+    auto subscription = EventBusExt::getDefault().on<KeyboardElementEvent>(
+            [&](const KeyboardElementEvent& e) { heard.push_back(e); });
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        QTest::keyPress(page->canvas(), c.key, c.modifiers);
+        drain();
+        // An auto-repeat and the same key with one more modifier do nothing.
+        QKeyEvent repeat(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+        QApplication::sendEvent(page->canvas(), &repeat);
+        QTest::keyPress(page->canvas(), c.key, c.modifiers | Qt::AltModifier);
+        QTest::keyRelease(page->canvas(), c.key, c.modifiers);
+        drain();
+        std::vector<KeyboardElementEvent> operations;
+        for (const auto& e : heard) {
+            if (e.operation != ElementState::MultiSelect)
+                operations.push_back(e);
+        }
+        ASSERT_EQ(operations.size(), 1u);
+        EXPECT_EQ(operations.front().operation, c.operation);
+        EXPECT_EQ(operations.front().shift, c.shift);
+        EXPECT_EQ(operations.front().setId, 41);
+    }
+
+    // Nothing while a field holds the keyboard (the shortcut switch is off).
+    heard.clear();
+    ShortcutSwitch::instance().setEnabled(false);
+    QTest::keyClick(page->canvas(), Qt::Key_A, Qt::ControlModifier);
+    drain();
+    EXPECT_TRUE(heard.empty());
+    ShortcutSwitch::instance().setEnabled(true);
+}
+
+TEST_F(TemplatePageTest, TheMultiSelectKeySendsPressAndReleaseWithTheHeldFlag)
+{
+    std::vector<bool> held;
+    auto subscription =
+            EventBusExt::getDefault().on<KeyboardElementEvent>([&](const KeyboardElementEvent& e) {
+                if (e.operation == ElementState::MultiSelect)
+                    held.push_back(e.multiSelectKeyHeld);
+            });
+    QTest::keyPress(page->canvas(), Qt::Key_Control);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, QString(), true);
+    QApplication::sendEvent(page->canvas(), &repeat);
+    QTest::keyRelease(page->canvas(), Qt::Key_Control);
+    drain();
+    EXPECT_EQ(held, (std::vector<bool>{true, false}));
+}
+
+TEST_F(TemplatePageTest, ZoomKeysStepByOneWithinOneToTwenty)
+{
+    const struct
+    {
+        double start;
+        Qt::Key key;
+        double expected;
+    } cases[] = {
+            {19.5, Qt::Key_Equal, 20},
+            {20, Qt::Key_Equal, 20},
+            {3.4, Qt::Key_Equal, 4.4},
+            {1.5, Qt::Key_Minus, 1},
+            {1, Qt::Key_Minus, 1},
+    };
+
+    for (const auto& c : cases) {
+        page->setZoom(c.start);
+        QTest::keyClick(page->canvas(), c.key, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(page->zoom(), c.expected) << c.start;
+        EXPECT_EQ(page->canvas()->scrollController().pan(), QPointF());
+        EXPECT_EQ(page->findChild<QSlider*>(QStringLiteral("zoomSlider"))->value(), qRound(c.expected * 10));
+    }
+}
+
+TEST_F(TemplatePageTest, UndoAndRedoKeysReplayTheStack)
+{
+    EditorSession& session = page->session();
+    session.addElementAt(ElementType::Shape, session.origin().x() + 2, session.origin().y() + 2);
+    drain();
+    const auto count = [&] {
+        int n = 0;
+        for (const auto& element : session.elements())
+            n += element->type == ElementType::Shape ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(count(), 1);
+    page->canvas()->setFocus();
+    QTest::keyClick(page->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    drain();
+    EXPECT_EQ(count(), 0);
+    QTest::keyClick(page->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    drain();
+    EXPECT_EQ(count(), 0);
+    QTest::keyClick(page->canvas(), Qt::Key_Y, Qt::ControlModifier);
+    drain();
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
+{
+    EditorSession& session = page->session();
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("pageSwitcher"))->isVisible());
+    session.addExcelData(
+            {{{Content(QStringLiteral("a")), Content(QStringLiteral("b")), Content(QStringLiteral("c"))},
+              ElementType::Text,
+              99}});
+    drain();
+    ASSERT_EQ(session.pageCount(), 3);
+    ORV_WAIT(page->findChild<QWidget*>(QStringLiteral("pageSwitcher"))->isVisible());
+    ActionStack& stack = session.actionStack();
+    const int steps = stack.size();
+
+    // Previous does nothing on the first page and looks disabled.
+    EXPECT_FALSE(button("previousPage")->isEnabled());
+    QTest::mouseClick(button("previousPage"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(session.pageIndex(), 1);
+    EXPECT_EQ(stack.size(), steps);
+
+    QTest::mouseClick(button("nextPage"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(session.pageIndex(), 2);
+    EXPECT_EQ(stack.size(), steps + 1);
+    EXPECT_TRUE(button("previousPage")->isEnabled());
+
+    // The menu's page 3, then the page shown again: a step each.
+    page->showDataPage(3);
+    drain();
+    EXPECT_EQ(session.pageIndex(), 3);
+    EXPECT_FALSE(button("nextPage")->isEnabled());
+    page->showDataPage(3);
+    drain();
+    EXPECT_EQ(session.pageIndex(), 3);
+    EXPECT_EQ(stack.size(), steps + 3);
+
+    page->changeTemplate(TemplateState::Undo);
+    page->changeTemplate(TemplateState::Undo);
+    drain();
+    EXPECT_EQ(session.pageIndex(), 2);
+    page->changeTemplate(TemplateState::Undo);
+    drain();
+    EXPECT_EQ(session.pageIndex(), 1);
+}
+
+TEST_F(TemplatePageTest, LockButtonAndUndoLookFollowTheSelectionAndTheStack)
+{
+    EditorSession& session = page->session();
+    EXPECT_FALSE(button("undo")->styleSheet().isEmpty()); // grey: nothing to undo
+    auto first = session.addElementAt(ElementType::Shape, session.origin().x() + 2, session.origin().y() + 2);
+    auto second =
+            session.addElementAt(ElementType::Shape, session.origin().x() + 9, session.origin().y() + 9);
+    drain();
+    EXPECT_TRUE(button("undo")->styleSheet().isEmpty());
+    EXPECT_FALSE(button("redo")->styleSheet().isEmpty());
+    session.selectAll();
+    drain();
+    EXPECT_EQ(button("lock")->text(), orv::tr("lock"));
+    waitGuard();
+    QTest::mouseClick(button("lock"), Qt::LeftButton);
+    drain();
+    EXPECT_TRUE(first->state->isLock && second->state->isLock);
+    ORV_WAIT(button("lock")->text() == orv::tr("unlock"));
+    waitGuard();
+    QTest::mouseClick(button("lock"), Qt::LeftButton);
+    drain();
+    EXPECT_FALSE(first->state->isLock || second->state->isLock);
+}
+
+TEST_F(TemplatePageTest, TheMainWindowOpensAnEditingPagePerTemplateTab)
+{
+    MainPage::setTemplatePageFactory(
+            [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
+    {
+        MainPage main;
+        main.resize(1280, 720);
+        main.show();
+        main.openTemplate(TemplateSet::create(77, QStringLiteral("Jar"), 40 * 8, 20 * 8, 1, 1));
+        auto* opened = qobject_cast<TemplatePage*>(main.tabPage(1));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->setId(), 77);
+        EXPECT_NE(ActionManager::instance().getActionStack(77), nullptr);
+        drain();
+    }
+    MainPage::setTemplatePageFactory({});
+    drain();
+    EXPECT_EQ(ActionManager::instance().getActionStack(77), nullptr);
+}
+
+TEST(TemplatePageTexts, SizeAndReadout)
+{
+    TemplateSet set = TemplateSet::create(1, QStringLiteral("x"), 580, 400, 1, 1);
+    EXPECT_EQ(TemplatePage::sizeText(set), QStringLiteral("72mm x 50mm"));
+    const std::pair<double, const char*> values[] = {
+            {-0.05, "0.0"}, {-0.0999, "0.0"}, {-0.1, "-0.1"}, {12.5, "12.5"}, {0, "0.0"}, {-3, "-3.0"}};
+    for (const auto& [value, text] : values)
+        EXPECT_EQ(TemplatePage::readoutValue(value), QString::fromLatin1(text)) << value;
+}
+
+} // namespace
+} // namespace orv
