@@ -2,10 +2,14 @@
 
 #include "base/font_util.h"
 #include "base/log.h"
+#include "editor/editor_session.h"
+#include "editpage/material_list_page.h"
+#include "editpage/quote_page.h"
 #include "editpage/template_dialogs.h"
 #include "editpage/template_page.h"
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
+#include "print/print_page.h"
 #include "print/printer_options_dialog.h"
 #include "render/render_text_measurer.h"
 #include "shell/alert_dialog.h"
@@ -16,6 +20,8 @@
 #include "shell/global_config.h"
 #include "shell/home_page.h"
 #include "shell/lang_util.h"
+#include "shell/library_actions.h"
+#include "shell/local_template_v1_page.h"
 #include "shell/main_page.h"
 #include "shell/overlay_service.h"
 #include "shell/translations.h"
@@ -27,8 +33,8 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -82,6 +88,35 @@ void scheduleSmokeTest(QWidget& window)
             if (auto* sure = window.findChild<QPushButton*>(QStringLiteral("alertRightButton")))
                 sure->click();
         });
+    });
+}
+
+// The editing page's size, quote, material and location dialogs come from the template tools and the library.
+void installEditingDialogs()
+{
+    TemplatePage::setTemplateSizeDialog(
+            [](QWidget* page, std::shared_ptr<TemplateSet> set, std::function<void()> done) {
+                showTemplateSizeDialog(page, std::move(set), std::move(done));
+            });
+    TemplatePage::setQuoteDialog([](QWidget* page,
+                                    const std::vector<ElDataPtr>&,
+                                    const ElDataPtr& target,
+                                    const QString& quotedIds,
+                                    std::function<void(std::optional<QuoteChoice>)> done) {
+        auto* editing = qobject_cast<TemplatePage*>(page);
+        if (editing == nullptr) {
+            done(std::nullopt);
+            return;
+        }
+        // The session stores its live elements into its set before it asks.
+        showQuoteDialog(page, *editing->session().templateSet(), target, quotedIds, std::move(done));
+    });
+    TemplatePage::setMaterialPicker([](QWidget* page, std::function<void(std::optional<QString>)> done) {
+        showMaterialPicker(page, std::move(done));
+    });
+    TemplatePage::setLocationChooser([](QWidget* page, std::function<void(std::optional<QString>)> done) {
+        TemplateUtils::showTemplateLocationChoosePop(page).then(
+                page, [done = std::move(done)](const std::optional<QString>& folder) { done(folder); });
     });
 }
 
@@ -150,9 +185,15 @@ int startApp(HostContext& host, const StartOptions& options)
     // The printer settings the print page asks for, until the host answers the printing channel itself.
     PrinterOptionsDialog::installAsChannelHost(
             [window = QPointer<QWidget>(&window)] { return window.data(); });
-    // Every template tab is an editing page.
+    // Every template tab is an editing page, with the dialogs of the other areas.
     MainPage::setTemplatePageFactory(
             [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
+    installEditingDialogs();
+    LibraryActions::setHooks({[](QWidget* context, const TemplateSet& set) {
+                                  showPrintPage(std::make_shared<TemplateSet>(set), context->window());
+                              },
+                              {},
+                              {}});
     auto* page = new MainPage;
     if (auto* frame = qobject_cast<QMainWindow*>(&window))
         frame->setCentralWidget(page);
