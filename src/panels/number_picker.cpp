@@ -87,14 +87,14 @@ DesktopNumberPicker::DesktopNumberPicker(int minValue, int maxValue, QWidget* pa
     connect(m_field, &QLineEdit::textEdited, this, &DesktopNumberPicker::onEdited);
     connect(m_up, &QToolButton::clicked, this, &DesktopNumberPicker::add);
     connect(m_down, &QToolButton::clicked, this, &DesktopNumberPicker::minus);
-    show(m_minValue);
+    showValue(m_minValue);
     m_value = m_minValue;
 }
 
 void DesktopNumberPicker::setValue(int value)
 {
     m_value = value;
-    show(value);
+    showValue(value);
 }
 
 void DesktopNumberPicker::setGuardShortcuts(bool on)
@@ -105,7 +105,7 @@ void DesktopNumberPicker::setGuardShortcuts(bool on)
         m_field->setProperty("orvGuardsShortcuts", false);
 }
 
-void DesktopNumberPicker::show(int value)
+void DesktopNumberPicker::showValue(int value)
 {
     m_field->setText(QString::number(value));
     m_field->setCursorPosition(static_cast<int>(m_field->text().size()));
@@ -118,11 +118,11 @@ void DesktopNumberPicker::onEdited(const QString& text)
         return;
     if (*number <= m_maxValue) {
         m_value = static_cast<int>(*number);
-        show(m_value);
+        showValue(m_value);
         emit valueChanged(m_value);
         return;
     }
-    show(m_value);
+    showValue(m_value);
 }
 
 void DesktopNumberPicker::onFocusLost()
@@ -135,7 +135,7 @@ void DesktopNumberPicker::onFocusLost()
         reported = m_maxValue;
     else
         return;
-    show(reported);
+    showValue(reported);
     emit valueChanged(reported);
 }
 
@@ -153,7 +153,7 @@ void DesktopNumberPicker::step(int delta)
             m_value = static_cast<int>(*number);
     }
     m_value += delta;
-    show(m_value);
+    showValue(m_value);
     emit valueChanged(m_value);
 }
 
@@ -205,10 +205,10 @@ QString DesktopDoubleNumberPicker::format(double value)
 void DesktopDoubleNumberPicker::setValue(double value)
 {
     m_value = value;
-    show(value);
+    showValue(value);
 }
 
-void DesktopDoubleNumberPicker::show(double value)
+void DesktopDoubleNumberPicker::showValue(double value)
 {
     m_field->setText(format(value));
     m_field->setCursorPosition(static_cast<int>(m_field->text().size()));
@@ -236,11 +236,11 @@ void DesktopDoubleNumberPicker::onEdited(const QString& edited)
     const double number = text.toDouble(&ok);
     if (ok && number <= m_maxValue && number != m_value) {
         m_value = number;
-        show(m_value);
+        showValue(m_value);
         emit valueChanged(m_value);
         return;
     }
-    show(m_value);
+    showValue(m_value);
 }
 
 void DesktopDoubleNumberPicker::onFocusLost()
@@ -254,7 +254,7 @@ void DesktopDoubleNumberPicker::onFocusLost()
         reported = m_maxValue;
     else
         return;
-    show(reported);
+    showValue(reported);
     emit valueChanged(reported);
 }
 
@@ -274,7 +274,7 @@ void DesktopDoubleNumberPicker::stepBy(double delta)
     if (const double number = m_field->text().toDouble(&ok); ok)
         m_value = number;
     m_value = std::round((m_value + delta) * 10) / 10;
-    show(m_value);
+    showValue(m_value);
     emit valueChanged(m_value);
 }
 
@@ -370,10 +370,10 @@ int CustomFontSizeButton::menuWidth() const
 void CustomFontSizeButton::setValue(int value)
 {
     m_value = value;
-    show(value);
+    showValue(value);
 }
 
-void CustomFontSizeButton::show(int value)
+void CustomFontSizeButton::showValue(int value)
 {
     m_field->setText(QString::number(value));
     m_field->setCursorPosition(static_cast<int>(m_field->text().size()));
@@ -389,7 +389,7 @@ void CustomFontSizeButton::onEdited(const QString& text)
         if (m_value >= kMinValue)
             emit sizeTyped(m_value);
     }
-    show(m_value);
+    showValue(m_value);
 }
 
 void CustomFontSizeButton::onFocusLost()
@@ -402,7 +402,7 @@ void CustomFontSizeButton::onFocusLost()
         reported = kMaxValue;
     else
         return;
-    show(reported);
+    showValue(reported);
     emit sizeTyped(reported);
 }
 

@@ -46,7 +46,7 @@ private:
     void onEdited(const QString& text);
     void onFocusLost();
     void step(int delta);
-    void show(int value);
+    void showValue(int value);
 
     int m_value = 0;
     int m_minValue;
@@ -89,7 +89,7 @@ private:
     void onEdited(const QString& text);
     void onFocusLost();
     void stepBy(double delta);
-    void show(double value);
+    void showValue(double value);
 
     double m_value = 0;
     double m_minValue;
@@ -142,7 +142,7 @@ protected:
 private:
     void onEdited(const QString& text);
     void onFocusLost();
-    void show(int value);
+    void showValue(int value);
 
     int m_value = 0;
     int m_width;

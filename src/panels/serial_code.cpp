@@ -92,10 +92,10 @@ SerialCode::SerialCode(QWidget* parent)
     });
 }
 
-void SerialCode::show(const PanelContext& context,
-                      const ElDataPtr& element,
-                      const ElDataPtr& target,
-                      int index)
+void SerialCode::showPart(const PanelContext& context,
+                          const ElDataPtr& element,
+                          const ElDataPtr& target,
+                          int index)
 {
     m_context = context;
     m_element = element;

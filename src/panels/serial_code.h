@@ -23,7 +23,7 @@ public:
 
     /// Shows part `index` of `target`'s shown contents; `element` is the selected element whose layout a
     /// change of digits drops (the table for a cell).
-    void show(const PanelContext& context, const ElDataPtr& element, const ElDataPtr& target, int index);
+    void showPart(const PanelContext& context, const ElDataPtr& element, const ElDataPtr& target, int index);
 
     void setCountUp(bool up);
     void setCopiesPerStep(int copies);

@@ -218,7 +218,7 @@ void TextContentMenu::refresh(const PanelContext& data)
     rebuildRows(list);
     m_serialCode->setVisible(kind == CustomData::kSerial);
     if (kind == CustomData::kSerial)
-        m_serialCode->show(data, element(), shown, m_index);
+        m_serialCode->showPart(data, element(), shown, m_index);
 }
 
 void TextContentMenu::rebuildRows(const std::vector<CustomData>& list)

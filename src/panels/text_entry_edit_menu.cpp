@@ -69,7 +69,7 @@ void TextEntryEditMenu::refresh(const PanelContext& data)
         return;
     if (!m_start->hasFocus())
         m_start->setText(serial->content);
-    m_serialCode->show(data, data.single(), data.single(), partIndex());
+    m_serialCode->showPart(data, data.single(), data.single(), partIndex());
 }
 
 void TextEntryEditMenu::editPart(const std::optional<CustomData>& edited)

@@ -59,29 +59,66 @@ ImageSingleItemSelector::ImageSingleItemSelector(std::vector<ValuePair<int>> ite
         if (index == m_shown)
             return;
         m_shown = index;
-        show();
+        showChoice();
         emit changed(index, m_items[static_cast<std::size_t>(index)].value);
     });
-    show();
+    showChoice();
 }
 
 void ImageSingleItemSelector::setIndex(int index)
 {
     if (index >= 0 && index < count())
         m_shown = index;
-    show();
+    showChoice();
 }
 
-void ImageSingleItemSelector::show()
+namespace {
+
+/// Chosen entries show their highlighted face.
+void showFaces(MToggleButtons& row,
+               const std::vector<ValuePair<int>>& items,
+               const std::vector<ValuePair<int>>& selectedItems,
+               const std::vector<bool>& flags)
+{
+    std::vector<QString> icons;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        icons.push_back(flags[i] && i < selectedItems.size() ? selectedItems[i].label : items[i].label);
+    row.setSelected(flags);
+    row.setIcons(icons);
+}
+
+} // namespace
+
+void ImageSingleItemSelector::showChoice()
 {
     std::vector<bool> flags(m_items.size(), false);
-    std::vector<QString> icons;
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
+    for (std::size_t i = 0; i < m_items.size(); ++i)
         flags[i] = static_cast<int>(i) == m_shown;
-        icons.push_back(flags[i] && i < m_selectedItems.size() ? m_selectedItems[i].label : m_items[i].label);
+    showFaces(*this, m_items, m_selectedItems, flags);
+}
+
+ImageSingleItemSelector2::ImageSingleItemSelector2(std::vector<ValuePair<int>> items,
+                                                   std::vector<ValuePair<int>> selectedItems,
+                                                   QWidget* parent)
+    : MToggleButtons(static_cast<int>(items.size()), parent)
+    , m_items(std::move(items))
+    , m_selectedItems(std::move(selectedItems))
+{
+    connect(this, &MToggleButtons::pressed, this, [this](int index) {
+        emit changed(index, m_items[static_cast<std::size_t>(index)].value);
+    });
+    setState(0, false, -1);
+}
+
+void ImageSingleItemSelector2::setState(int index, bool extraSelected, int extraIndex)
+{
+    const int shown = index >= 0 ? index : 0;
+    std::vector<bool> flags(m_items.size(), false);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const int at = static_cast<int>(i);
+        flags[i] = at == shown || (extraSelected && at == extraIndex);
     }
-    setSelected(flags);
-    setIcons(icons);
+    showFaces(*this, m_items, m_selectedItems, flags);
 }
 
 } // namespace orv

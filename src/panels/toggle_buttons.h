@@ -55,11 +55,33 @@ signals:
     void changed(int index, int value);
 
 private:
-    void show();
+    void showChoice();
 
     std::vector<ValuePair<int>> m_items;
     std::vector<ValuePair<int>> m_selectedItems;
     int m_shown = 0;
+};
+
+/// Icon buttons without a state of their own: the owner gives the chosen entry and, while `extraSelected`
+/// is on, a second entry shown chosen as well. Every press is reported, also on the chosen entry.
+class ImageSingleItemSelector2 : public MToggleButtons
+{
+    Q_OBJECT
+
+public:
+    ImageSingleItemSelector2(std::vector<ValuePair<int>> items,
+                             std::vector<ValuePair<int>> selectedItems,
+                             QWidget* parent = nullptr);
+
+    /// Shows `index` (0 when negative) chosen, and `extraIndex` too while `extraSelected`.
+    void setState(int index, bool extraSelected, int extraIndex);
+
+signals:
+    void changed(int index, int value);
+
+private:
+    std::vector<ValuePair<int>> m_items;
+    std::vector<ValuePair<int>> m_selectedItems;
 };
 
 } // namespace orv

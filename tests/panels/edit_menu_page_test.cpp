@@ -108,6 +108,33 @@ TEST_F(EditMenuPageTest, OnePanelChangeIsOneUndoStepAndUndoIsOffered)
     ORV_WAIT(child<QToolButton>(shown<TextAttributeMenu>(), QStringLiteral("bold"))->isChecked());
 }
 
+TEST_F(EditMenuPageTest, TwoTabsKeepTheirColumnsApart)
+{
+    const ElDataPtr first = place(ElData::text(20, 20));
+    auto second = openSession(newSet(8));
+    auto* secondPage = new EditMenuPage(*second, host, window.get());
+    secondPage->show();
+    const ElDataPtr other = ElData::text(20, 20);
+    second->addNewElements({other}, false);
+    second->select(other);
+    drain();
+    secondPage->rebuild();
+    auto* secondContent = qobject_cast<TextContentMenu*>(secondPage->shownPanels().front());
+    ASSERT_NE(secondContent, nullptr);
+    click(child<QToolButton>(secondContent, "addText"));
+    drain();
+    EXPECT_EQ(second->actionStack().size(), 1);
+    EXPECT_EQ(undoSize(), 0);
+    EXPECT_FALSE(first->content->current->list && first->content->current->list->size() > 1);
+    // Each column shows its own tab's selection.
+    session->select(nullptr);
+    settle();
+    secondPage->rebuild();
+    EXPECT_EQ(page->shown(), EditMenuPage::Shown::Hints);
+    EXPECT_EQ(secondPage->shownList(), PanelList::Text);
+    delete secondPage;
+}
+
 TEST_F(EditMenuPageTest, ColumnOutlivingItsSessionShowsNothingAndSurvivesEvents)
 {
     place(ElData::text(20, 20));
