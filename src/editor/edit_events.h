@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/cloud_events.h"
 #include "editor/element_state.h"
 #include "model/custom_data.h"
 #include "model/el_data.h"
@@ -323,11 +324,6 @@ struct KeyboardMainEvent : EditEvent
     TemplateState command = TemplateState::NewTemplate;
 };
 
-struct LoginSucceedEvent : EditEvent
-{
-    using Parent = EditEvent;
-};
-
 struct RefreshTemplateEvent : EditEvent
 {
     using Parent = EditEvent;
@@ -343,11 +339,6 @@ struct TemplateEditEvent : EditEvent
 {
     using Parent = EditEvent;
     std::shared_ptr<TemplateSet> set;
-};
-
-struct TokenInvalidEvent : EditEvent
-{
-    using Parent = EditEvent;
 };
 
 } // namespace orv

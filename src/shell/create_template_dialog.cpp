@@ -52,7 +52,8 @@ QWidget* defaultCreatePage()
                 name->text().trimmed().isEmpty() ? orv::tr("newTemplate") : name->text().trimmed();
         TemplateSet set = TemplateSet::create(now, title, width->value() * 8, height->value() * 8, now, now);
         closeDialog(page);
-        EventBusExt::getDefault().fire(CreateTemplatePageEvent{{}, std::move(set)});
+        EventBusExt::getDefault().fire(
+                CreateTemplatePageEvent{{}, std::make_shared<TemplateSet>(std::move(set))});
     });
     return page;
 }

@@ -27,7 +27,7 @@ HomePagePlaceholder::HomePagePlaceholder(QWidget* parent)
     m_newTemplate->setObjectName(QStringLiteral("homeNewTemplate"));
     m_newTemplate->setMinimumSize(200, 44);
     connect(m_newTemplate, &QPushButton::clicked, this, [] {
-        EventBusExt::getDefault().fire(KeyboardMainEvent{{}, TemplateState::Create});
+        EventBusExt::getDefault().fire(KeyboardMainEvent{{}, TemplateState::NewTemplate});
     });
     column->addWidget(m_newTemplate, 0, Qt::AlignCenter);
     retranslate();

@@ -79,7 +79,7 @@ MainPage::MainPage(QWidget* parent)
 
     connect(m_titleBar, &TitleBar::tabClicked, this, &MainPage::clickTab);
     connect(m_titleBar, &TitleBar::tabCloseRequested, this, &MainPage::closeTab);
-    connect(m_titleBar, &TitleBar::addClicked, this, [this] { changeTemplate(TemplateState::Create); });
+    connect(m_titleBar, &TitleBar::addClicked, this, [this] { changeTemplate(TemplateState::NewTemplate); });
     connect(m_titleBar, &TitleBar::minimizeClicked, this, [this] { window()->showMinimized(); });
     connect(m_titleBar, &TitleBar::maximizeClicked, this, [this] {
         if (window()->isMaximized())
@@ -230,14 +230,14 @@ void MainPage::removeTab(int index)
 void MainPage::changeTemplate(TemplateState state)
 {
     switch (state) {
-    case TemplateState::Create:
+    case TemplateState::NewTemplate:
         if (m_sets.size() >= kMaxOpenSets) {
             toast(this, orv::tr("windowLimitToast"), kToastError);
             return;
         }
         showCreateTemplateDialog(this);
         return;
-    case TemplateState::Tab:
+    case TemplateState::NextTab:
         setCurrent(m_currentIndex < m_tabs.size() - 1 ? m_currentIndex + 1 : 0);
         return;
     }
@@ -294,7 +294,7 @@ void MainPage::subscribeEvents()
 {
     EventBus& bus = EventBusExt::getDefault();
     m_subscriptions.push_back(
-            bus.on<KeyboardMainEvent>([this](const KeyboardMainEvent& e) { changeTemplate(e.state); }));
+            bus.on<KeyboardMainEvent>([this](const KeyboardMainEvent& e) { changeTemplate(e.command); }));
     m_subscriptions.push_back(bus.on<RefreshMainEvent>([this](const RefreshMainEvent&) { refreshTabs(); }));
     m_subscriptions.push_back(bus.on<ShowLoginEvent>([this](const ShowLoginEvent&) {
         if (QWidget* login = GlobalRouters::appRouter().build(QString::fromLatin1(kLoginRoute)))
@@ -304,20 +304,24 @@ void MainPage::subscribeEvents()
         if (m_currentIndex > 0)
             closeTab(m_currentIndex);
     }));
-    m_subscriptions.push_back(bus.on<CreateTemplatePageEvent>(
-            [this](const CreateTemplatePageEvent& e) { openTemplate(e.set); }));
+    m_subscriptions.push_back(bus.on<CreateTemplatePageEvent>([this](const CreateTemplatePageEvent& e) {
+        if (e.set)
+            openTemplate(*e.set);
+    }));
     m_subscriptions.push_back(bus.on<TemplateEditEvent>([this](const TemplateEditEvent& e) {
+        if (!e.set)
+            return;
         for (int i = 0; i < m_sets.size(); ++i) {
-            if (m_sets.at(i).id == e.set.id) {
+            if (m_sets.at(i).id == e.set->id) {
                 setCurrent(i + 1);
                 return;
             }
         }
-        openTemplate(e.set);
+        openTemplate(*e.set);
     }));
     m_subscriptions.push_back(bus.on<TemplateSaveOrChangeEvent>([this](const TemplateSaveOrChangeEvent& e) {
         for (int i = 0; i < m_sets.size(); ++i) {
-            if (m_sets.at(i).id == e.templateSetId) {
+            if (m_sets.at(i).id == e.setId) {
                 m_tabs[i + 1].isSaved = !e.changed;
                 return;
             }
@@ -442,11 +446,11 @@ bool MainPage::handleShortcut(QKeyEvent* event)
     if (event->modifiers() != Qt::ControlModifier || event->isAutoRepeat())
         return false;
     if (event->key() == Qt::Key_N) {
-        changeTemplate(TemplateState::Create);
+        changeTemplate(TemplateState::NewTemplate);
         return true;
     }
     if (event->key() == Qt::Key_Tab) {
-        changeTemplate(TemplateState::Tab);
+        changeTemplate(TemplateState::NextTab);
         return true;
     }
     return false;

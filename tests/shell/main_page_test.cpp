@@ -111,7 +111,7 @@ TEST_F(MainPageTest, OpensSwitchesAndShowsTheCurrentTabsPage)
 
     QList<qint64> refreshed;
     auto subscription = EventBusExt::getDefault().on<RefreshTemplateEvent>(
-            [&](const RefreshTemplateEvent& e) { refreshed.append(e.templateSetId); });
+            [&](const RefreshTemplateEvent& e) { refreshed.append(e.setId); });
     click(tab(1));
     drainBus();
     EXPECT_EQ(m_page->currentIndex(), 1);
@@ -194,13 +194,13 @@ TEST_F(MainPageTest, AnUnsavedTabAsksFirstAndShowsItselfWhenNotCurrent)
 TEST_F(MainPageTest, EventsOpenSelectAndCloseTabs)
 {
     EventBus& bus = EventBusExt::getDefault();
-    bus.fire(TemplateEditEvent{{}, makeSet(7, QStringLiteral("Price tag"))});
-    bus.fire(CreateTemplatePageEvent{{}, makeSet(8, QStringLiteral("New"))});
+    bus.fire(TemplateEditEvent{{}, std::make_shared<TemplateSet>(makeSet(7, QStringLiteral("Price tag")))});
+    bus.fire(CreateTemplatePageEvent{{}, std::make_shared<TemplateSet>(makeSet(8, QStringLiteral("New")))});
     drainBus();
     EXPECT_EQ(openIds(), (QList<qint64>{7, 8}));
     EXPECT_EQ(tab(1)->title(), QStringLiteral("Price tag"));
     // Editing an open set selects its tab instead of opening a second one.
-    bus.fire(TemplateEditEvent{{}, makeSet(7, QStringLiteral("Price tag"))});
+    bus.fire(TemplateEditEvent{{}, std::make_shared<TemplateSet>(makeSet(7, QStringLiteral("Price tag")))});
     drainBus();
     EXPECT_EQ(openIds(), (QList<qint64>{7, 8}));
     EXPECT_EQ(m_page->currentIndex(), 1);
