@@ -4,7 +4,9 @@
 #include "model/el_text_style.h"
 #include "panels/barcode_attribute_menu.h"
 #include "panels/date_content_menu.h"
+#include "panels/line_attribute_menu.h"
 #include "panels/qr_attribute_menu.h"
+#include "panels/shape_attribute_menu.h"
 #include "panels/shortcut_switch.h"
 #include "panels/text_attribute_menu.h"
 #include "panels/text_content_menu.h"
@@ -152,6 +154,10 @@ std::vector<PropertyPanel*> EditMenuPage::makePanels(PanelList list, QWidget* pa
         return {new TextContentMenu(parent), new BarcodeAttributeMenu(parent)};
     case PanelList::QR:
         return {new TextContentMenu(parent), new QrAttributeMenu(parent)};
+    case PanelList::Line:
+        return {new LineAttributeMenu(parent)};
+    case PanelList::Shape:
+        return {new ShapeAttributeMenu(parent)};
     case PanelList::Date:
         return {new DateContentMenu(parent), new TextAttributeMenu(parent)};
     case PanelList::Table:
