@@ -3,6 +3,7 @@
 #include "model/content.h"
 #include "model/el_data.h"
 #include "model/element_type.h"
+#include "sheet/excel_element.h"
 
 #include <QString>
 
@@ -16,13 +17,8 @@ namespace orv {
 struct TemplateSet;
 
 /// One column chosen in the spreadsheet import: a content per data row, and the element kind and code
-/// type to make of it.
-struct SpreadsheetColumn
-{
-    std::vector<Content> contents;
-    ElementType type = ElementType::Text;
-    int codeType = 99;
-};
+/// type to make of it. The import dialog's own record.
+using SpreadsheetColumn = ExcelElement;
 
 /// What the spreadsheet import is asked for: mode 1 makes new elements from columns, mode 0 fills one
 /// element of `type` and `codeType`.

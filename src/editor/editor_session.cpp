@@ -515,6 +515,9 @@ void EditorSession::postMenu()
 
 void EditorSession::select(const ElDataPtr& element)
 {
+    // A press starts every drag and resize; a segment's resize is recorded from where its ends were here.
+    if (element)
+        m_pressBox = std::make_pair(element->id, ElementBox::of(*element));
     if (!element) {
         endInlineEdit();
     } else {
@@ -1327,11 +1330,11 @@ void EditorSession::addExcelData(const std::vector<SpreadsheetColumn>& columns)
         const double x = even ? m_origin.x() : m_origin.x() + m_labelSize.width() / 2;
         const double y = m_origin.y() + band * double(even ? i + 1 : i);
         ElDataPtr element;
-        if (column.type == ElementType::Barcode)
+        if (column.elementType == ElementType::Barcode)
             element = ElData::barcode(x, y, column.contents);
-        else if (column.type == ElementType::QR)
+        else if (column.elementType == ElementType::QR)
             element = ElData::qr(x, y, column.contents, QString::number(m_set->id), m_set->name);
-        else if (column.type == ElementType::Text)
+        else if (column.elementType == ElementType::Text)
             element = ElData::text(x, y, column.contents);
         if (!element)
             continue;
@@ -1745,11 +1748,14 @@ void EditorSession::onRotateElement(const RotateElementEvent& event)
 void EditorSession::onScaleFinish(const ScaleElementFinishEvent& event)
 {
     const ElDataPtr element = findElement(event.elementId);
-    ElementBox before{event.before, std::nullopt};
-    ElementBox after{event.after, std::nullopt};
-    if (element && element->type == ElementType::LineSegment)
-        return; // A segment's frame records its end points itself, through recordScale.
-    recordScale(event.elementId, before, after);
+    if (element && element->type == ElementType::LineSegment) {
+        // The record carries no end points: the box at the press has them.
+        if (m_pressBox && m_pressBox->first == element->id)
+            recordScale(event.elementId, m_pressBox->second, ElementBox::of(*element));
+        return;
+    }
+    recordScale(
+            event.elementId, ElementBox{event.before, std::nullopt}, ElementBox{event.after, std::nullopt});
 }
 
 void EditorSession::onMoveFinish(const MoveElementFinishEvent& event)

@@ -365,6 +365,8 @@ private:
 
     std::optional<InlineSnapshot> m_inlineBefore;
 
+    /// The element pressed last and its box at the press.
+    std::optional<std::pair<qint64, ElementBox>> m_pressBox;
     qint64 m_lastCopyId = 0;
     bool m_guidesOn = true;
     bool m_gridOn = false;

@@ -1,6 +1,7 @@
 #include "editor/edit_events.h"
 #include "editor_fixture.h"
 #include "model/el_barcode_style.h"
+#include "model/el_line_segment_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/el_table_style.h"
 #include "model/el_text_style.h"
@@ -629,6 +630,19 @@ TEST_F(EditorSessionTest, FilteredEventsAndTheirConditions)
     session->undo();
     EXPECT_EQ(text->frame->x, box.x());
 
+    // A segment's resize is recorded with its end points as they were at the press.
+    auto segment = session->addElementAt(ElementType::LineSegment, 150, 150);
+    session->select(segment);
+    const ElementBox pressed = ElementBox::of(*segment);
+    segment->styleAs<ElLineSegmentStyle>()->y2 += 40;
+    segment->frame->size.rheight() += 40;
+    const QRectF grown(
+            segment->frame->x, segment->frame->y, segment->frame->width(), segment->frame->height());
+    fire(ScaleElementFinishEvent{{}, segment->id, pressed.rect, grown});
+    session->undo();
+    EXPECT_EQ(ElementBox::of(*segment), pressed);
+    session->select(text);
+
     // Saving as leaves the selection; exporting clears it first.
     fire(SaveTemplateEvent{{}, 1, 23, std::nullopt});
     EXPECT_EQ(session->selection().size(), 1u);
@@ -638,7 +652,7 @@ TEST_F(EditorSessionTest, FilteredEventsAndTheirConditions)
     // Commands with nothing selected do nothing.
     fire(CopyElementEvent{{}, 23});
     fire(RotateElementEvent{{}, 90, 23});
-    EXPECT_EQ(session->elements().size(), 3u);
+    EXPECT_EQ(session->elements().size(), 4u);
 
     fire(LayoutGridEvent{{}, true, 23});
     fire(AuxiliarylineEvent{{}, false, 24});
