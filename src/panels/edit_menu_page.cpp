@@ -2,7 +2,11 @@
 
 #include "editor/editor_session.h"
 #include "model/el_text_style.h"
+#include "panels/barcode_attribute_menu.h"
 #include "panels/date_content_menu.h"
+#include "panels/line_attribute_menu.h"
+#include "panels/qr_attribute_menu.h"
+#include "panels/shape_attribute_menu.h"
 #include "panels/shortcut_switch.h"
 #include "panels/text_attribute_menu.h"
 #include "panels/text_content_menu.h"
@@ -147,8 +151,13 @@ std::vector<PropertyPanel*> EditMenuPage::makePanels(PanelList list, QWidget* pa
     case PanelList::Text:
         return {new TextContentMenu(parent), new TextAttributeMenu(parent)};
     case PanelList::Barcode:
+        return {new TextContentMenu(parent), new BarcodeAttributeMenu(parent)};
     case PanelList::QR:
-        return {new TextContentMenu(parent)};
+        return {new TextContentMenu(parent), new QrAttributeMenu(parent)};
+    case PanelList::Line:
+        return {new LineAttributeMenu(parent)};
+    case PanelList::Shape:
+        return {new ShapeAttributeMenu(parent)};
     case PanelList::Date:
         return {new DateContentMenu(parent), new TextAttributeMenu(parent)};
     case PanelList::Table:
