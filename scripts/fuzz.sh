@@ -22,7 +22,7 @@ fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(template style encoder page catalogue)
+[ ${#targets[@]} -gt 0 ] || targets=(template style encoder page catalogue sheet font)
 
 build=${ORV_FUZZ_DIR:-$root/build-fuzz}
 if [ ! -f "$build/build.ninja" ]; then
@@ -38,6 +38,13 @@ export QT_QPA_PLATFORM=offscreen
 seeds="$build/seeds"
 rm -rf "$seeds"
 "$build/fuzz/fuzz_seeds" "$seeds"
+# Spreadsheets and fonts start from files other programs wrote.
+mkdir -p "$seeds/sheet" "$seeds/font"
+for f in "$root"/tests/data/sheet/*.xlsx; do printf '\001' | cat - "$f" > "$seeds/sheet/$(basename "$f")"; done
+for f in "$root"/tests/data/sheet/*.csv; do printf '\000' | cat - "$f" > "$seeds/sheet/$(basename "$f")"; done
+find /usr/share/fonts -name 'DejaVuSans.ttf' -o -name 'NotoSansCJK-Regular.ttc' | while read -r f; do
+    cp "$f" "$seeds/font/"
+done
 mkdir -p "$build/findings"
 
 status=0

@@ -1,0 +1,19 @@
+// Font files as the system font scan meets them: read as a single font and as a collection.
+#include "fuzz_support.h"
+#include "shell/font_parser.h"
+
+using namespace orv;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::initApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    (void)FontParser::parserTTF(bytes);
+    (void)FontParser::parserTTC(bytes);
+    return 0;
+}
