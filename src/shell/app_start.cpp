@@ -8,10 +8,13 @@
 #include "editpage/template_dialogs.h"
 #include "editpage/template_page.h"
 #include "model/picture_files.h"
+#include "panels/number_picker.h"
+#include "panels/property_panel.h"
 #include "platform/crash_reporter.h"
 #include "print/print_page.h"
 #include "print/printer_options_dialog.h"
 #include "render/render_text_measurer.h"
+#include "sheet/sheet_texts.h"
 #include "shell/alert_dialog.h"
 #include "shell/app_fonts.h"
 #include "shell/auto_size_util.h"
@@ -94,6 +97,13 @@ void scheduleSmokeTest(QWidget& window)
 // The editing page's size, quote, material and location dialogs come from the template tools and the library.
 void installEditingDialogs()
 {
+    // The panels and the spreadsheet pages read their texts from the program's tables.
+    PropertyPanel::setTranslator([](const QString& key) { return orv::tr(key); });
+    CustomFontSizeButton::setChinese(LangUtil::isChinese());
+    SheetTexts::setTranslator([](const QString& key) {
+        const QString text = orv::tr(key);
+        return text == key ? QString() : text;
+    });
     TemplatePage::setTemplateSizeDialog(
             [](QWidget* page, std::shared_ptr<TemplateSet> set, std::function<void()> done) {
                 showTemplateSizeDialog(page, std::move(set), std::move(done));
