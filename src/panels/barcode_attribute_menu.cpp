@@ -84,17 +84,6 @@ void moveBand(ElFrame& frame, const ElBarcodeStyle& style, bool top, bool add)
         frame.x -= sign * band;
 }
 
-QWidget* row(const QString& key, QWidget* control, QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PropertyPanel::buildLabel(key, holder));
-    control->setParent(holder);
-    layout->addWidget(control);
-    return holder;
-}
-
 QComboBox* combo(const QString& name, const std::vector<std::pair<QString, int>>& entries)
 {
     auto* box = new QComboBox;
@@ -113,13 +102,6 @@ DesktopNumberPicker* picker(const QString& name, int minValue, int maxValue)
     return field;
 }
 
-void showValue(QComboBox* box, int value)
-{
-    const QSignalBlocker blocker(box);
-    const int index = box->findData(value);
-    box->setCurrentIndex(index >= 0 ? index : 0);
-}
-
 } // namespace
 
 BarcodeAttributeMenu::BarcodeAttributeMenu(QWidget* parent)
@@ -132,11 +114,11 @@ BarcodeAttributeMenu::BarcodeAttributeMenu(QWidget* parent)
     for (const BarCodeType& type : ElBarcodeStyle::barcodeTypes())
         types.emplace_back(type.codeName, type.codeType);
     m_type = combo(QStringLiteral("barcodeType"), types);
-    column->addWidget(row(QStringLiteral("templateEditType"), m_type, body()));
+    column->addWidget(buildRow(QStringLiteral("templateEditType"), m_type, body()));
     connect(m_type, &QComboBox::activated, this, [this](int i) { applyType(m_type->itemData(i).toInt()); });
 
     m_barWidth = picker(QStringLiteral("barWidth"), 1, 100);
-    column->addWidget(row(QStringLiteral("barWidth"), m_barWidth, body()));
+    column->addWidget(buildRow(QStringLiteral("barWidth"), m_barWidth, body()));
     connect(m_barWidth, &DesktopNumberPicker::valueChanged, this, &BarcodeAttributeMenu::applyBarWidth);
 
     m_codeSet = combo(QStringLiteral("codeSet"),
@@ -144,7 +126,7 @@ BarcodeAttributeMenu::BarcodeAttributeMenu(QWidget* parent)
                        {QStringLiteral("128A"), 1},
                        {QStringLiteral("128B"), 2},
                        {QStringLiteral("128C"), 3}});
-    m_codeSetRow = row(QStringLiteral("codeTables"), m_codeSet, body());
+    m_codeSetRow = buildRow(QStringLiteral("codeTables"), m_codeSet, body());
     column->addWidget(m_codeSetRow);
     connect(m_codeSet, &QComboBox::activated, this, [this](int i) {
         applyCodeSet(m_codeSet->itemData(i).toInt());
@@ -152,14 +134,14 @@ BarcodeAttributeMenu::BarcodeAttributeMenu(QWidget* parent)
 
     m_borderType = combo(QStringLiteral("borderType"),
                          {{text(QStringLiteral("auto")), 0}, {text(QStringLiteral("customPoint")), 1}});
-    m_borderTypeRow = row(QStringLiteral("borderType"), m_borderType, body());
+    m_borderTypeRow = buildRow(QStringLiteral("borderType"), m_borderType, body());
     column->addWidget(m_borderTypeRow);
     connect(m_borderType, &QComboBox::activated, this, [this](int i) {
         applyBorderType(m_borderType->itemData(i).toInt());
     });
 
     m_border = picker(QStringLiteral("customBorder"), 0, 100);
-    m_borderRow = row(QStringLiteral("customBorder"), m_border, body());
+    m_borderRow = buildRow(QStringLiteral("customBorder"), m_border, body());
     column->addWidget(m_borderRow);
     connect(m_border, &DesktopNumberPicker::valueChanged, this, &BarcodeAttributeMenu::applyBorder);
 
@@ -187,11 +169,11 @@ BarcodeAttributeMenu::BarcodeAttributeMenu(QWidget* parent)
     column->addWidget(positions);
 
     m_topGap = picker(QStringLiteral("textTopPadding"), 0, 100);
-    m_topGapRow = row(QStringLiteral("textTopPadding"), m_topGap, body());
+    m_topGapRow = buildRow(QStringLiteral("textTopPadding"), m_topGap, body());
     column->addWidget(m_topGapRow);
     connect(m_topGap, &DesktopNumberPicker::valueChanged, this, &BarcodeAttributeMenu::applyTopGap);
     m_bottomGap = picker(QStringLiteral("textPadding"), 0, 100);
-    m_bottomGapRow = row(QStringLiteral("textPadding"), m_bottomGap, body());
+    m_bottomGapRow = buildRow(QStringLiteral("textPadding"), m_bottomGap, body());
     column->addWidget(m_bottomGapRow);
     connect(m_bottomGap, &DesktopNumberPicker::valueChanged, this, &BarcodeAttributeMenu::applyBottomGap);
 
@@ -201,7 +183,7 @@ BarcodeAttributeMenu::BarcodeAttributeMenu(QWidget* parent)
     caption->setContentsMargins(0, 0, 0, 0);
     caption->addWidget(buildTitle(QStringLiteral("toastTemplateText"), m_captionSection));
     m_font = combo(QStringLiteral("barcodeFont"), {});
-    caption->addWidget(row(QStringLiteral("font"), m_font, m_captionSection));
+    caption->addWidget(buildRow(QStringLiteral("font"), m_font, m_captionSection));
     connect(m_font, &QComboBox::activated, this, [this](int i) { applyFont(m_font->itemData(i).toInt()); });
 
     caption->addWidget(buildLabel(QStringLiteral("templateEditFontType"), m_captionSection));
@@ -230,13 +212,13 @@ BarcodeAttributeMenu::BarcodeAttributeMenu(QWidget* parent)
 
     m_align = new ImageSingleItemSelector(alignIcons("black"), alignIcons("white"));
     m_align->setObjectName(QStringLiteral("barcodeAlign"));
-    m_alignRow = row(QStringLiteral("templateEditFontAlign"), m_align, m_captionSection);
+    m_alignRow = buildRow(QStringLiteral("templateEditFontAlign"), m_align, m_captionSection);
     caption->addWidget(m_alignRow);
     connect(m_align, &ImageSingleItemSelector::changed, this, [this](int index, int) { applyAlign(index); });
 
     m_size = new CustomFontSizeButton(300);
     m_size->setObjectName(QStringLiteral("barcodeFontSize"));
-    caption->addWidget(row(QStringLiteral("templateEditFontSize"), m_size, m_captionSection));
+    caption->addWidget(buildRow(QStringLiteral("templateEditFontSize"), m_size, m_captionSection));
     connect(m_size, &CustomFontSizeButton::sizeTyped, this, &BarcodeAttributeMenu::applySize);
     connect(m_size, &CustomFontSizeButton::presetChosen, this, &BarcodeAttributeMenu::applySize);
     column->addWidget(m_captionSection);

@@ -1,7 +1,9 @@
 #include "panels/property_panel.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -65,6 +67,24 @@ QLabel* PropertyPanel::buildLabel(const QString& key, QWidget* parent)
     auto* label = new QLabel(text(key), parent);
     label->setStyleSheet(QStringLiteral("color:#808080;font-size:14px;"));
     return label;
+}
+
+QWidget* PropertyPanel::buildRow(const QString& key, QWidget* control, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildLabel(key, holder));
+    control->setParent(holder);
+    layout->addWidget(control);
+    return holder;
+}
+
+void PropertyPanel::showValue(QComboBox* box, int value)
+{
+    const QSignalBlocker blocker(box);
+    const int index = box->findData(value);
+    box->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 } // namespace orv

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
@@ -32,6 +33,10 @@ public:
     [[nodiscard]] static QWidget* buildTitle(const QString& key, QWidget* parent);
     /// A grey label of a panel's control.
     [[nodiscard]] static QLabel* buildLabel(const QString& key, QWidget* parent);
+    /// A labelled control: the grey label above `control`, both in one holder.
+    [[nodiscard]] static QWidget* buildRow(const QString& key, QWidget* control, QWidget* parent);
+    /// Shows the entry holding `value` (the first when none does) without reporting a change.
+    static void showValue(QComboBox* box, int value);
 
 protected:
     /// Keeps the data of the latest refresh for the handlers.

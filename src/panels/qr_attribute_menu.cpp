@@ -17,29 +17,11 @@ namespace orv {
 
 namespace {
 
-QWidget* row(const QString& key, QWidget* control, QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PropertyPanel::buildLabel(key, holder));
-    control->setParent(holder);
-    layout->addWidget(control);
-    return holder;
-}
-
 QComboBox* combo(const QString& name)
 {
     auto* box = new QComboBox;
     box->setObjectName(name);
     return box;
-}
-
-void showValue(QComboBox* box, int value)
-{
-    const QSignalBlocker blocker(box);
-    const int index = box->findData(value);
-    box->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 /// Whether the style's encoder, built afresh, takes `text`.
@@ -64,12 +46,12 @@ QrAttributeMenu::QrAttributeMenu(QWidget* parent)
     m_type = combo(QStringLiteral("qrType"));
     for (const BarCodeType& type : ElQRCodeStyle::barCodeTypes())
         m_type->addItem(type.codeName, type.codeType);
-    column->addWidget(row(QStringLiteral("templateEditType"), m_type, body()));
+    column->addWidget(buildRow(QStringLiteral("templateEditType"), m_type, body()));
     connect(m_type, &QComboBox::activated, this, [this](int i) { applyType(m_type->itemData(i).toInt()); });
 
     m_moduleSize = new DesktopNumberPicker(1, 100);
     m_moduleSize->setObjectName(QStringLiteral("qrBarWidth"));
-    column->addWidget(row(QStringLiteral("barWidth"), m_moduleSize, body()));
+    column->addWidget(buildRow(QStringLiteral("barWidth"), m_moduleSize, body()));
     connect(m_moduleSize, &DesktopNumberPicker::valueChanged, this, &QrAttributeMenu::applyModuleSize);
 
     m_version = combo(QStringLiteral("versionLevel"));
@@ -78,7 +60,7 @@ QrAttributeMenu::QrAttributeMenu(QWidget* parent)
         const int side = 17 + 4 * k;
         m_version->addItem(QStringLiteral("%1 (%2 x %2)").arg(k).arg(side), k);
     }
-    m_versionRow = row(QStringLiteral("versionLevel"), m_version, body());
+    m_versionRow = buildRow(QStringLiteral("versionLevel"), m_version, body());
     column->addWidget(m_versionRow);
     connect(m_version, &QComboBox::activated, this, [this](int i) {
         applyVersion(m_version->itemData(i).toInt());
@@ -88,7 +70,7 @@ QrAttributeMenu::QrAttributeMenu(QWidget* parent)
     const char* levels[] = {"low", "medium", "quartile", "high"};
     for (int i = 0; i < 4; ++i)
         m_errorLevel->addItem(text(QString::fromLatin1(levels[i])), i + 1);
-    m_errorRow = row(QStringLiteral("errorLevel"), m_errorLevel, body());
+    m_errorRow = buildRow(QStringLiteral("errorLevel"), m_errorLevel, body());
     column->addWidget(m_errorRow);
     connect(m_errorLevel, &QComboBox::activated, this, [this](int i) {
         applyErrorLevel(m_errorLevel->itemData(i).toInt());
@@ -97,20 +79,20 @@ QrAttributeMenu::QrAttributeMenu(QWidget* parent)
     // Values below the module size are ignored by the handler.
     m_rowHeight = new DesktopNumberPicker(1, 100);
     m_rowHeight->setObjectName(QStringLiteral("moduleHeight"));
-    m_rowHeightRow = row(QStringLiteral("moduleHeight"), m_rowHeight, body());
+    m_rowHeightRow = buildRow(QStringLiteral("moduleHeight"), m_rowHeight, body());
     column->addWidget(m_rowHeightRow);
     connect(m_rowHeight, &DesktopNumberPicker::valueChanged, this, &QrAttributeMenu::applyRowHeight);
 
     m_ratio = new DesktopDoubleNumberPicker(1.0, 20.0, 0.1);
     m_ratio->setObjectName(QStringLiteral("ratio"));
-    m_ratioRow = row(QStringLiteral("ratio"), m_ratio, body());
+    m_ratioRow = buildRow(QStringLiteral("ratio"), m_ratio, body());
     column->addWidget(m_ratioRow);
     connect(m_ratio, &DesktopDoubleNumberPicker::valueChanged, this, &QrAttributeMenu::applyRatio);
 
     m_security = combo(QStringLiteral("safetyLevel"));
     for (int i = 0; i <= 8; ++i)
         m_security->addItem(QStringLiteral("Level %1").arg(i), i);
-    m_securityRow = row(QStringLiteral("safetyLevel"), m_security, body());
+    m_securityRow = buildRow(QStringLiteral("safetyLevel"), m_security, body());
     column->addWidget(m_securityRow);
     connect(m_security, &QComboBox::activated, this, [this](int i) {
         applySecurityLevel(m_security->itemData(i).toInt());
@@ -121,7 +103,7 @@ QrAttributeMenu::QrAttributeMenu(QWidget* parent)
     m_template->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_template->setArrowType(Qt::RightArrow);
     m_template->setLayoutDirection(Qt::RightToLeft);
-    m_templateRow = row(QStringLiteral("templateChoice"), m_template, body());
+    m_templateRow = buildRow(QStringLiteral("templateChoice"), m_template, body());
     column->addWidget(m_templateRow);
     connect(m_template, &QToolButton::clicked, this, [this] {
         context().toast(-1, QStringLiteral("warnUnavailableFeature"));
