@@ -4,7 +4,9 @@
 #include "model/el_text_style.h"
 #include "panels/barcode_attribute_menu.h"
 #include "panels/date_content_menu.h"
+#include "panels/image_attribute_menu.h"
 #include "panels/line_attribute_menu.h"
+#include "panels/logo_attribute_menu.h"
 #include "panels/qr_attribute_menu.h"
 #include "panels/shape_attribute_menu.h"
 #include "panels/shortcut_switch.h"
@@ -154,6 +156,10 @@ std::vector<PropertyPanel*> EditMenuPage::makePanels(PanelList list, QWidget* pa
         return {new TextContentMenu(parent), new BarcodeAttributeMenu(parent)};
     case PanelList::QR:
         return {new TextContentMenu(parent), new QrAttributeMenu(parent)};
+    case PanelList::Image:
+        return {new ImageAttributeMenu(parent)};
+    case PanelList::Logo:
+        return {new LogoAttributeMenu(parent)};
     case PanelList::Line:
         return {new LineAttributeMenu(parent)};
     case PanelList::Shape:

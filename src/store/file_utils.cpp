@@ -95,10 +95,15 @@ std::optional<QString> copyInto(qint64 id, const QString& source)
     const auto folder = createTemplateSetDir(id);
     if (!folder)
         return std::nullopt;
-    const QString target = *folder + QLatin1Char('/') + createNewImageName();
-    const auto file = getFile(target);
-    if (!file)
-        return std::nullopt;
+    // Two copies within one millisecond would get one name, and the second copy would fail.
+    QString target;
+    std::optional<QString> file;
+    for (int index = 0; !file || QFileInfo::exists(*file); ++index) {
+        target = *folder + QLatin1Char('/') + createNewImageName(index);
+        file = getFile(target);
+        if (!file)
+            return std::nullopt;
+    }
     QFile input(source);
     if (!input.copy(*file)) {
         jLog(QStringLiteral("copy %1 failed: %2").arg(source, input.errorString()));

@@ -5,6 +5,7 @@
 #include "base/style_utils.h"
 #include "base/template_utils_display.h"
 #include "base/time_utils.h"
+#include "exif_jpeg.h"
 #include "fake_text_measurer.h"
 #include "model/el_background_style.h"
 #include "model/el_barcode_style.h"
@@ -400,23 +401,6 @@ TEST_F(ElDataTest, FactoriesFollowTheScale)
     EXPECT_EQ(ElData::barcode(0, 0)->frame->height(), 40);
 }
 
-// A JPEG of 400 × 200 pixels whose EXIF block says how it is to be turned.
-QByteArray jpegWithOrientation(quint16 orientation)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(400, 200, QImage::Format_RGB32).save(&buffer, "JPEG");
-    // "Exif\0\0", a little-endian TIFF header and one IFD entry: tag 0x0112, SHORT, count 1.
-    QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
-    exif.append(char(orientation & 0xff)).append(char(orientation >> 8)).append(QByteArray(2, 0));
-    exif.append(QByteArray(4, 0));
-    QByteArray segment("\xff\xe1", 2);
-    const int length = exif.size() + 2;
-    segment.append(char(length >> 8)).append(char(length & 0xff)).append(exif);
-    return jpeg.insert(2, segment);
-}
-
 TEST_F(ElDataTest, PictureBoxFollowsThePictureAndItsExifOrientation)
 {
     QTemporaryDir dir;
@@ -429,7 +413,7 @@ TEST_F(ElDataTest, PictureBoxFollowsThePictureAndItsExifOrientation)
         const QString path = dir.filePath(QStringLiteral("%1.jpg").arg(orientation));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(jpegWithOrientation(orientation));
+        file.write(test::jpegWithOrientation(orientation));
         file.close();
         // Orientations 5 to 8 keep the picture turned by a quarter.
         const QSizeF box = orientation >= 5 ? QSizeF(160, 320) : QSizeF(160, 80);

@@ -218,6 +218,11 @@ TEST_F(FileUtilsTest, SetFolderIsCreatedFilledAndDeleted)
     ASSERT_TRUE(copied);
     EXPECT_EQ(*copied, QStringLiteral("Velmora/tempaltes/t5/image1700000000123.png"));
     EXPECT_TRUE(QFileInfo::exists(under(*copied)));
+    // A second copy within the same millisecond takes the next free name instead of failing.
+    const auto again = FileUtils::copyImage2TemplateFolder(5, picture);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, QStringLiteral("Velmora/tempaltes/t5/image1700000000124.png"));
+    EXPECT_TRUE(QFileInfo::exists(under(*copied)));
     EXPECT_FALSE(FileUtils::copyImage2TemplateFolder(5, m_dir.filePath(QStringLiteral("none.png"))));
     EXPECT_FALSE(FileUtils::copyLogoTemplateFolder(5, QStringLiteral("/etc/hostname")));
 
