@@ -8,7 +8,9 @@
 #include "editor/editor_session.h"
 #include "editor/el_custom_content.h"
 #include "model/content.h"
+#include "model/picture_files.h"
 #include "panels/shortcut_switch.h"
+#include "platform/file_dialogs.h"
 #include "render/render_text_measurer.h"
 #include "shell/main_page.h"
 #include "shell/translations.h"
@@ -16,6 +18,7 @@
 #include "store/template_db_helper.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +62,8 @@ protected:
 
     void TearDown() override
     {
+        FileDialogs::clearQueuedAnswers();
+        PictureFiles::install({});
         page.reset();
         TemplatePage::setDefaultCatalogue(nullptr);
         drain();
@@ -314,6 +319,56 @@ TEST_F(TemplatePageTest, UndoAndRedoKeysReplayTheStack)
     QTest::keyClick(page->canvas(), Qt::Key_Y, Qt::ControlModifier);
     drain();
     EXPECT_EQ(count(), 1);
+}
+
+// The picture road a user takes: add a picture from the file dialog, select it, pick another one in the
+// property column, reset its size, and undo both steps with the keyboard.
+TEST_F(TemplatePageTest, PicturePanelReplacesAndResetsThePicture)
+{
+    const QString first = m_dir.filePath(QStringLiteral("first.png"));
+    const QString second = m_dir.filePath(QStringLiteral("second.png"));
+    ASSERT_TRUE(QImage(40, 20, QImage::Format_RGB32).save(first));
+    ASSERT_TRUE(QImage(20, 40, QImage::Format_RGB32).save(second));
+    PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
+    EditorSession& session = page->session();
+    FileDialogs::queueAnswer({first});
+    FileDialogs::queueAnswer({second});
+
+    waitGuard();
+    QTest::mouseClick(button("addImage"), Qt::LeftButton);
+    drain();
+    ORV_WAIT(session.addType() == ElementType::Image);
+    const QPointF spot = session.origin() + QPointF(5, 5);
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, page->canvas()->toScreen(spot).toPoint());
+    drain();
+    ASSERT_EQ(session.selection().size(), 1U);
+    const ElDataPtr image = session.selection().front();
+    ASSERT_EQ(image->type, ElementType::Image);
+    const QString added = image->content->current->content.value_or(QString());
+    const QSizeF addedSize = image->frame->size;
+    EXPECT_NEAR(addedSize.height() * 2, addedSize.width(), 1e-9);
+
+    QWidget* panel = nullptr;
+    ORV_WAIT((panel = page->findChild<QWidget*>(QStringLiteral("imageAttributeMenu"))) && panel->isVisible());
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("templateImageChange")), Qt::LeftButton);
+    drain();
+    const QString replaced = image->content->current->content.value_or(QString());
+    EXPECT_NE(replaced, added);
+    EXPECT_TRUE(replaced.startsWith(FileUtils::getTemplateSetDirPath(41)));
+    EXPECT_EQ(image->frame->size, addedSize);
+
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("templateImageInitialize")),
+                      Qt::LeftButton);
+    drain();
+    EXPECT_NEAR(image->frame->height(), image->frame->width() * 2, 1e-9);
+
+    page->canvas()->setFocus();
+    QTest::keyClick(page->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    drain();
+    EXPECT_EQ(image->frame->size, addedSize);
+    QTest::keyClick(page->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    drain();
+    EXPECT_EQ(image->content->current->content, added);
 }
 
 TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
