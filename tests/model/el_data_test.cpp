@@ -20,7 +20,6 @@
 #include "model/el_table_style.h"
 #include "model/el_text_style.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
