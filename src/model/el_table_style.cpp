@@ -92,6 +92,28 @@ void restoreCellStyles(const std::vector<std::shared_ptr<ElData>>& cells,
         cells[i]->style->copyStyle(styles[i]);
 }
 
+// The contents are copied as they stand: merging and splitting put new contents in place rather than
+// changing the old ones, so the shared page contents still hold what the snapshot saw.
+std::vector<ElContent> cellContents(const std::vector<std::shared_ptr<ElData>>& cells)
+{
+    std::vector<ElContent> contents;
+    contents.reserve(cells.size());
+    for (const auto& cell : cells)
+        contents.push_back(cell->content ? *cell->content : ElContent());
+    return contents;
+}
+
+void restoreCellContents(const std::vector<std::shared_ptr<ElData>>& cells,
+                         const std::vector<ElContent>& contents)
+{
+    if (contents.size() != cells.size())
+        return;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i]->content)
+            *cells[i]->content = contents[i];
+    }
+}
+
 } // namespace
 
 Content ElTableStyle::blankCellContent()
@@ -195,6 +217,8 @@ void ElTableStyle::copyTempStyle(const ElTableStyle& other)
     selectedCells = other.selectedCells;
     tempCellStyles = cellStyles(other.cells);
     tempCombineStyles = cellStyles(other.combineCells);
+    tempCellContents = cellContents(other.cells);
+    tempCombineContents = cellContents(other.combineCells);
 }
 
 void ElTableStyle::restoreTempStyle(const ElTableStyle& snapshot)
@@ -211,6 +235,8 @@ void ElTableStyle::restoreTempStyle(const ElTableStyle& snapshot)
     selectedCells = snapshot.selectedCells;
     restoreCellStyles(cells, snapshot.tempCellStyles);
     restoreCellStyles(combineCells, snapshot.tempCombineStyles);
+    restoreCellContents(cells, snapshot.tempCellContents);
+    restoreCellContents(combineCells, snapshot.tempCombineContents);
 }
 
 void ElTableStyle::readFields(const StyleReader& reader)

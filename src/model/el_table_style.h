@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/el_content.h"
 #include "model/el_style.h"
 #include "model/el_table_cell_style.h"
 
@@ -35,6 +36,9 @@ public:
     /// Cell styles as they were when copyTempStyle took its snapshot.
     std::vector<ElTableCellStyle> tempCellStyles;
     std::vector<ElTableCellStyle> tempCombineStyles;
+    /// Cell contents likewise: merging blanks the covered cells and splitting refills the first.
+    std::vector<ElContent> tempCellContents;
+    std::vector<ElContent> tempCombineContents;
 
     /// A content showing one blank through one fixed-text part: what an empty cell holds.
     [[nodiscard]] static Content blankCellContent();
@@ -54,10 +58,10 @@ public:
     /// Writes the string, the cells, the merged cells and the column widths and row heights.
     void toTElement(TElement& element, double ratio) override;
 
-    /// Makes this style a snapshot of `other`: the same live cells, and copies of their styles.
+    /// Makes this style a snapshot of `other`: the same live cells, and copies of their styles and contents.
     void copyTempStyle(const ElTableStyle& other);
 
-    /// Puts a snapshot back: its cells and grid, and each cell's style as the snapshot saw it.
+    /// Puts a snapshot back: its cells and grid, and each cell's style and contents as the snapshot saw them.
     void restoreTempStyle(const ElTableStyle& snapshot);
 
 protected:

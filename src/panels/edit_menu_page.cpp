@@ -10,6 +10,7 @@
 #include "panels/qr_attribute_menu.h"
 #include "panels/shape_attribute_menu.h"
 #include "panels/shortcut_switch.h"
+#include "panels/table_attribute_menu.h"
 #include "panels/text_attribute_menu.h"
 #include "panels/text_content_menu.h"
 #include "panels/text_entry_edit_menu.h"
@@ -167,7 +168,7 @@ std::vector<PropertyPanel*> EditMenuPage::makePanels(PanelList list, QWidget* pa
     case PanelList::Date:
         return {new DateContentMenu(parent), new TextAttributeMenu(parent)};
     case PanelList::Table:
-        return {new TextContentMenu(parent), new TextAttributeMenu(parent)};
+        return {new TableAttributeMenu(parent), new TextContentMenu(parent), new TextAttributeMenu(parent)};
     case PanelList::TextEntryText:
         return {new TextEntryEditMenu(parent), new TextAttributeMenu(parent)};
     case PanelList::TextEntry:

@@ -6,6 +6,7 @@
 #include "model/el_table_view_state.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace orv::TableCells {
@@ -71,6 +72,38 @@ void checkCombineCells(ElTableStyle& style)
         select(style, style.cells.front());
 }
 
+// A block of grid cells, rows top..bottom and columns left..right; empty until a cell is taken.
+struct Block
+{
+    int top = INT_MAX;
+    int left = INT_MAX;
+    int bottom = INT_MIN;
+    int right = INT_MIN;
+
+    void take(const Block& other)
+    {
+        top = std::min(top, other.top);
+        left = std::min(left, other.left);
+        bottom = std::max(bottom, other.bottom);
+        right = std::max(right, other.right);
+    }
+
+    [[nodiscard]] bool meets(const Block& other) const
+    {
+        return top <= other.bottom && other.top <= bottom && left <= other.right && other.left <= right;
+    }
+
+    [[nodiscard]] bool holds(const Block& other) const
+    {
+        return top <= other.top && other.bottom <= bottom && left <= other.left && other.right <= right;
+    }
+};
+
+Block blockOf(const ElTableCellStyle& merged)
+{
+    return {merged.minRow, merged.minCol, merged.maxRow, merged.maxCol};
+}
+
 // The first of `count` fresh ids; a cell takes the one at its index.
 qint64 idBlock(std::size_t count)
 {
@@ -112,49 +145,59 @@ void combineCells(ElTableStyle& style)
 {
     if (style.selectedCells.size() < 2)
         return;
-    int top = INT_MAX;
-    int left = INT_MAX;
-    int bottom = INT_MIN;
-    int right = INT_MIN;
+    Block block;
     for (const auto& cell : style.selectedCells) {
         cell->state->isSelected = false;
-        const auto* cs = cellStyle(*cell);
-        if (cs == nullptr)
-            continue;
-        if (cs->combined) {
-            std::erase_if(style.combineCells,
-                          [&cell](const auto& merged) { return merged.get() == cell.get(); });
-            top = std::min(top, cs->minRow);
-            left = std::min(left, cs->minCol);
-            bottom = std::max(bottom, cs->maxRow);
-            right = std::max(right, cs->maxCol);
-        } else {
-            top = std::min(top, cs->row);
-            left = std::min(left, cs->col);
-            bottom = std::max(bottom, cs->row);
-            right = std::max(right, cs->col);
-        }
+        if (const auto* cs = cellStyle(*cell))
+            block.take(cs->combined ? blockOf(*cs) : Block{cs->row, cs->col, cs->row, cs->col});
     }
     style.selectedCells.clear();
-    if (top > bottom || left > right)
+    if (block.top > block.bottom || block.left > block.right)
         return;
+    // A merged cell the block reaches into is taken in whole, and the block grows until no merged cell
+    // lies across its edge, so no two merged cells ever cover one grid cell.
+    std::vector<std::shared_ptr<ElData>> absorbed;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = style.combineCells.begin(); it != style.combineCells.end();) {
+            const auto* cs = cellStyle(**it);
+            if (cs == nullptr || !block.meets(blockOf(*cs))) {
+                ++it;
+                continue;
+            }
+            grew = grew || !block.holds(blockOf(*cs));
+            block.take(blockOf(*cs));
+            absorbed.push_back(*it);
+            it = style.combineCells.erase(it);
+        }
+    }
     std::shared_ptr<ElData> merged;
     const qint64 stamp = idBlock(style.cells.size());
-    for (int row = top; row <= bottom; ++row) {
-        for (int col = left; col <= right; ++col) {
+    for (int row = block.top; row <= block.bottom; ++row) {
+        for (int col = block.left; col <= block.right; ++col) {
             const auto index = static_cast<std::size_t>(col + row * style.colCount);
             if (index >= style.cells.size())
                 continue;
             const auto& cell = style.cells[index];
+            auto* cs = cellStyle(*cell);
             if (merged == nullptr) {
+                // The text shown at the top-left: the merged cell's there, if one lay there.
+                const ElData* source = cell.get();
+                for (const auto& old : absorbed) {
+                    if (cs != nullptr && old->id == cs->combineId)
+                        source = old.get();
+                }
                 auto mergedStyle = std::make_shared<ElTableCellStyle>();
-                if (const auto* cs = cellStyle(*cell))
-                    mergedStyle->copyStyle(*cs);
+                if (const auto* sourceStyle = cellStyle(*source))
+                    mergedStyle->copyStyle(*sourceStyle);
+                mergedStyle->row = row;
+                mergedStyle->col = col;
                 mergedStyle->combined = true;
-                mergedStyle->minRow = top;
-                mergedStyle->maxRow = bottom;
-                mergedStyle->minCol = left;
-                mergedStyle->maxCol = right;
+                mergedStyle->combineId = 0;
+                mergedStyle->minRow = block.top;
+                mergedStyle->maxRow = block.bottom;
+                mergedStyle->minCol = block.left;
+                mergedStyle->maxCol = block.right;
                 auto state = std::make_shared<ElState>();
                 state->isSelected = true;
                 merged = std::make_shared<ElData>(
@@ -162,13 +205,13 @@ void combineCells(ElTableStyle& style)
                         ElementType::TableCell,
                         std::move(state),
                         std::make_shared<ElFrame>(ElFrame::copyElFrame(*cell->frame)),
-                        std::make_shared<ElContent>(ElContent::copyElContent(*cell->content)),
+                        std::make_shared<ElContent>(ElContent::copyElContent(*source->content)),
                         std::move(mergedStyle));
             } else {
                 cell->content->setContent(ElTableStyle::blankCellContent());
                 cell->content->contents.clear();
             }
-            if (auto* cs = cellStyle(*cell))
+            if (cs != nullptr)
                 cs->combineId = merged->id;
         }
     }

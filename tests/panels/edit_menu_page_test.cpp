@@ -68,7 +68,7 @@ TEST_F(EditMenuPageTest, ShownPanelsFollowTheSelection)
     EXPECT_NE(shown<TextAttributeMenu>(), nullptr);
 
     place(ElData::table(20, 120));
-    EXPECT_EQ(panelNames(*page), QStringList({"textContentMenu", "textAttributeMenu"}));
+    EXPECT_EQ(panelNames(*page), QStringList({"tableAttributeMenu", "textContentMenu", "textAttributeMenu"}));
     EXPECT_EQ(page->shownList(), PanelList::Table);
 
     place(ElData::lineSegment(5, 5));

@@ -131,6 +131,35 @@ TEST_F(TableCellsTest, MergingAMergedCellWithANeighbourReplacesIt)
     EXPECT_EQ(cs(cell(1, 1)).combineId, 0);
 }
 
+TEST_F(TableCellsTest, MergingReachingIntoMergedCellsClosesTheBlock)
+{
+    // Four rows, three columns. Merged: A = rows 2..3 of column 1, B = row 1, columns 0..1. Selecting
+    // (0, 0) and (2, 0) reaches into B, which widens the block into A; both are taken in whole.
+    TableCells::addEndRow(style, frame, kMm1);
+    TableCells::addEndColumn(style, frame, kMm1);
+    selectOnly({cell(2, 1), cell(3, 1)});
+    TableCells::combineCells(style);
+    const auto a = style.combineCells.back();
+    selectOnly({cell(1, 0), cell(1, 1)});
+    TableCells::combineCells(style);
+    ASSERT_EQ(style.combineCells.size(), 2u);
+
+    selectOnly({cell(0, 0), cell(2, 0)});
+    TableCells::combineCells(style);
+
+    ASSERT_EQ(style.combineCells.size(), 1u);
+    const auto merged = style.combineCells.front();
+    EXPECT_NE(merged, a);
+    EXPECT_EQ((std::array{cs(merged).minRow, cs(merged).maxRow, cs(merged).minCol, cs(merged).maxCol}),
+              (std::array{0, 3, 0, 1}));
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            SCOPED_TRACE(testing::Message() << row << "," << col);
+            EXPECT_EQ(cs(cell(row, col)).combineId, col < 2 ? merged->id : 0);
+        }
+    }
+}
+
 TEST_F(TableCellsTest, SplittingGivesTheStyleToEveryCellAndTheTextBackToTheTopLeft)
 {
     selectOnly({cell(0, 0), cell(1, 1)});
