@@ -6,6 +6,7 @@
 #include "editor/el_custom_content.h"
 #include "editor/element_actions.h"
 #include "editor/template_utils_edit.h"
+#include "editpage/context_toolbars.h"
 #include "panels/edit_menu_page.h"
 #include "panels/shortcut_switch.h"
 #include "platform/file_dialogs.h"
@@ -270,6 +271,12 @@ void TemplatePage::buildBars()
     m_contextBar = makeBar(this, "contextBar");
     auto* context = new QHBoxLayout(m_contextBar);
     context->setContentsMargins(10, 0, 10, 0);
+    m_toolbars = new ContextToolbars(*m_session, *this, m_contextBar);
+    for (QWidget* item : {m_toolbars->fontMenu(),
+                          ContextToolbars::separator(m_contextBar),
+                          m_toolbars->fontTypeMenu(),
+                          ContextToolbars::separator(m_contextBar)})
+        context->addWidget(item);
     // The alignment groups act on the selection; they do nothing without one.
     const std::tuple<const char*, const char*, Aligning> aligns[] = {
             {"alignLeft", "alignLeft", Aligning::Left},
@@ -293,6 +300,11 @@ void TemplatePage::buildBars()
         if (!m_session->selection().empty())
             m_session->distribute(Equally::Vertical);
     });
+    for (QWidget* item : {ContextToolbars::separator(m_contextBar),
+                          m_toolbars->codeTypeMenu(),
+                          ContextToolbars::separator(m_contextBar),
+                          m_toolbars->lineTypeMenu()})
+        context->addWidget(item);
     context->addStretch(1);
 
     m_bottomBar = makeBar(this, "bottomBar");
@@ -374,6 +386,8 @@ void TemplatePage::refresh()
 {
     if (m_sizeLabel == nullptr || m_session == nullptr)
         return;
+    if (m_toolbars != nullptr)
+        m_toolbars->refresh();
     m_sizeLabel->setText(orv::tr("labelSize") + QLatin1Char(' ') + sizeText(*m_set));
     double x = 0;
     double y = 0;
