@@ -182,6 +182,16 @@ QWidget* ContextToolbars::separator(QWidget* parent)
 void ContextToolbars::buildFont()
 {
     m_font = makeToolbar(static_cast<QWidget*>(parent()), "fontToolbar", 300);
+    m_fontFace = new DropDownButton(
+            300, {}, [this](const QVariant& value) { chooseFont(value.toString()); }, {}, m_font);
+    m_fontFace->setObjectName(QStringLiteral("toolbarFont"));
+    m_fontFace->setFixedHeight(34);
+    m_fontFace->setPlaceholderText(FontUtil::defaultFont().name);
+    // Long names are cut to the room left of the size control.
+    m_fontFace->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_fontFace->setMinimumContentsLength(6);
+    m_font->layout()->addWidget(m_fontFace);
+    static_cast<QHBoxLayout*>(m_font->layout())->addSpacing(20);
     fillFonts();
     m_fontSize = new CustomFontSizeButton(120, m_font);
     m_fontSize->setObjectName(QStringLiteral("toolbarFontSize"));
@@ -192,29 +202,13 @@ void ContextToolbars::buildFont()
     m_fontVeil = new Veil(m_font);
 }
 
-// The font list grows once the system fonts are known; the face is made again when it did.
+// The font list grows once the system fonts are known.
 void ContextToolbars::fillFonts()
 {
     const QList<DropDownItem> items = getFontDropdownItems();
-    if (items.size() == m_fontEntries)
-        return;
+    if (items.size() != m_fontEntries)
+        m_fontFace->setItems(items);
     m_fontEntries = static_cast<int>(items.size());
-    auto* face = new DropDownButton(
-            300, items, [this](const QVariant& value) { chooseFont(value.toString()); }, {}, m_font);
-    face->setObjectName(QStringLiteral("toolbarFont"));
-    face->setFixedHeight(34);
-    face->setPlaceholderText(FontUtil::defaultFont().name);
-    auto* row = static_cast<QHBoxLayout*>(m_font->layout());
-    if (m_fontFace != nullptr) {
-        row->replaceWidget(m_fontFace, face);
-        m_fontFace->deleteLater();
-    } else {
-        row->addWidget(face, 1);
-        row->addSpacing(20);
-    }
-    m_fontFace = face;
-    if (m_fontVeil != nullptr)
-        m_fontVeil->raise();
 }
 
 void ContextToolbars::buildFontType()

@@ -19,7 +19,9 @@
 #include "render/el_widget.h"
 #include "render/render_text_measurer.h"
 #include "render/template_utils_text.h"
+#include "shell/app_fonts.h"
 #include "shell/drop_down_button.h"
+#include "shell/font_dropdown_items.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
@@ -114,7 +116,7 @@ protected:
     }
 
     /// Chooses the entry of `value` in a drop-down as its pop-up list does.
-    void choose(const char* name, int value)
+    void choose(const char* name, const QVariant& value)
     {
         auto* list = child<QComboBox>(name);
         ASSERT_NE(list, nullptr) << name;
@@ -124,6 +126,13 @@ protected:
         list->setCurrentIndex(index);
         emit list->activated(index);
         drain();
+    }
+
+    /// What the face of a drop-down shows: its entry, or the stand-in text when none is chosen.
+    QString face(const char* name) const
+    {
+        auto* list = child<QComboBox>(name);
+        return list->currentIndex() < 0 ? list->placeholderText() : list->currentText();
     }
 
     int toastsNamed(const QString& key) const
@@ -481,6 +490,57 @@ TEST_F(ContextToolbarsTest, LineTypeRecordsOnlyAChange)
     drain();
     EXPECT_EQ(line->styleAs<ElLineStyle>()->lineType, 2);
     EXPECT_EQ(child<QComboBox>("toolbarLineType")->currentData().toInt(), 2);
+}
+
+// A font goes to a table's first cell alone; the face names the font of the first cell.
+TEST_F(ContextToolbarsTest, TableFontGoesToTheFirstCellAlone)
+{
+    AppFonts::instance().getFontsList();
+    setFontChoiceSource([] {
+        QList<FontChoice> choices;
+        for (const Font& font : AppFonts::instance().fonts())
+            choices.append(FontChoice{font.fontFamily, font.name, font.fontFamily, true});
+        return choices;
+    });
+    resetFontDropdownItems();
+    const ElDataPtr table = add(ElementType::Table);
+    auto* style = table->styleAs<ElTableStyle>();
+    const Font& second = FontUtil::builtInFonts().at(1);
+    EXPECT_EQ(face("toolbarFont"), FontUtil::defaultFont().name);
+    choose("toolbarFont", second.fontFamily);
+    EXPECT_EQ(style->cells.front()->styleAs<ElTextStyle>()->fontId, second.id);
+    EXPECT_EQ(style->cells.back()->styleAs<ElTextStyle>()->fontId, 0);
+    EXPECT_EQ(face("toolbarFont"), second.name);
+    session().undo();
+    drain();
+    EXPECT_EQ(style->cells.front()->styleAs<ElTextStyle>()->fontId, 0);
+    EXPECT_EQ(face("toolbarFont"), FontUtil::defaultFont().name);
+    // A family no loaded font has shows under the default font's name and stays stored.
+    style->cells.front()->styleAs<ElTextStyle>()->fontFamily = QStringLiteral("Nowhere Sans");
+    toolbars()->refresh();
+    EXPECT_EQ(face("toolbarFont"), FontUtil::defaultFont().name);
+    EXPECT_EQ(style->cells.front()->styleAs<ElTextStyle>()->fontFamily, QStringLiteral("Nowhere Sans"));
+    setFontChoiceSource({});
+    resetFontDropdownItems();
+}
+
+// While a text is edited inline the toolbar edits the inline editor and the text it stands for.
+TEST_F(ContextToolbarsTest, InlineEditorTakesTheToggleAndUndoTakesItBack)
+{
+    const ElDataPtr text = add(ElementType::Text);
+    session().beginInlineEdit(text, page->zoom());
+    drain();
+    const ElDataPtr editor = session().inlineEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(session().selection().size(), 1U);
+    EXPECT_TRUE(active("fontTypeToolbar"));
+    QTest::mouseClick(child("toolbarItalic"), Qt::LeftButton);
+    drain();
+    EXPECT_TRUE(editor->styleAs<ElTextStyle>()->italic);
+    EXPECT_TRUE(text->styleAs<ElTextStyle>()->italic);
+    session().undo();
+    EXPECT_FALSE(editor->styleAs<ElTextStyle>()->italic);
+    EXPECT_FALSE(text->styleAs<ElTextStyle>()->italic);
 }
 
 } // namespace
