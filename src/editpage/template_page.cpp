@@ -25,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -269,13 +271,25 @@ void TemplatePage::buildBars()
     }
 
     m_contextBar = makeBar(this, "contextBar");
-    auto* context = new QHBoxLayout(m_contextBar);
+    // The row scrolls sideways when the window is too narrow for it.
+    auto* scroller = new QScrollArea(m_contextBar);
+    scroller->setObjectName(QStringLiteral("contextScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->horizontalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:horizontal { height: 4px; }"));
+    auto* contextRow = makeBar(scroller, "contextRow");
+    scroller->setWidget(contextRow);
+    auto* frame = new QHBoxLayout(m_contextBar);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroller);
+    auto* context = new QHBoxLayout(contextRow);
     context->setContentsMargins(10, 0, 10, 0);
-    m_toolbars = new ContextToolbars(*m_session, *this, m_contextBar);
+    m_toolbars = new ContextToolbars(*m_session, *this, contextRow);
     for (QWidget* item : {m_toolbars->fontMenu(),
-                          ContextToolbars::separator(m_contextBar),
+                          ContextToolbars::separator(contextRow),
                           m_toolbars->fontTypeMenu(),
-                          ContextToolbars::separator(m_contextBar)})
+                          ContextToolbars::separator(contextRow)})
         context->addWidget(item);
     // The alignment groups act on the selection; they do nothing without one.
     const std::tuple<const char*, const char*, Aligning> aligns[] = {
@@ -287,22 +301,22 @@ void TemplatePage::buildBars()
             {"alignBottom", "alignBottom", Aligning::Bottom},
     };
     for (const auto& [name, key, aligning] : aligns) {
-        addButton(m_contextBar, name, key, [this, aligning = aligning] {
+        addButton(contextRow, name, key, [this, aligning = aligning] {
             if (!m_session->selection().empty())
                 m_session->align(aligning);
         });
     }
-    addButton(m_contextBar, "equalH", "equalH", [this] {
+    addButton(contextRow, "equalH", "equalH", [this] {
         if (!m_session->selection().empty())
             m_session->distribute(Equally::Horizontal);
     });
-    addButton(m_contextBar, "equalV", "equalV", [this] {
+    addButton(contextRow, "equalV", "equalV", [this] {
         if (!m_session->selection().empty())
             m_session->distribute(Equally::Vertical);
     });
-    for (QWidget* item : {ContextToolbars::separator(m_contextBar),
+    for (QWidget* item : {ContextToolbars::separator(contextRow),
                           m_toolbars->codeTypeMenu(),
-                          ContextToolbars::separator(m_contextBar),
+                          ContextToolbars::separator(contextRow),
                           m_toolbars->lineTypeMenu()})
         context->addWidget(item);
     context->addStretch(1);

@@ -29,6 +29,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -541,6 +542,26 @@ TEST_F(ContextToolbarsTest, InlineEditorTakesTheToggleAndUndoTakesItBack)
     session().undo();
     EXPECT_FALSE(editor->styleAs<ElTextStyle>()->italic);
     EXPECT_FALSE(text->styleAs<ElTextStyle>()->italic);
+}
+
+// In a window too narrow for the whole row the toolbars keep their order and size, and the row scrolls.
+TEST_F(ContextToolbarsTest, NarrowWindowScrollsTheRowInsteadOfOverlapping)
+{
+    page->resize(1280, 720);
+    drain();
+    int right = 0;
+    for (const char* name :
+         {"fontToolbar", "fontTypeToolbar", "alignLeft", "codeTypeToolbar", "lineTypeToolbar"}) {
+        SCOPED_TRACE(name);
+        QWidget* toolbar = child(name);
+        const int left = toolbar->mapTo(page.get(), QPoint()).x();
+        EXPECT_GE(left, right);
+        right = left + toolbar->width();
+    }
+    child<QScrollArea>("contextScroller")->ensureWidgetVisible(child("lineTypeToolbar"));
+    drain();
+    const QRect shown = child("lineTypeToolbar")->visibleRegion().boundingRect();
+    EXPECT_EQ(shown.width(), child("lineTypeToolbar")->width());
 }
 
 } // namespace
