@@ -27,6 +27,7 @@
 #include "store/template_db_helper.h"
 #include "template_page_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -116,7 +117,7 @@ protected:
         drain();
     }
 
-    /// Chooses the entry of `value` in a drop-down as its pop-up list does.
+    /// Opens a drop-down's list with a click, moves to the entry of `value` and takes it with Return.
     void choose(const char* name, const QVariant& value)
     {
         auto* list = child<QComboBox>(name);
@@ -124,8 +125,13 @@ protected:
         ASSERT_TRUE(list->isEnabled()) << name;
         const int index = list->findData(value, Qt::UserRole);
         ASSERT_GE(index, 0);
-        list->setCurrentIndex(index);
-        emit list->activated(index);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QAbstractItemView* view = list->view();
+        ORV_WAIT(view->isVisible());
+        const QModelIndex entry = list->model()->index(index, 0);
+        view->setCurrentIndex(entry);
+        QTest::keyClick(view, Qt::Key_Return);
+        ORV_WAIT(!view->isVisible());
         drain();
     }
 
