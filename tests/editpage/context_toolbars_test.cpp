@@ -222,6 +222,10 @@ TEST_F(ContextToolbarsTest, InertFacesShowTheBarcodeDefaults)
 {
     EXPECT_EQ(child<QComboBox>("toolbarBarcodeType")->currentText(), QStringLiteral("Code_128"));
     EXPECT_EQ(child<CustomFontSizeButton>("toolbarFontSize")->value(), 20);
+#ifndef Q_OS_MACOS
+    EXPECT_EQ(child("toolbarBold")->toolTip(), orv::tr("bold") + QStringLiteral("\nCtrl  B"));
+#endif
+    EXPECT_EQ(child("toolbarLineThrough")->toolTip(), orv::tr("strikethrough"));
     // The white layer swallows a click: nothing is recorded.
     QTest::mouseClick(child("codeTypeToolbar"), Qt::LeftButton);
     drain();
@@ -568,6 +572,26 @@ TEST_F(ContextToolbarsTest, NarrowWindowScrollsTheRowInsteadOfOverlapping)
     drain();
     const QRect shown = child("lineTypeToolbar")->visibleRegion().boundingRect();
     EXPECT_EQ(shown.width(), child("lineTypeToolbar")->width());
+}
+
+// A caption takes bold and italic only; its box stays as it is.
+TEST_F(ContextToolbarsTest, BarcodeCaptionTakesBoldAndItalicOnly)
+{
+    const ElDataPtr element = barcode(QStringLiteral("ABC-123"));
+    auto* style = element->styleAs<ElBarcodeStyle>();
+    const QSizeF size = element->frame->size;
+    EXPECT_FALSE(child("toolbarUnderline")->isEnabled());
+    QTest::mouseClick(child("toolbarBold"), Qt::LeftButton);
+    drain();
+    EXPECT_TRUE(style->bold);
+    EXPECT_EQ(element->frame->size, size);
+    EXPECT_TRUE(child<QToolButton>("toolbarBold")->isChecked());
+    QTest::mouseClick(child("toolbarUnderline"), Qt::LeftButton);
+    drain();
+    session().undo();
+    drain();
+    EXPECT_FALSE(style->bold);
+    EXPECT_FALSE(session().actionStack().canUndo());
 }
 
 } // namespace
