@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -199,6 +200,7 @@ void ContextToolbars::buildFont()
     m_font->layout()->addWidget(m_fontSize);
     connect(m_fontSize, &CustomFontSizeButton::sizeTyped, this, &ContextToolbars::changeFontSize);
     connect(m_fontSize, &CustomFontSizeButton::presetChosen, this, &ContextToolbars::changeFontSize);
+    connect(m_fontSize->field(), &QLineEdit::editingFinished, this, &ContextToolbars::refresh);
     m_fontVeil = new Veil(m_font);
 }
 
@@ -520,7 +522,12 @@ void ContextToolbars::refreshFont()
         const QSignalBlocker blocker(m_fontFace);
         m_fontFace->setCurrentIndex(-1);
     }
-    m_fontSize->setValue(static_cast<int>(size));
+    // Digits the user is still typing for the same element stay; leaving the field shows the size again.
+    const ElData* owner = barcode ? barcode.get() : target.shownElement.get();
+    const bool typing = m_fontSize->field()->hasFocus() && owner == m_sizeOwner;
+    if (!typing)
+        m_fontSize->setValue(static_cast<int>(size));
+    m_sizeOwner = owner;
     m_fontFace->setEnabled(active);
     m_fontSize->setEnabled(active);
     m_fontVeil->setVisible(!active);

@@ -117,6 +117,8 @@ private:
     DropDownButton* m_lineTypes = nullptr;
     QWidget* m_lineVeil = nullptr;
     int m_fontEntries = -1;
+    /// The element whose size the size control shows.
+    const ElData* m_sizeOwner = nullptr;
     bool m_sizeHintShown = false;
 };
 

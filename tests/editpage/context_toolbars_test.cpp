@@ -594,5 +594,21 @@ TEST_F(ContextToolbarsTest, BarcodeCaptionTakesBoldAndItalicOnly)
     EXPECT_FALSE(session().actionStack().canUndo());
 }
 
+// A page refresh in the middle of typing leaves the digits typed so far.
+TEST_F(ContextToolbarsTest, DigitsBeingTypedSurviveARefresh)
+{
+    const ElDataPtr text = add(ElementType::Text);
+    typeSize(QStringLiteral("1"));
+    QLineEdit* field = child<CustomFontSizeButton>("toolbarFontSize")->field();
+    toolbars()->refresh();
+    EXPECT_EQ(field->text(), QStringLiteral("1"));
+    QTest::keyClicks(field, QStringLiteral("6"));
+    drain();
+    EXPECT_DOUBLE_EQ(text->styleAs<ElTextStyle>()->fontSize, 16);
+    session().undo();
+    leaveField();
+    EXPECT_EQ(field->text(), QStringLiteral("20"));
+}
+
 } // namespace
 } // namespace orv
