@@ -23,11 +23,15 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <array>
+#include <cstdlib>
 
 namespace orv {
 namespace {
@@ -50,6 +54,23 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kVeil); }
+};
+
+/// A row that scrolls sideways; the wheel turns it too.
+class SidewaysScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        const QPoint delta = event->angleDelta();
+        const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() - step / 2);
+        event->setAccepted(bar->maximum() > 0);
+    }
 };
 
 struct FontTypeFace
@@ -167,6 +188,27 @@ ContextToolbars::ContextToolbars(EditorSession& session, EditorHost& host, QWidg
     buildCodeType();
     buildLineType();
     refresh();
+}
+
+QWidget* ContextToolbars::scrollingRow(QWidget* bar)
+{
+    auto* scroller = new SidewaysScrollArea(bar);
+    scroller->setObjectName(QStringLiteral("contextScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->horizontalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:horizontal { height: 4px; }"));
+    auto* row = new QWidget(scroller);
+    row->setObjectName(QStringLiteral("contextRow"));
+    row->setAutoFillBackground(true);
+    QPalette palette = row->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    row->setPalette(palette);
+    scroller->setWidget(row);
+    auto* frame = new QHBoxLayout(bar);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroller);
+    return row;
 }
 
 QWidget* ContextToolbars::separator(QWidget* parent)

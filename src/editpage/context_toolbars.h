@@ -45,6 +45,10 @@ public:
     /// The toolbars are made as children of `bar`; the page places them in its row.
     ContextToolbars(EditorSession& session, EditorHost& host, QWidget* bar);
 
+    /// Fills `bar` with a row that scrolls sideways (also with the mouse wheel) when the window is too narrow
+    /// for it, and returns the row, which takes the toolbars and the alignment groups.
+    [[nodiscard]] static QWidget* scrollingRow(QWidget* bar);
+
     /// The thin line that stands between neighbouring toolbars.
     [[nodiscard]] static QWidget* separator(QWidget* parent);
 

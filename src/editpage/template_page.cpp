@@ -25,8 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -271,18 +269,7 @@ void TemplatePage::buildBars()
     }
 
     m_contextBar = makeBar(this, "contextBar");
-    // The row scrolls sideways when the window is too narrow for it.
-    auto* scroller = new QScrollArea(m_contextBar);
-    scroller->setObjectName(QStringLiteral("contextScroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->horizontalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:horizontal { height: 4px; }"));
-    auto* contextRow = makeBar(scroller, "contextRow");
-    scroller->setWidget(contextRow);
-    auto* frame = new QHBoxLayout(m_contextBar);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(scroller);
+    QWidget* contextRow = ContextToolbars::scrollingRow(m_contextBar);
     auto* context = new QHBoxLayout(contextRow);
     context->setContentsMargins(10, 0, 10, 0);
     m_toolbars = new ContextToolbars(*m_session, *this, contextRow);

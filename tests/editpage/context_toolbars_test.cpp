@@ -31,9 +31,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -568,7 +570,22 @@ TEST_F(ContextToolbarsTest, NarrowWindowScrollsTheRowInsteadOfOverlapping)
         EXPECT_GE(left, right);
         right = left + toolbar->width();
     }
-    child<QScrollArea>("contextScroller")->ensureWidgetVisible(child("lineTypeToolbar"));
+    // The wheel turns the row until the last toolbar is in view.
+    auto* scroller = child<QScrollArea>("contextScroller");
+    for (int i = 0;
+         i < 40 && scroller->horizontalScrollBar()->value() < scroller->horizontalScrollBar()->maximum();
+         ++i) {
+        const QPoint at = scroller->viewport()->rect().center();
+        QWheelEvent wheel(at,
+                          scroller->viewport()->mapToGlobal(at),
+                          {},
+                          {0, -120},
+                          Qt::NoButton,
+                          {},
+                          Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(scroller->viewport(), &wheel);
+    }
     drain();
     const QRect shown = child("lineTypeToolbar")->visibleRegion().boundingRect();
     EXPECT_EQ(shown.width(), child("lineTypeToolbar")->width());
