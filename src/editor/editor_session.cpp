@@ -943,18 +943,20 @@ std::optional<ActionResult> EditorSession::replay(bool redo)
 
 bool EditorSession::editStyle(const ElDataPtr& element,
                               const std::function<void(ElData&)>& change,
-                              BoxRule rule)
+                              BoxRule rule,
+                              const StyleCopy& copy)
 {
     if (!element)
         return false;
     activate();
-    auto before = element->style->clone();
+    const auto copyOf = [&copy](const ElStyle& style) { return copy ? copy(style) : style.clone(); };
+    auto before = copyOf(*element->style);
     const ElementBox boxBefore = ElementBox::of(*element);
     change(*element);
-    auto after = element->style->clone();
+    auto after = copyOf(*element->style);
     if (rule == BoxRule::Measure)
         AttributesAction::applyStyle(*element, *after, *before);
-    after = element->style->clone();
+    after = copyOf(*element->style);
     push(std::make_unique<AttributesAction>(
             element, std::move(before), std::move(after), boxBefore, ElementBox::of(*element)));
     post(RefreshPageEvent{});
@@ -1033,6 +1035,9 @@ bool EditorSession::editInlineStyle(const std::function<void(ElStyle&)>& change)
     activate();
     auto before = m_editElement->style->clone();
     change(*m_editElement->style);
+    if (auto* text = m_editElement->styleAs<ElTextStyle>())
+        text->paragraph.value.reset();
+    ElData::setElTextEntrySize(*m_editElement, m_zoom);
     auto after = m_editElement->style->clone();
     auto action = std::make_unique<TextEntryAttributesAction>(
             m_editedElement, m_editElement, std::move(before), std::move(after));

@@ -187,12 +187,17 @@ public:
         Keep,
     };
 
+    /// Makes the recorded copy of a style; a whole clone unless given.
+    using StyleCopy = std::function<std::unique_ptr<ElStyle>(const ElStyle&)>;
+
     /// The edit pattern of panels and toolbars: the style and box are copied, `change` edits the live
     /// element, the box follows, the style and box are copied again, one `AttributesAction` is pushed and
-    /// the page is refreshed. False when the element is gone.
+    /// the page is refreshed. False when the element is gone. `copy` can record a part of the style only
+    /// (the text fields of a date), so undo leaves the rest as it is.
     bool editStyle(const ElDataPtr& element,
                    const std::function<void(ElData&)>& change,
-                   BoxRule rule = BoxRule::Measure);
+                   BoxRule rule = BoxRule::Measure,
+                   const StyleCopy& copy = {});
     /// The same over several elements as one `ElementsAttributesAction`.
     bool editStyles(const std::vector<ElDataPtr>& elements,
                     const std::function<void(ElData&)>& change,
@@ -204,6 +209,7 @@ public:
 
     /// The same for a style change made while an element is edited inline: `change` edits the inline
     /// editor's style, which is copied into the edited element too, as one `TextEntryAttributesAction`.
+    /// The editor's box follows its text.
     bool editInlineStyle(const std::function<void(ElStyle&)>& change);
 
     /// A drag released: one move of every selected element, when the selection holds `elementId`.

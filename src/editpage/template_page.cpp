@@ -6,6 +6,7 @@
 #include "editor/el_custom_content.h"
 #include "editor/element_actions.h"
 #include "editor/template_utils_edit.h"
+#include "editpage/context_toolbars.h"
 #include "panels/edit_menu_page.h"
 #include "panels/shortcut_switch.h"
 #include "platform/file_dialogs.h"
@@ -268,8 +269,15 @@ void TemplatePage::buildBars()
     }
 
     m_contextBar = makeBar(this, "contextBar");
-    auto* context = new QHBoxLayout(m_contextBar);
+    QWidget* contextRow = ContextToolbars::scrollingRow(m_contextBar);
+    auto* context = new QHBoxLayout(contextRow);
     context->setContentsMargins(10, 0, 10, 0);
+    m_toolbars = new ContextToolbars(*m_session, *this, contextRow);
+    for (QWidget* item : {m_toolbars->fontMenu(),
+                          ContextToolbars::separator(contextRow),
+                          m_toolbars->fontTypeMenu(),
+                          ContextToolbars::separator(contextRow)})
+        context->addWidget(item);
     // The alignment groups act on the selection; they do nothing without one.
     const std::tuple<const char*, const char*, Aligning> aligns[] = {
             {"alignLeft", "alignLeft", Aligning::Left},
@@ -280,19 +288,24 @@ void TemplatePage::buildBars()
             {"alignBottom", "alignBottom", Aligning::Bottom},
     };
     for (const auto& [name, key, aligning] : aligns) {
-        addButton(m_contextBar, name, key, [this, aligning = aligning] {
+        addButton(contextRow, name, key, [this, aligning = aligning] {
             if (!m_session->selection().empty())
                 m_session->align(aligning);
         });
     }
-    addButton(m_contextBar, "equalH", "equalH", [this] {
+    addButton(contextRow, "equalH", "equalH", [this] {
         if (!m_session->selection().empty())
             m_session->distribute(Equally::Horizontal);
     });
-    addButton(m_contextBar, "equalV", "equalV", [this] {
+    addButton(contextRow, "equalV", "equalV", [this] {
         if (!m_session->selection().empty())
             m_session->distribute(Equally::Vertical);
     });
+    for (QWidget* item : {ContextToolbars::separator(contextRow),
+                          m_toolbars->codeTypeMenu(),
+                          ContextToolbars::separator(contextRow),
+                          m_toolbars->lineTypeMenu()})
+        context->addWidget(item);
     context->addStretch(1);
 
     m_bottomBar = makeBar(this, "bottomBar");
@@ -374,6 +387,8 @@ void TemplatePage::refresh()
 {
     if (m_sizeLabel == nullptr || m_session == nullptr)
         return;
+    if (m_toolbars != nullptr)
+        m_toolbars->refresh();
     m_sizeLabel->setText(orv::tr("labelSize") + QLatin1Char(' ') + sizeText(*m_set));
     double x = 0;
     double y = 0;

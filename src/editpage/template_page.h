@@ -26,6 +26,7 @@ namespace orv {
 
 class ActionStack;
 class CanvasWidget;
+class ContextToolbars;
 class EditMenuPage;
 class EditorSession;
 class TemplateDbHelper;
@@ -154,6 +155,7 @@ private:
     QWidget* m_topBar = nullptr;
     QWidget* m_addBar = nullptr;
     QWidget* m_contextBar = nullptr;
+    ContextToolbars* m_toolbars = nullptr;
     QWidget* m_bottomBar = nullptr;
     QLabel* m_sizeLabel = nullptr;
     QLabel* m_readout = nullptr;

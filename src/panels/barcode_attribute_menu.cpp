@@ -3,13 +3,12 @@
 #include "base/font_util.h"
 #include "base/screen_utils.h"
 #include "editor/editor_session.h"
-#include "model/content.h"
 #include "model/el_barcode_style.h"
+#include "panels/barcode_caption.h"
 #include "panels/number_picker.h"
 #include "panels/shortcut_switch.h"
 #include "panels/toggle_buttons.h"
 #include "render/el_widget.h"
-#include "render/template_utils_text.h"
 #include "shell/app_fonts.h"
 #include "shell/font_util_fonts.h"
 
@@ -25,8 +24,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kEan13 = 16;
-constexpr int kEan8 = 17;
 constexpr int kGs128 = 19;
 constexpr int kItf14 = 20;
 constexpr int kItf16 = 21;
@@ -62,20 +59,12 @@ int positionIndex(int position)
     return position == 1 ? 0 : position == 0 ? 1 : position == 2 ? 2 : -1;
 }
 
-void setCross(ElFrame& frame, const ElBarcodeStyle& style, double delta)
-{
-    if (style.isVertical())
-        frame.size.setWidth(frame.width() + delta);
-    else
-        frame.size.setHeight(frame.height() + delta);
-}
-
 /// Adds (or removes) one caption band beside the bars so that the bars stay where they are.
 void moveBand(ElFrame& frame, const ElBarcodeStyle& style, bool top, bool add)
 {
     const double band = pixels(std::trunc(style.fontSize) + std::trunc(style.textPadding));
     const double sign = add ? 1 : -1;
-    setCross(frame, style, sign * band);
+    BarcodeCaption::growAcross(frame, style, sign * band);
     const int rotation = ((style.rotation % 360) + 360) % 360;
     // The bottom band lies left of the bars at 90 and above them at 180; the top band on the other side.
     if ((!top && rotation == 180) || (top && rotation == 0))
@@ -328,7 +317,7 @@ void BarcodeAttributeMenu::applyBarWidth(int width)
     record([width](ElData& element, ElBarcodeStyle& style) {
         const bool itf = style.barcodeType == kItf14 || style.barcodeType == kItf16;
         if (itf && style.itfType == 0) {
-            setCross(*element.frame, style, 2 * pixels(width - style.borderWidth));
+            BarcodeCaption::growAcross(*element.frame, style, 2 * pixels(width - style.borderWidth));
             style.borderWidth = width;
         }
         style.lineWidth = width;
@@ -348,7 +337,7 @@ void BarcodeAttributeMenu::applyBorderType(int value)
 void BarcodeAttributeMenu::applyBorder(int width)
 {
     record([width](ElData& element, ElBarcodeStyle& style) {
-        setCross(*element.frame, style, 2 * pixels(width - style.borderWidth));
+        BarcodeCaption::growAcross(*element.frame, style, 2 * pixels(width - style.borderWidth));
         style.borderWidth = width;
     });
 }
@@ -356,7 +345,7 @@ void BarcodeAttributeMenu::applyBorder(int width)
 void BarcodeAttributeMenu::applyTopGap(int gap)
 {
     record([gap](ElData& element, ElBarcodeStyle& style) {
-        setCross(*element.frame, style, pixels(gap - style.textTopPadding));
+        BarcodeCaption::growAcross(*element.frame, style, pixels(gap - style.textTopPadding));
         style.textTopPadding = gap;
     });
 }
@@ -364,7 +353,7 @@ void BarcodeAttributeMenu::applyTopGap(int gap)
 void BarcodeAttributeMenu::applyBottomGap(int gap)
 {
     record([gap](ElData& element, ElBarcodeStyle& style) {
-        setCross(*element.frame, style, pixels(gap - style.textPadding));
+        BarcodeCaption::growAcross(*element.frame, style, pixels(gap - style.textPadding));
         style.textPadding = gap;
     });
 }
@@ -404,18 +393,8 @@ void BarcodeAttributeMenu::applySize(int size)
     const ElBarcodeStyle* now = style();
     if (!now || size == static_cast<int>(now->fontSize) || size < 1)
         return;
-    const double p = ScreenUtils::mm1() / 8;
-    const QString shown = element->content && element->content->current
-                                  ? element->content->current->getDisplayContent()
-                                  : QString();
-    const double width = TemplateUtils::calculateTextWidth(shown, size * p);
-    const double v = pixels(now->fontSize - size);
-    const bool isbn = now->barcodeType == kIsbn;
-    const double g = (now->barcodeType == kEan13 || now->barcodeType == kEan8 || isbn) ? 2 * v : 0;
-    // Both bands carry the caption size only while the heading and the digits are shown.
-    const double f = isbn && now->drawIsbn && now->textPosition == 2 ? 2 * v : v;
-    const double length = now->isVertical() ? element->frame->height() : element->frame->width();
-    if (!(length - g > width)) {
+    const auto change = BarcodeCaption::sizeChange(*element, size);
+    if (!change) {
         if (!m_hintShown.isValid() || m_hintShown.elapsed() >= kHintPauseMs) {
             m_hintShown.start();
             context().toast(0, QStringLiteral("barcodeSizeHint"));
@@ -423,9 +402,9 @@ void BarcodeAttributeMenu::applySize(int size)
         context().changed();
         return;
     }
-    record([size, f](ElData& live, ElBarcodeStyle& style) {
+    record([size, delta = *change](ElData& live, ElBarcodeStyle& style) {
         style.fontSize = size;
-        setCross(*live.frame, style, -f);
+        BarcodeCaption::growAcross(*live.frame, style, delta);
     });
 }
 

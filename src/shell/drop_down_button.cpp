@@ -35,7 +35,21 @@ DropDownButton::DropDownButton(int menuWidth,
     setObjectName(QStringLiteral("dropDown"));
     setStyleSheet(QStringLiteral("QComboBox { %1 padding: 2px 8px; }")
                           .arg(QLatin1String(kWhiteRoundedBorderStyle)));
-    auto* model = new QStandardItemModel(this);
+    setModel(new QStandardItemModel(this));
+    setItems(items);
+    setValue(value);
+    connect(this, &QComboBox::activated, this, [this, onChanged = std::move(onChanged)](int index) {
+        if (onChanged)
+            onChanged(itemData(index, Qt::UserRole));
+    });
+}
+
+void DropDownButton::setItems(const QList<DropDownItem>& items)
+{
+    const QSignalBlocker blocker(this);
+    const QVariant shown = currentIndex() >= 0 ? itemData(currentIndex(), Qt::UserRole) : QVariant();
+    auto* model = static_cast<QStandardItemModel*>(this->model());
+    model->clear();
     for (const DropDownItem& item : items) {
         auto* row = new QStandardItem(item.icon, item.text);
         row->setData(item.value, Qt::UserRole);
@@ -45,12 +59,7 @@ DropDownButton::DropDownButton(int menuWidth,
         }
         model->appendRow(row);
     }
-    setModel(model);
-    setValue(value);
-    connect(this, &QComboBox::activated, this, [this, onChanged = std::move(onChanged)](int index) {
-        if (onChanged)
-            onChanged(itemData(index, Qt::UserRole));
-    });
+    setCurrentIndex(shown.isValid() ? findData(shown, Qt::UserRole) : -1);
 }
 
 void DropDownButton::setValue(const QVariant& value)

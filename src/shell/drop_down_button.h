@@ -34,6 +34,9 @@ public:
                    const QVariant& value,
                    QWidget* parent = nullptr);
 
+    /// Replaces the entries; the value shown is kept when the new entries hold it.
+    void setItems(const QList<DropDownItem>& items);
+
     /// Selects the entry of `value` without calling the handler.
     void setValue(const QVariant& value);
 

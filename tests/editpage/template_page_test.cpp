@@ -16,6 +16,7 @@
 #include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
+#include "template_page_fixture.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -29,52 +30,14 @@
 namespace orv {
 namespace {
 
-constexpr int kWaitMs = 10000;
-
-#define ORV_WAIT(condition)                                                                                  \
-    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); }, kWaitMs)) << #condition
-
-class TemplatePageTest : public ::testing::Test
+class TemplatePageTest : public test::TemplatePageFixture
 {
 protected:
     void SetUp() override
     {
-        RenderTextMeasurer::install();
-        ASSERT_TRUE(m_dir.isValid());
-        FileUtils::setRoot(m_dir.filePath(QStringLiteral("Documents")));
-        (void)FileUtils::init();
-        EditorClipboard::instance() = {};
-        ShortcutSwitch::instance().setEnabled(true);
-        m_catalogue = std::make_unique<TemplateDbHelper>(m_dir.filePath(QStringLiteral("data")));
-        ASSERT_TRUE(m_catalogue->opened().result().ok());
-        TemplatePage::setDefaultCatalogue(m_catalogue.get());
-        EventBusExt::getDefault().drain();
-        page = std::make_unique<TemplatePage>(
-                TemplateSet::create(41, QStringLiteral("Shelf"), 50 * 8, 30 * 8, 1, 1));
-        page->resize(1280, 679);
-        page->show();
-        page->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        page->canvas()->setFocus();
-        ORV_WAIT(page->canvas()->hasFocus());
-        drain();
-    }
-
-    void TearDown() override
-    {
-        FileDialogs::clearQueuedAnswers();
-        PictureFiles::install({});
-        page.reset();
-        TemplatePage::setDefaultCatalogue(nullptr);
-        drain();
-        m_catalogue.reset();
-        ScreenUtils::init1MM(8, 1);
-    }
-
-    static void drain()
-    {
-        EventBusExt::getDefault().drain();
-        QCoreApplication::processEvents();
+        TemplatePageFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openPage(
+                TemplateSet::create(41, QStringLiteral("Shelf"), 50 * 8, 30 * 8, 1, 1), {1280, 679}));
     }
 
     QToolButton* button(const char* name) const
@@ -89,10 +52,6 @@ protected:
         auto found = m_catalogue->getTemplateSetById(id).result();
         return found.ok() ? *found : std::nullopt;
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TemplateDbHelper> m_catalogue;
-    std::unique_ptr<TemplatePage> page;
 };
 
 TEST_F(TemplatePageTest, TheTabTakesItsUndoStackAndDropsItWhenItCloses)
