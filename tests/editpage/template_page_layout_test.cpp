@@ -211,6 +211,10 @@ TEST_F(TemplatePageTest, TheHintIconShowsTheTemplateCardWhileThePointerRestsOnIt
     ASSERT_NE(hint, nullptr);
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->isVisible());
+    // The canvas takes the pointer right below the bars.
+    const QPoint corner(TemplatePage::kCanvasLeft + 1, TemplatePage::kCanvasTop + 1);
+    QWidget* under = page->childAt(corner);
+    EXPECT_TRUE(under == page->canvas() || page->canvas()->isAncestorOf(under));
     const auto line = [card](const char* name) {
         return card->findChild<QLabel*>(QString::fromLatin1(name))->text();
     };
