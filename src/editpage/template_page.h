@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QSlider;
@@ -30,6 +31,14 @@ class ContextToolbars;
 class EditMenuPage;
 class EditorSession;
 class TemplateDbHelper;
+class ElSelectIndicatorView;
+class TemplateInfoCard;
+class TextIcon;
+class TooltipImage;
+
+namespace kit {
+class CustomPopupMenuController;
+}
 
 /// The page of one template tab: the tab's editing session and undo stack, the canvas, the property
 /// column and the page's bars. It carries out the page commands (save, print, undo, zoom, adding
@@ -92,8 +101,11 @@ public:
 
     /// The label size as the bottom bar shows it ("72mm x 50mm").
     [[nodiscard]] static QString sizeText(const TemplateSet& set);
-    /// One read-out value in millimetres with one decimal; values just below 0 show 0.0.
-    [[nodiscard]] static QString readoutValue(double millimetres);
+    /// A window less than this tall (less the page's frame) shows the add bar as icons only.
+    static constexpr int kTallWindowHeight = 640 + 187;
+
+    [[nodiscard]] bool tallWindow() const { return m_tallWindow; }
+
     /// "pageF" page "pageE", as the data-page box and menu show it.
     [[nodiscard]] static QString pageText(int page);
 
@@ -131,6 +143,7 @@ protected:
     void retranslate() override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -138,13 +151,30 @@ private:
     bool delayed();
     bool handleKey(QKeyEvent* event);
     void buildBars();
+    void buildTopBar();
+    void buildAddBar();
+    void buildAlignGroups(QLayout* row);
+    void buildBottomBar();
+    void updateTallWindow();
+    void showTemplateInfo(bool shown);
+    QWidget* buildPageMenu();
     void layoutChildren();
     void refresh();
-    void fillPageMenu();
     void fillTemplateMenu(QMenu* menu);
-    [[nodiscard]] QToolButton* button(const char* name) const;
+
+    template <typename T = QToolButton>
+    [[nodiscard]] T* button(const char* name) const
+    {
+        return findChild<T*>(QString::fromLatin1(name));
+    }
+
     void post(const auto& event);
-    QToolButton* addButton(QWidget* bar, const char* objectName, const char* key, std::function<void()> run);
+    TextIcon* addButton(QWidget* bar,
+                        const char* objectName,
+                        const char* icon,
+                        const char* key,
+                        const QString& shortcut,
+                        std::function<void()> run);
 
     std::shared_ptr<TemplateSet> m_set;
     std::shared_ptr<ActionStack> m_stack;
@@ -154,17 +184,27 @@ private:
     EditMenuPage* m_panels = nullptr;
     QWidget* m_topBar = nullptr;
     QWidget* m_addBar = nullptr;
+    /// The context tool bar row, inside `m_contextScroll` so it scrolls sideways.
     QWidget* m_contextBar = nullptr;
     ContextToolbars* m_toolbars = nullptr;
+    QWidget* m_contextScroll = nullptr;
     QWidget* m_bottomBar = nullptr;
+    QLabel* m_sizeTitle = nullptr;
     QLabel* m_sizeLabel = nullptr;
-    QLabel* m_readout = nullptr;
-    QLabel* m_zoomLabel = nullptr;
+    QWidget* m_hint = nullptr;
+    ElSelectIndicatorView* m_readout = nullptr;
+    TemplateInfoCard* m_infoCard = nullptr;
     QSlider* m_zoomSlider = nullptr;
+    QCheckBox* m_guideSwitch = nullptr;
+    QCheckBox* m_gridSwitch = nullptr;
     QWidget* m_pageSwitcher = nullptr;
-    QToolButton* m_pageBox = nullptr;
-    QMenu* m_pageMenu = nullptr;
-    std::vector<std::pair<QToolButton*, const char*>> m_texts;
+    QWidget* m_pageSwitcherLine = nullptr;
+    QLabel* m_pageBox = nullptr;
+    kit::CustomPopupMenuController* m_pageMenuController = nullptr;
+    QMenu* m_templateMenu = nullptr;
+    std::vector<std::pair<TextIcon*, const char*>> m_texts;
+    std::vector<std::pair<TooltipImage*, const char*>> m_images;
+    bool m_tallWindow = false;
     MultiSelectKey m_multiSelectKey;
     std::vector<Subscription> m_subscriptions;
     bool m_commandBusy = false;

@@ -5,8 +5,8 @@
 #include "editor/canvas_widget.h"
 #include "editor/editor_clipboard.h"
 #include "editor/el_custom_content.h"
-#include "model/picture_files.h"
 #include "editpage/template_page.h"
+#include "model/picture_files.h"
 #include "panels/shortcut_switch.h"
 #include "platform/file_dialogs.h"
 #include "render/render_text_measurer.h"
@@ -16,10 +16,12 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #ifndef ORV_WAIT
 #define ORV_WAIT(condition)                                                                                  \
@@ -81,3 +83,47 @@ protected:
 };
 
 } // namespace orv::test
+
+namespace orv {
+
+/// The editing page of a 50 x 30 mm set, 1280 x 679, with the helpers the page tests share.
+class TemplatePageTest : public test::TemplatePageFixture
+{
+protected:
+    void SetUp() override
+    {
+        TemplatePageFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openPage(
+                TemplateSet::create(41, QStringLiteral("Shelf"), 50 * 8, 30 * 8, 1, 1), {1280, 679}));
+    }
+
+    template <typename T = QToolButton>
+    T* button(const char* name) const
+    {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    /// Opens the data-page menu from the page box and picks page `number`, as a user does.
+    void choosePage(int number)
+    {
+        QWidget* box = page->findChild<QWidget*>(QStringLiteral("pageBox"));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        const QString name = QStringLiteral("page%1").arg(number);
+        QWidget* entry = nullptr;
+        ORV_WAIT((entry = page->findChild<QWidget*>(name)) != nullptr && entry->isVisible());
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        drain();
+        ORV_WAIT(page->findChild<QWidget*>(name) == nullptr);
+    }
+
+    void waitGuard() { ORV_WAIT(!page->commandBusy()); }
+
+    std::optional<TemplateFile> row(qint64 id)
+    {
+        auto found = m_catalogue->getTemplateSetById(id).result();
+        return found.ok() ? *found : std::nullopt;
+    }
+};
+
+} // namespace orv

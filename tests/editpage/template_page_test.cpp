@@ -7,6 +7,9 @@
 #include "editor/editor_clipboard.h"
 #include "editor/editor_session.h"
 #include "editor/el_custom_content.h"
+#include "editpage/el_select_indicator_view.h"
+#include "editpage/text_icon.h"
+#include "editpage/tooltip_image.h"
 #include "model/content.h"
 #include "model/picture_files.h"
 #include "panels/shortcut_switch.h"
@@ -29,30 +32,6 @@
 
 namespace orv {
 namespace {
-
-class TemplatePageTest : public test::TemplatePageFixture
-{
-protected:
-    void SetUp() override
-    {
-        TemplatePageFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(openPage(
-                TemplateSet::create(41, QStringLiteral("Shelf"), 50 * 8, 30 * 8, 1, 1), {1280, 679}));
-    }
-
-    QToolButton* button(const char* name) const
-    {
-        return page->findChild<QToolButton*>(QString::fromLatin1(name));
-    }
-
-    void waitGuard() { ORV_WAIT(!page->commandBusy()); }
-
-    std::optional<TemplateFile> row(qint64 id)
-    {
-        auto found = m_catalogue->getTemplateSetById(id).result();
-        return found.ok() ? *found : std::nullopt;
-    }
-};
 
 TEST_F(TemplatePageTest, TheTabTakesItsUndoStackAndDropsItWhenItCloses)
 {
@@ -345,7 +324,8 @@ TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
     const int steps = stack.size();
 
     // Previous does nothing on the first page and looks disabled.
-    EXPECT_FALSE(button("previousPage")->isEnabled());
+    EXPECT_FALSE(button<TooltipImage>("previousPage")->enable());
+    EXPECT_EQ(button<TooltipImage>("previousPage")->imageName(), QStringLiteral("ico_custom_last_page2"));
     QTest::mouseClick(button("previousPage"), Qt::LeftButton);
     drain();
     EXPECT_EQ(session.pageIndex(), 1);
@@ -355,15 +335,15 @@ TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
     drain();
     EXPECT_EQ(session.pageIndex(), 2);
     EXPECT_EQ(stack.size(), steps + 1);
-    EXPECT_TRUE(button("previousPage")->isEnabled());
+    EXPECT_TRUE(button<TooltipImage>("previousPage")->enable());
+    EXPECT_EQ(button<TooltipImage>("previousPage")->imageName(), QStringLiteral("ico_custom_last_page"));
 
     // The menu's page 3, then the page shown again: a step each.
-    page->showDataPage(3);
-    drain();
+    choosePage(3);
     EXPECT_EQ(session.pageIndex(), 3);
-    EXPECT_FALSE(button("nextPage")->isEnabled());
-    page->showDataPage(3);
-    drain();
+    EXPECT_FALSE(button<TooltipImage>("nextPage")->enable());
+    EXPECT_EQ(button<TooltipImage>("nextPage")->imageName(), QStringLiteral("ico_custom_next_page2"));
+    choosePage(3);
     EXPECT_EQ(session.pageIndex(), 3);
     EXPECT_EQ(stack.size(), steps + 3);
 
@@ -379,21 +359,37 @@ TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
 TEST_F(TemplatePageTest, LockButtonAndUndoLookFollowTheSelectionAndTheStack)
 {
     EditorSession& session = page->session();
-    EXPECT_FALSE(button("undo")->styleSheet().isEmpty()); // grey: nothing to undo
+    const auto face = [this](const char* name) {
+        auto* command = button<TextIcon>(name);
+        return std::make_pair(command->iconName(), command->textColour());
+    };
+    const QColor dark(0x1A, 0x1A, 0x1A);
+    const QColor grey(0xB2, 0xB2, 0xB2);
+    // Nothing to undo or redo: both grey, yet they still react.
+    EXPECT_EQ(face("undo"), std::make_pair(QStringLiteral("ico_custom_retreat_white"), grey));
+    EXPECT_EQ(face("redo"), std::make_pair(QStringLiteral("ico_custom_forward_white"), grey));
+    QTest::mouseClick(button("undo"), Qt::LeftButton);
     auto first = session.addElementAt(ElementType::Shape, session.origin().x() + 2, session.origin().y() + 2);
     auto second =
             session.addElementAt(ElementType::Shape, session.origin().x() + 9, session.origin().y() + 9);
     drain();
-    EXPECT_TRUE(button("undo")->styleSheet().isEmpty());
-    EXPECT_FALSE(button("redo")->styleSheet().isEmpty());
+    EXPECT_EQ(face("undo"), std::make_pair(QStringLiteral("ico_custom_retreat_black"), dark));
+    EXPECT_EQ(face("redo"), std::make_pair(QStringLiteral("ico_custom_forward_white"), grey));
+    QTest::mouseClick(button("undo"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(face("redo"), std::make_pair(QStringLiteral("ico_custom_forward_black"), dark));
+    QTest::mouseClick(button("redo"), Qt::LeftButton);
+    drain();
     session.selectAll();
     drain();
     EXPECT_EQ(button("lock")->text(), orv::tr("lock"));
+    EXPECT_EQ(button<TextIcon>("lock")->iconName(), QStringLiteral("ico_custom_lock"));
     waitGuard();
     QTest::mouseClick(button("lock"), Qt::LeftButton);
     drain();
     EXPECT_TRUE(first->state->isLock && second->state->isLock);
     ORV_WAIT(button("lock")->text() == orv::tr("unlock"));
+    EXPECT_EQ(button<TextIcon>("lock")->iconName(), QStringLiteral("ico_custom_unlock"));
     waitGuard();
     QTest::mouseClick(button("lock"), Qt::LeftButton);
     drain();
@@ -424,10 +420,15 @@ TEST(TemplatePageTexts, SizeAndReadout)
 {
     TemplateSet set = TemplateSet::create(1, QStringLiteral("x"), 580, 400, 1, 1);
     EXPECT_EQ(TemplatePage::sizeText(set), QStringLiteral("72mm x 50mm"));
-    const std::pair<double, const char*> values[] = {
-            {-0.05, "0.0"}, {-0.0999, "0.0"}, {-0.1, "-0.1"}, {12.5, "12.5"}, {0, "0.0"}, {-3, "-3.0"}};
+    const std::pair<double, const char*> values[] = {{-0.05, "0.0"},
+                                                     {-0.0999, "0.0"},
+                                                     {-0.0, "0.0"},
+                                                     {-0.1, "-0.1"},
+                                                     {12.5, "12.5"},
+                                                     {0, "0.0"},
+                                                     {-3, "-3.0"}};
     for (const auto& [value, text] : values)
-        EXPECT_EQ(TemplatePage::readoutValue(value), QString::fromLatin1(text)) << value;
+        EXPECT_EQ(ElSelectIndicatorView::formatValue(value), QString::fromLatin1(text)) << value;
 }
 
 } // namespace
