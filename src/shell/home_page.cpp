@@ -13,6 +13,8 @@
 #include "shell/main_page.h"
 #include "shell/overlay_service.h"
 #include "shell/page_dialog.h"
+#include "shell/private_template_page.h"
+#include "shell/public_template_page.h"
 #include "shell/recent_template_page.h"
 #include "shell/router.h"
 #include "shell/template_list_page.h"
@@ -92,6 +94,8 @@ void HomePage::install()
     router.add(QLatin1String(GlobalRouters::kList), [] { return new TemplateListPage; });
     router.add(QLatin1String(GlobalRouters::kLocal),
                [] { return new RecentTemplatePage(RecentTemplatePage::Kind::Local); });
+    router.add(QLatin1String(GlobalRouters::kPrivate), [] { return new PrivateTemplatePage; });
+    router.add(QLatin1String(GlobalRouters::kPublic), [] { return new PublicTemplatePage; });
     MainPage::setHomePageFactory([] { return new HomePage; });
 }
 
