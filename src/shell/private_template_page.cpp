@@ -109,6 +109,14 @@ void PrivateTemplatePage::reload()
 void PrivateTemplatePage::redraw()
 {
     if (!Application::state().user) {
+        // The next account never sees the list of the one that signed out.
+        if (m_templates || m_fetching) {
+            m_templates.reset();
+            m_grid->setTemplates({});
+            m_load->setState(PageLoadState::Loading);
+            ++m_generation;
+            m_fetching = false;
+        }
         m_stack->setCurrentWidget(m_loginView);
         return;
     }

@@ -1,4 +1,5 @@
 #include "../cloud/cloud_fixture.h"
+#include "cloud/login_manager.h"
 #include "cloud/net_template_download.h"
 #include "cloud/role.h"
 #include "kit/context_menu.h"
@@ -189,6 +190,12 @@ TEST_F(CloudLibraryTest, PrivateTabAsksToSignInThenListsTheAccountsTemplates)
     ASSERT_TRUE(test::waitFor([page] { return findVisible(page, QStringLiteral("privateEmptyText")); }));
     EXPECT_EQ(findVisible<QLabel>(page, QStringLiteral("privateEmptyText"))->text(),
               QStringLiteral("No private template, please upload from local templates"));
+
+    // Signing out drops the list: the sign-in view shows, and the next account gets its own list.
+    Application::state().user.reset();
+    emit LoginManager::instance().loginChanged();
+    ASSERT_TRUE(test::waitFor([page] { return findVisible(page, QStringLiteral("cloudLibraryLogin")); }));
+    EXPECT_FALSE(page->templates().has_value());
 }
 
 TEST_F(CloudLibraryTest, AFailedPrivateListShowsTheErrorAndRetriesOnATap)

@@ -1,5 +1,6 @@
 #include "library_fixture.h"
 #include "shell/app_events.h"
+#include "shell/library_actions.h"
 #include "shell/library_events.h"
 #include "shell/local_template_item.h"
 #include "shell/local_template_item_v1.h"
@@ -474,7 +475,17 @@ TEST_F(LibraryTest, FlatPageCardsShowTheirButtonsUnderThePointerAndDeleteAfterAs
     drainBus();
     EXPECT_EQ(opened, std::vector<qint64>{3});
 
+    // The listing left the pages undecoded; what is printed has them all.
+    std::vector<TemplateSet> printed;
+    LibraryActions::setHooks(
+            {[&printed](QWidget*, const TemplateSet& set) { printed.push_back(set); }, {}, {}});
     closeSavedTab(3);
+    click(findVisible(newest, QStringLiteral("ic_item_print")));
+    LibraryActions::setHooks({});
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_FALSE(printed.front().undecodedPages);
+    EXPECT_EQ(printed.front().templates.front().elements.size(), 2u);
+
     click(findVisible(newest, QStringLiteral("ic_item_delete")));
     confirmAlert();
     ASSERT_TRUE(waitFor([&cards] { return cards().size() == 1; }));
