@@ -1,4 +1,5 @@
 #include "../cloud/cloud_fixture.h"
+#include "cloud/feedback_utils.h"
 #include "cloud/login_manager.h"
 #include "cloud/net_template_download.h"
 #include "cloud/role.h"
@@ -7,11 +8,13 @@
 #include "model/element_type.h"
 #include "platform/url_launcher.h"
 #include "shell/clipboard_util.h"
+#include "shell/home_setting_page.h"
 #include "shell/net_template_item_v1.h"
 #include "shell/net_template_list_v1_page.h"
 #include "shell/private_template_page.h"
 #include "shell/public_template_page.h"
 #include "shell/router.h"
+#include "shell/serial_number_image.h"
 #include "shell/template_list_page.h"
 
 #include <QBuffer>
@@ -248,6 +251,25 @@ TEST_F(CloudLibraryTest, PrivateMenuSharesAndDeletesThroughTheService)
     ASSERT_TRUE(test::waitFor([page] { return findVisible(page, QStringLiteral("privateEmptyText")); }));
     EXPECT_EQ(cloud.requests().last().param(QStringLiteral("templateId")), QStringLiteral("t1"));
     EXPECT_EQ(toastText(), QStringLiteral("Delete Succeed"));
+}
+
+TEST_F(CloudLibraryTest, SettingsColumnBadgeShowsTheUnreadRepliesTheServiceCounts)
+{
+    replies[QStringLiteral("/label/feedback/getUnreadMessageCount")] =
+            FakeReply::envelope(Json::array({{{"feedbackId", 1}, {"updateTime", 5}, {"replyCount", 2}},
+                                             {{"feedbackId", 2}, {"updateTime", 6}, {"replyCount", 3}}}));
+    const UserModel user = account(kOrdinaryRoleId);
+    Application::state().user = user;
+    CloudSession::instance().setUser(user);
+    CloudSession::instance().setHaveFeedbackMsg(true);
+    auto* settings = show(new HomeSettingPage);
+    auto* badge = settings->findChild<SerialNumberImage*>(QStringLiteral("homeFeedbackBadge"));
+    ASSERT_NE(badge, nullptr);
+    ASSERT_TRUE(test::waitFor([badge] { return badge->count() == 5; }));
+    EXPECT_TRUE(badge->badgeShown());
+    EXPECT_EQ(toastText(), QStringLiteral("You have unread messages, Please check"));
+    EXPECT_EQ(requestsTo(QStringLiteral("/label/feedback/getUnreadMessageCount")), 1);
+    FeedbackUtils::setUnreadCount(0);
 }
 
 TEST(NetTemplateListTest, AdministratorsAreTheAdminRoleAndVendorAdminsOfTheirOwnVendor)
