@@ -7,6 +7,7 @@
 #include "library_fixture.h"
 #include "model/element_type.h"
 #include "platform/url_launcher.h"
+#include "shell/cache_web_image.h"
 #include "shell/clipboard_util.h"
 #include "shell/home_setting_page.h"
 #include "shell/net_template_item_v1.h"
@@ -427,10 +428,11 @@ protected:
         return FakeReply::text(404, "Not Found", {});
     }
 
-    NetTemplate cloudTemplate(const QString& file) const
+    NetTemplate cloudTemplate(const QString& file, const QString& thumbnail) const
     {
         NetTemplate chosen = *NetTemplate::fromJson(netTemplate("t1", "Cloud set"));
         chosen.url = cloud.url(file).toString();
+        chosen.thumbnail = cloud.url(thumbnail).toString();
         return chosen;
     }
 
@@ -454,10 +456,16 @@ TEST_F(DownloadTest, DoubleClickDownloadsTheFileAndItsPicturesAndOpensItWhatever
         m_main->openTemplate(TemplateSet::create(id, QStringLiteral("Open"), 80, 80, id, id));
 
     auto* grid = show(new NetTemplateListV1Page(false, {}));
-    grid->setTemplates({cloudTemplate(QStringLiteral("/files/t1.json")),
-                        cloudTemplate(QStringLiteral("/files/gone.json"))});
+    grid->setTemplates({cloudTemplate(QStringLiteral("/files/t1.json"), QStringLiteral("/pics/logo.png")),
+                        cloudTemplate(QStringLiteral("/files/gone.json"), QStringLiteral("/pics/gone.png"))});
     QList<NetTemplateItemV1*> cards = grid->findChildren<NetTemplateItemV1*>();
     ASSERT_EQ(cards.size(), 2);
+    // Card pictures come from their addresses; one the service lacks shows the error picture.
+    auto* thumbnail = cards.at(0)->findChild<CacheWebImage*>();
+    auto* missing = cards.at(1)->findChild<CacheWebImage*>();
+    ASSERT_TRUE(
+            test::waitFor([thumbnail, missing] { return thumbnail->loaded() && missing->failed(); }, 8000));
+    EXPECT_EQ(thumbnail->image().pixelColor(3, 3), QColor(Qt::blue));
     QTest::mouseDClick(cards.at(0), Qt::LeftButton, {}, cards.at(0)->rect().center());
     ASSERT_TRUE(test::waitFor(
             [&opened] {
