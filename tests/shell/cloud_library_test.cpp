@@ -466,7 +466,7 @@ TEST_F(DownloadTest, DoubleClickDownloadsTheFileAndItsPicturesAndOpensItWhatever
     ASSERT_TRUE(
             test::waitFor([thumbnail, missing] { return thumbnail->loaded() && missing->failed(); }, 8000));
     EXPECT_EQ(thumbnail->image().pixelColor(3, 3), QColor(Qt::blue));
-    QTest::mouseDClick(cards.at(0), Qt::LeftButton, {}, cards.at(0)->rect().center());
+    doubleClick(cards.at(0));
     ASSERT_TRUE(test::waitFor(
             [&opened] {
                 drainBus();
@@ -483,7 +483,7 @@ TEST_F(DownloadTest, DoubleClickDownloadsTheFileAndItsPicturesAndOpensItWhatever
     EXPECT_EQ(stored.pixelColor(3, 3), QColor(Qt::blue));
 
     // A file the service does not have: the failure toast, nothing opens.
-    QTest::mouseDClick(cards.at(1), Qt::LeftButton, {}, cards.at(1)->rect().center());
+    doubleClick(cards.at(1));
     ASSERT_TRUE(test::waitFor(
             [this] { return toastText() == QStringLiteral("Download Failed,Please try again！"); }));
     drainBus();

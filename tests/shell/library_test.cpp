@@ -299,7 +299,7 @@ TEST_F(LibraryTest, MovingAFolderGoesThroughTheChooserThatHidesIt)
     }));
     EXPECT_EQ(namesOf(chooser->folders()), QStringList{QStringLiteral("A")})
             << "the moved folder is never offered";
-    QTest::mouseDClick(findVisible(chooser, QStringLiteral("folderIcon")), Qt::LeftButton);
+    doubleClick(findVisible(chooser, QStringLiteral("folderIcon")));
     ASSERT_TRUE(waitFor([chooser, &a] { return chooser->isIdle() && chooser->currentPath() == a.sId; }));
     click(findVisible(&m_window, QStringLiteral("chooserOk")));
 
@@ -324,12 +324,12 @@ TEST_F(LibraryTest, OpeningACardReadsItsPagesAndKeepsTheFiveTabLimit)
 
     for (qint64 id : {101, 102, 103, 104, 105})
         m_main->openTemplate(TemplateSet::create(id, QStringLiteral("Open"), 80, 80, id, id));
-    QTest::mouseDClick(card, Qt::LeftButton, {}, card->rect().center());
+    doubleClick(card);
     drainBus();
     EXPECT_TRUE(opened.empty()) << "a sixth set is refused";
 
     closeSavedTab(105);
-    QTest::mouseDClick(card, Qt::LeftButton, {}, card->rect().center());
+    doubleClick(card);
     ASSERT_TRUE(waitFor([&opened] {
         drainBus();
         return !opened.empty();
@@ -456,16 +456,16 @@ TEST_F(LibraryTest, FlatPageCardsShowTheirButtonsUnderThePointerAndDeleteAfterAs
     ASSERT_TRUE(waitFor([&cards] { return cards().size() == 2; }));
     LocalTemplateItem* newest = cards().first();
     EXPECT_EQ(newest->templateSet().id, 3);
-    QTest::mouseMove(&m_window, QPoint(1, 1));
-    ASSERT_TRUE(waitFor([newest] { return !newest->hovered(); }));
-    EXPECT_EQ(findVisible(newest, QStringLiteral("ic_item_edit")), nullptr)
-            << "buttons show only under the pointer";
-
+    LocalTemplateItem* older = cards().last();
+    QTest::mouseMove(older, older->rect().center());
+    ASSERT_TRUE(waitFor([older] { return older->hovered(); }));
     QTest::mouseMove(newest, newest->rect().center());
-    ASSERT_TRUE(waitFor([newest] { return newest->hovered(); }));
+    ASSERT_TRUE(waitFor([newest, older] { return newest->hovered() && !older->hovered(); }));
     for (const char* button :
-         {"ic_item_edit", "ic_item_print", "ic_share", "ic_item_upload", "ic_item_delete"})
+         {"ic_item_edit", "ic_item_print", "ic_share", "ic_item_upload", "ic_item_delete"}) {
         EXPECT_NE(findVisible(newest, QLatin1String(button)), nullptr) << button;
+        EXPECT_EQ(findVisible(older, QLatin1String(button)), nullptr) << "only under the pointer: " << button;
+    }
 
     click(findVisible(newest, QStringLiteral("ic_share")));
     drainBus();
