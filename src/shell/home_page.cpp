@@ -13,6 +13,8 @@
 #include "shell/main_page.h"
 #include "shell/overlay_service.h"
 #include "shell/page_dialog.h"
+#include "shell/private_template_page.h"
+#include "shell/public_template_page.h"
 #include "shell/recent_template_page.h"
 #include "shell/router.h"
 #include "shell/template_list_page.h"
@@ -21,11 +23,14 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 void initShellResources();
 
@@ -92,6 +97,8 @@ void HomePage::install()
     router.add(QLatin1String(GlobalRouters::kList), [] { return new TemplateListPage; });
     router.add(QLatin1String(GlobalRouters::kLocal),
                [] { return new RecentTemplatePage(RecentTemplatePage::Kind::Local); });
+    router.add(QLatin1String(GlobalRouters::kPrivate), [] { return new PrivateTemplatePage; });
+    router.add(QLatin1String(GlobalRouters::kPublic), [] { return new PublicTemplatePage; });
     MainPage::setHomePageFactory([] { return new HomePage; });
 }
 
@@ -102,6 +109,7 @@ HomePage::HomePage(QWidget* parent)
     , m_entries(new QVBoxLayout)
     , m_right(new QStackedWidget)
     , m_refresh(new QToolButton)
+    , m_turn(new QVariantAnimation(this))
     , m_qrCode(new QLabel(this))
     , m_settings(new HomeSettingPage)
 {
@@ -124,8 +132,18 @@ HomePage::HomePage(QWidget* parent)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(10, 6, 10, 0);
     m_refresh->setObjectName(QStringLiteral("homeRefresh"));
-    m_refresh->setText(QStringLiteral("⟳"));
     m_refresh->setAutoRaise(true);
+    m_refresh->setIconSize(QSize(20, 20));
+    m_refresh->setProperty("turning", false);
+    // One turn in 600 ms while a refresh runs.
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(360.0);
+    m_turn->setDuration(600);
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        drawRefreshIcon(value.toReal());
+    });
+    drawRefreshIcon(0);
     connect(m_refresh, &QToolButton::clicked, this, &HomePage::refresh);
     bar->addWidget(m_refresh);
     bar->addStretch(1);
@@ -217,15 +235,35 @@ void HomePage::showRoute(const QString& route)
 
 void HomePage::refresh()
 {
+    // A click while the icon turns is ignored.
     if (m_refreshing)
         return;
     m_refreshing = true;
-    m_refresh->setEnabled(false);
+    m_refresh->setProperty("turning", true);
+    m_turn->start();
     EventBusExt::getDefault().fire(TemplateRefreshEvent{m_route});
     QTimer::singleShot(kRefreshMs, this, [this] {
         m_refreshing = false;
-        m_refresh->setEnabled(true);
+        m_turn->stop();
+        m_refresh->setProperty("turning", false);
+        drawRefreshIcon(0);
     });
+}
+
+void HomePage::drawRefreshIcon(qreal degrees)
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(20, 20) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(10, 10);
+    painter.rotate(degrees);
+    painter.translate(-10, -10);
+    QSvgRenderer(QStringLiteral(":/images/ic_home_refresh.svg")).render(&painter, QRectF(0, 0, 20, 20));
+    painter.end();
+    m_refresh->setIcon(QIcon(pixmap));
 }
 
 void HomePage::rebuildLeft()

@@ -13,6 +13,7 @@
 class QLabel;
 class QStackedWidget;
 class QToolButton;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace orv {
@@ -48,6 +49,7 @@ private:
     void rebuildLeft();
     void showRoute(const QString& route);
     void refresh();
+    void drawRefreshIcon(qreal degrees);
 
     QString m_route;
     QWidget* m_left;
@@ -55,6 +57,7 @@ private:
     QStackedWidget* m_right;
     QToolButton* m_refresh;
     bool m_refreshing = false;
+    QVariantAnimation* m_turn;
     QLabel* m_qrCode;
     HomeSettingPage* m_settings;
     QList<QPair<QString, QPointer<QWidget>>> m_pages;

@@ -138,7 +138,11 @@ void HomeSettingPage::onFirstInit()
 {
     const QPointer<HomeSettingPage> self(this);
     FeedbackUtils::getUnreadMessageCount([self] {
-        if (self && FeedbackUtils::unreadCount() > 0)
+        if (!self)
+            return;
+        // The count arrives after the first drawing: the badge shows it now.
+        self->refresh();
+        if (FeedbackUtils::unreadCount() > 0)
             toast(self, orv::tr("feedbackNewMsg"), kToastInfo);
     });
 }

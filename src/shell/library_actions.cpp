@@ -32,19 +32,36 @@ bool refusedWhileOpen(QWidget* context, const TemplateSet& set)
     return true;
 }
 
+// A listed set carries its pages undecoded; whoever opens, prints or uploads it gets them read.
+std::optional<TemplateSet> withPages(const TemplateSet& set)
+{
+    TemplateSet whole = set;
+    if (Status decoded = TemplateDbHelper::decodePages(whole); !decoded) {
+        jLog(QStringLiteral("cannot read the pages of %1: %2").arg(set.id).arg(decoded.error().message));
+        toast(nullptr, orv::tr("openFileFail"), kToastError);
+        return std::nullopt;
+    }
+    return whole;
+}
+
+void runHook(const std::function<void(QWidget*, const TemplateSet&)>& hook,
+             QWidget* context,
+             const TemplateSet& set)
+{
+    if (!hook)
+        return;
+    if (std::optional<TemplateSet> whole = withPages(set))
+        hook(context, *whole);
+}
+
 } // namespace
 
 void openTemplate(const TemplateSet& set)
 {
     if (MainPage::templateSetList().size() >= MainPage::kMaxOpenSets && !MainPage::isOpen(set.id))
         return;
-    TemplateSet whole = set;
-    if (Status decoded = TemplateDbHelper::decodePages(whole); !decoded) {
-        jLog(QStringLiteral("cannot read the pages of %1: %2").arg(set.id).arg(decoded.error().message));
-        toast(nullptr, orv::tr("openFileFail"), kToastError);
-        return;
-    }
-    EventBusExt::getDefault().fire(TemplateEditEvent{{}, whole});
+    if (std::optional<TemplateSet> whole = withPages(set))
+        EventBusExt::getDefault().fire(TemplateEditEvent{{}, std::move(*whole)});
 }
 
 void showEditHint(QWidget* context)
@@ -116,24 +133,21 @@ void print(QWidget* context, const TemplateSet& set)
 {
     if (refusedWhileOpen(context, set))
         return;
-    if (hooks().print)
-        hooks().print(context, set);
+    runHook(hooks().print, context, set);
 }
 
 void share(QWidget* context, const TemplateSet& set)
 {
     if (refusedWhileOpen(context, set) || !isLogin())
         return;
-    if (hooks().share)
-        hooks().share(context, set);
+    runHook(hooks().share, context, set);
 }
 
 void upload(QWidget* context, const TemplateSet& set)
 {
     if (refusedWhileOpen(context, set) || !isLogin())
         return;
-    if (hooks().upload)
-        hooks().upload(context, set);
+    runHook(hooks().upload, context, set);
 }
 
 } // namespace orv::LibraryActions

@@ -43,7 +43,7 @@ struct Hooks
 void setHooks(Hooks hooks);
 
 /// Print, share and upload as the cards and menus offer them: an open set gets the edit hint; share and
-/// upload ask for the sign-in page when nobody is signed in.
+/// upload ask for the sign-in page when nobody is signed in. The hooks get the set with its pages read.
 void print(QWidget* context, const TemplateSet& set);
 void share(QWidget* context, const TemplateSet& set);
 void upload(QWidget* context, const TemplateSet& set);

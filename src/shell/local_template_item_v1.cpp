@@ -8,7 +8,6 @@
 #include "shell/thumbnail_cache.h"
 
 #include <QEnterEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,20 +23,6 @@ constexpr int kTextRows = 48;
 bool isWebAddress(const QString& text)
 {
     return text.startsWith(QLatin1String("http"));
-}
-
-QLabel* cardLabel(const QString& objectName, int pixelSize, const QColor& color)
-{
-    auto* label = new QLabel;
-    label->setObjectName(objectName);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
 }
 
 } // namespace
@@ -77,30 +62,30 @@ void LocalTemplateItemV1::build(LocalTemplateDisplayType displayType)
     column->addStretch(1);
 
     auto* nameRow = new QHBoxLayout;
-    m_name = cardLabel(QStringLiteral("cardName"), 14, QColor(0x33, 0x33, 0x33));
+    m_name = TemplateCardText::label(QStringLiteral("cardName"), {}, 14, QColor(0x33, 0x33, 0x33));
     m_name->setText(m_file.name);
     m_name->setToolTip(m_file.name);
     m_name->setMinimumWidth(1);
     nameRow->addWidget(m_name, 1);
-    m_columns = cardLabel(QStringLiteral("cardColumns"), 12, QColor(0x88, 0x88, 0x88));
+    m_columns = TemplateCardText::label(QStringLiteral("cardColumns"), {}, 12, QColor(0x88, 0x88, 0x88));
     m_columns->setText(TemplateCardText::columnText(m_file.firstPageColumns()));
     m_columns->setVisible(!m_columns->text().isEmpty());
     nameRow->addWidget(m_columns);
     column->addLayout(nameRow);
 
     auto* sizeRow = new QHBoxLayout;
-    m_size = cardLabel(QStringLiteral("cardSize"), 12, QColor(0x88, 0x88, 0x88));
+    m_size = TemplateCardText::label(QStringLiteral("cardSize"), {}, 12, QColor(0x88, 0x88, 0x88));
     m_size->setText(TemplateCardText::sizeText(m_file.width, m_file.height));
     sizeRow->addWidget(m_size, 1);
     if (displayType == LocalTemplateDisplayType::Local) {
-        m_printed = cardLabel(QStringLiteral("cardPrinted"), 12, QColor(0x88, 0x88, 0x88));
+        m_printed = TemplateCardText::label(QStringLiteral("cardPrinted"), {}, 12, QColor(0x88, 0x88, 0x88));
         m_printed->setText(TemplateCardText::printedLine(m_file.tm_count));
         sizeRow->addWidget(m_printed);
     }
     column->addLayout(sizeRow);
 
     if (displayType == LocalTemplateDisplayType::Share && m_file.tm_is_opened != true) {
-        m_badge = cardLabel(QStringLiteral("cardNew"), 12, QColor(0xE5, 0x39, 0x35));
+        m_badge = TemplateCardText::label(QStringLiteral("cardNew"), {}, 12, QColor(0xE5, 0x39, 0x35));
         QFont font = m_badge->font();
         font.setItalic(true);
         m_badge->setFont(font);
@@ -175,15 +160,7 @@ void LocalTemplateItemV1::paintEvent(QPaintEvent*)
 void LocalTemplateItemV1::setHovered(bool hovered)
 {
     m_hovered = hovered;
-    if (hovered) {
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(16);
-        shadow->setOffset(0, 2);
-        shadow->setColor(QColor(0, 0, 0, 50));
-        setGraphicsEffect(shadow);
-    } else {
-        setGraphicsEffect(nullptr);
-    }
+    TemplateCardText::setHoverShadow(this, hovered);
     update();
 }
 

@@ -181,13 +181,6 @@ private:
     bool m_highlight = false;
 };
 
-kit::ContextMenuItem* menuItem(const char* key, std::function<void()> action)
-{
-    auto* item = new kit::ContextMenuItem(orv::tr(key), std::move(action));
-    item->setObjectName(QStringLiteral("menu_") + QLatin1String(key));
-    return item;
-}
-
 } // namespace
 
 LocalTemplateV1Page::LocalTemplateV1Page(bool isChooser,
@@ -520,22 +513,22 @@ void LocalTemplateV1Page::openContextMenu(const QPoint& globalPosition)
     m_selected.reset();
     QList<kit::ContextMenuEntry*> entries;
     if (target.dir) {
-        entries = {menuItem("localTemplates.open", [this, target] { openFolder(target); }),
+        entries = {contextMenuItem("localTemplates.open", [this, target] { openFolder(target); }),
                    new kit::ContextMenuDivider,
-                   menuItem("localTemplates.rename", [this, target] { startRename(target); }),
-                   menuItem("move", [this, target] { moveEntry(target); }),
+                   contextMenuItem("localTemplates.rename", [this, target] { startRename(target); }),
+                   contextMenuItem("move", [this, target] { moveEntry(target); }),
                    new kit::ContextMenuDivider,
-                   menuItem("delete", [this, target] { deleteFolder(target); })};
+                   contextMenuItem("delete", [this, target] { deleteFolder(target); })};
     } else {
-        entries = {menuItem("edit", [target] { LibraryActions::openTemplate(target); }),
+        entries = {contextMenuItem("edit", [target] { LibraryActions::openTemplate(target); }),
                    new kit::ContextMenuDivider,
-                   menuItem("print", [this, target] { LibraryActions::print(this, target); }),
+                   contextMenuItem("print", [this, target] { LibraryActions::print(this, target); }),
                    new kit::ContextMenuDivider,
-                   menuItem("share", [this, target] { LibraryActions::share(this, target); }),
-                   menuItem("upload", [this, target] { LibraryActions::upload(this, target); }),
-                   menuItem("move", [this, target] { moveEntry(target); }),
+                   contextMenuItem("share", [this, target] { LibraryActions::share(this, target); }),
+                   contextMenuItem("upload", [this, target] { LibraryActions::upload(this, target); }),
+                   contextMenuItem("move", [this, target] { moveEntry(target); }),
                    new kit::ContextMenuDivider,
-                   menuItem("delete", [this, target] { deleteTemplate(target); })};
+                   contextMenuItem("delete", [this, target] { deleteTemplate(target); })};
     }
     showCommonContextMenu(this, entries, window()->mapFromGlobal(globalPosition));
 }

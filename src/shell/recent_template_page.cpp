@@ -6,6 +6,7 @@
 #include "shell/common_context_menu.h"
 #include "shell/library_actions.h"
 #include "shell/library_events.h"
+#include "shell/local_template_item.h"
 #include "shell/local_template_item_v1.h"
 #include "shell/page_load_view.h"
 #include "shell/router.h"
@@ -19,21 +20,11 @@
 #include <QVBoxLayout>
 
 namespace orv {
-namespace {
-
-kit::ContextMenuItem* menuItem(const char* key, std::function<void()> action)
-{
-    auto* item = new kit::ContextMenuItem(orv::tr(key), std::move(action));
-    item->setObjectName(QStringLiteral("menu_") + QLatin1String(key));
-    return item;
-}
-
-} // namespace
-
 RecentTemplatePage::RecentTemplatePage(Kind kind, QWidget* parent)
     : JState(parent)
     , m_kind(kind)
-    , m_grid(new TemplateGrid(TileLayout{220, 20, 40, 0.72}))
+    , m_grid(new TemplateGrid(kind == Kind::Recent ? TileLayout{220, 20, 40, 0.72}
+                                                   : TileLayout{240, 18, 18, 0.6}))
     , m_emptyText(new QLabel)
 {
     setObjectName(kind == Kind::Recent ? QStringLiteral("recentTemplatePage")
@@ -106,7 +97,15 @@ void RecentTemplatePage::reload()
 void RecentTemplatePage::rebuild()
 {
     m_grid->clear();
+    const QPointer<RecentTemplatePage> self(this);
     for (const TemplateSet& set : std::as_const(m_templates)) {
+        if (m_kind == Kind::Local) {
+            m_grid->addTile(new LocalTemplateItem(set, [self](const TemplateSet& deleted) {
+                if (self)
+                    self->removeShown(deleted.id);
+            }));
+            continue;
+        }
         auto* card = new LocalTemplateItemV1(set, LocalTemplateDisplayType::Local);
         connect(card, &LocalTemplateItemV1::contextMenuRequested, this, [this, set](const QPoint& at) {
             openContextMenu(set, at);
@@ -116,26 +115,30 @@ void RecentTemplatePage::rebuild()
     m_load->setState(m_templates.isEmpty() ? PageLoadState::Empty : PageLoadState::Content);
 }
 
+void RecentTemplatePage::removeShown(qint64 id)
+{
+    m_templates.removeIf([id](const TemplateSet& shown) { return shown.id == id; });
+    rebuild();
+}
+
 void RecentTemplatePage::openContextMenu(const TemplateSet& set, const QPoint& globalPosition)
 {
     const QPointer<RecentTemplatePage> self(this);
     auto removed = [self, id = set.id] {
-        if (!self)
-            return;
-        self->m_templates.removeIf([id](const TemplateSet& shown) { return shown.id == id; });
-        self->rebuild();
+        if (self)
+            self->removeShown(id);
     };
     showCommonContextMenu(
             this,
-            {menuItem("edit", [set] { LibraryActions::openTemplate(set); }),
+            {contextMenuItem("edit", [set] { LibraryActions::openTemplate(set); }),
              new kit::ContextMenuDivider,
-             menuItem("print", [this, set] { LibraryActions::print(this, set); }),
+             contextMenuItem("print", [this, set] { LibraryActions::print(this, set); }),
              new kit::ContextMenuDivider,
-             menuItem("share", [this, set] { LibraryActions::share(this, set); }),
-             menuItem("upload", [this, set] { LibraryActions::upload(this, set); }),
+             contextMenuItem("share", [this, set] { LibraryActions::share(this, set); }),
+             contextMenuItem("upload", [this, set] { LibraryActions::upload(this, set); }),
              new kit::ContextMenuDivider,
-             menuItem("delete",
-                      [this, set, removed] { LibraryActions::deleteTemplate(this, set, removed); })},
+             contextMenuItem("delete",
+                             [this, set, removed] { LibraryActions::deleteTemplate(this, set, removed); })},
             window()->mapFromGlobal(globalPosition));
 }
 

@@ -15,8 +15,9 @@ namespace orv {
 class PageLoadView;
 class TemplateGrid;
 
-/// A flat list of local templates as cards with a context menu (edit, print, share, upload, delete): the
-/// most recently opened ones, latest first, or (the local page) the most recently changed ones.
+/// A flat list of local templates: the most recently opened ones, latest first, as cards with a context
+/// menu (edit, print, share, upload, delete); or (the local page) the most recently changed ones as cards
+/// whose buttons show under the pointer.
 class RecentTemplatePage : public JState
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ protected:
 
 private:
     void rebuild();
+    void removeShown(qint64 id);
     void openContextMenu(const TemplateSet& set, const QPoint& globalPosition);
 
     Kind m_kind;

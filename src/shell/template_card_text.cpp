@@ -2,6 +2,9 @@
 
 #include "shell/translations.h"
 
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+
 namespace orv::TemplateCardText {
 
 QString printCount(std::optional<qint64> count)
@@ -28,6 +31,33 @@ QString columnText(std::optional<int> columns)
     if (!columns || *columns <= 1)
         return {};
     return orv::tr("columnNum") + QLatin1Char(' ') + QString::number(*columns);
+}
+
+QLabel* label(const QString& objectName, const QString& text, int pixelSize, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+void setHoverShadow(QWidget* card, bool hovered, const QColor& color)
+{
+    if (!hovered) {
+        card->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 2);
+    shadow->setColor(color);
+    card->setGraphicsEffect(shadow);
 }
 
 } // namespace orv::TemplateCardText

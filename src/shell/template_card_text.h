@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <optional>
+
+class QLabel;
+class QWidget;
 
 namespace orv {
 
@@ -22,6 +26,13 @@ namespace TemplateCardText {
 
 /// The translated column count ("Columns 2") for more than one column, else empty.
 [[nodiscard]] QString columnText(std::optional<int> columns);
+
+/// A one-line text of a card that lets the pointer through to the card.
+[[nodiscard]] QLabel*
+label(const QString& objectName, const QString& text, int pixelSize, const QColor& color);
+
+/// The soft shadow a card gains under the pointer, or none.
+void setHoverShadow(QWidget* card, bool hovered, const QColor& color = QColor(0, 0, 0, 50));
 
 } // namespace TemplateCardText
 } // namespace orv

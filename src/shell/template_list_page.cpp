@@ -1,15 +1,12 @@
 #include "shell/template_list_page.h"
 
-#include "base/event_bus.h"
-#include "shell/app_events.h"
-#include "shell/application.h"
 #include "shell/local_template_v1_page.h"
-#include "shell/page_load_view.h"
+#include "shell/private_template_page.h"
+#include "shell/public_template_page.h"
 #include "shell/translations.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -19,50 +16,6 @@ namespace {
 
 constexpr const char* kTitleKeys[] = {"fragmentTemplateLocal", "fragmentTemplateNet", "fragmentTemplatePub"};
 constexpr const char* kTitleNames[] = {"tabLocal", "tabPrivate", "tabPublic"};
-
-// The cloud libraries' place until their pages come: a sign-in prompt when nobody is signed in, else the
-// empty view.
-class CloudLibraryPlaceholder : public JState
-{
-public:
-    explicit CloudLibraryPlaceholder(const QString& name)
-        : m_text(new QLabel)
-        , m_login(new QPushButton)
-    {
-        setObjectName(name);
-        auto* column = new QVBoxLayout(this);
-        column->addStretch(1);
-        m_text->setObjectName(QStringLiteral("cloudLibraryText"));
-        m_text->setAlignment(Qt::AlignCenter);
-        column->addWidget(m_text);
-        m_login->setObjectName(QStringLiteral("cloudLibraryLogin"));
-        connect(m_login, &QPushButton::clicked, this, [] {
-            EventBusExt::getDefault().fire(ShowLoginEvent{});
-        });
-        column->addWidget(m_login, 0, Qt::AlignCenter);
-        column->addStretch(1);
-        retranslate();
-    }
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        JState::showEvent(event);
-        retranslate();
-    }
-
-    void retranslate() override
-    {
-        const bool signedIn = Application::state().user.has_value();
-        m_text->setText(signedIn ? orv::tr("noContent") : orv::tr("toastLoginFirst"));
-        m_login->setText(orv::tr("homeLoginHint"));
-        m_login->setVisible(!signedIn);
-    }
-
-private:
-    QLabel* m_text;
-    QPushButton* m_login;
-};
 
 } // namespace
 
@@ -94,8 +47,8 @@ TemplateListPage::TemplateListPage(QWidget* parent)
     rule->setStyleSheet(QStringLiteral("color: #E5E5E5;"));
     column->addWidget(rule);
     m_pages->addWidget(m_local);
-    m_pages->addWidget(new CloudLibraryPlaceholder(QStringLiteral("privateTemplatePage")));
-    m_pages->addWidget(new CloudLibraryPlaceholder(QStringLiteral("publicTemplatePage")));
+    m_pages->addWidget(new PrivateTemplatePage);
+    m_pages->addWidget(new PublicTemplatePage);
     column->addWidget(m_pages, 1);
     retranslate();
     selectTab(0);

@@ -36,6 +36,18 @@ public:
     bool productBuild() const override { return false; }
 };
 
+/// Points the cloud client at `cloud` with the test environment, and generous time-outs so a loaded
+/// machine never turns a good request into a time-out.
+inline void useFakeCloud(const FakeCloud& cloud)
+{
+    CloudEnv::install(std::make_unique<TestEnvironment>());
+    HttpSettings settings;
+    settings.baseUrl = cloud.url(QStringLiteral("/label/"));
+    settings.connectTimeoutMs = 5000;
+    settings.receiveTimeoutMs = 5000;
+    HttpManager::getInstance().setSettings(settings);
+}
+
 /// What one API call ended in.
 struct Outcome
 {

@@ -155,9 +155,15 @@ TEST_F(HomePageTest, EntriesSwitchPagesThatKeepTheirStateUntilTheLanguageChanges
     ASSERT_TRUE(waitFor([home] { return findVisible(home, QStringLiteral("homeRefresh")) != nullptr; }));
     QWidget* refresh = findVisible(home, QStringLiteral("homeRefresh"));
     click(refresh);
+    EXPECT_TRUE(refresh->property("turning").toBool());
     click(refresh);
     drainBus();
     EXPECT_EQ(refreshed.size(), 1u);
+    // The icon rests again after its 1.2 s, and the next click refreshes.
+    ASSERT_TRUE(waitFor([refresh] { return !refresh->property("turning").toBool(); }));
+    click(refresh);
+    drainBus();
+    EXPECT_EQ(refreshed.size(), 2u);
 }
 
 TEST_F(HomePageTest, NewRefusesASixthSet)

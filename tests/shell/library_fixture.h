@@ -145,13 +145,27 @@ protected:
         click(findVisible(&m_window, QStringLiteral("alertRightButton")));
     }
 
+    /// Moves the pointer to the window's corner through a second point, so it really moves (and leaves what
+    /// it was over) wherever an earlier test left it.
+    void moveAway()
+    {
+        QTest::mouseMove(&m_window, QPoint(3, 3));
+        QTest::mouseMove(&m_window, QPoint(1, 1));
+    }
+
+    /// A double-click leaves QTest's pointer looking pressed, so later moves would drag instead of hover.
+    void doubleClick(QWidget* widget)
+    {
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
     /// Moves the pointer onto `widget` and right-clicks it, then picks the menu entry of `key`.
     void chooseFromMenu(QWidget* widget, const QString& key, bool hover = true)
     {
         ASSERT_NE(widget, nullptr);
         if (hover) {
-            // From outside first, so the pointer really enters even where an earlier test left it.
-            QTest::mouseMove(&m_window, QPoint(1, 1));
+            moveAway();
             QTest::mouseMove(widget, widget->rect().center());
             ASSERT_TRUE(waitFor([widget] { return widget->underMouse(); }));
             drainBus();

@@ -1,6 +1,8 @@
 #include "library_fixture.h"
 #include "shell/app_events.h"
+#include "shell/library_actions.h"
 #include "shell/library_events.h"
+#include "shell/local_template_item.h"
 #include "shell/local_template_item_v1.h"
 #include "shell/local_template_v1_page.h"
 #include "shell/page_load_view.h"
@@ -297,7 +299,7 @@ TEST_F(LibraryTest, MovingAFolderGoesThroughTheChooserThatHidesIt)
     }));
     EXPECT_EQ(namesOf(chooser->folders()), QStringList{QStringLiteral("A")})
             << "the moved folder is never offered";
-    QTest::mouseDClick(findVisible(chooser, QStringLiteral("folderIcon")), Qt::LeftButton);
+    doubleClick(findVisible(chooser, QStringLiteral("folderIcon")));
     ASSERT_TRUE(waitFor([chooser, &a] { return chooser->isIdle() && chooser->currentPath() == a.sId; }));
     click(findVisible(&m_window, QStringLiteral("chooserOk")));
 
@@ -322,12 +324,12 @@ TEST_F(LibraryTest, OpeningACardReadsItsPagesAndKeepsTheFiveTabLimit)
 
     for (qint64 id : {101, 102, 103, 104, 105})
         m_main->openTemplate(TemplateSet::create(id, QStringLiteral("Open"), 80, 80, id, id));
-    QTest::mouseDClick(card, Qt::LeftButton, {}, card->rect().center());
+    doubleClick(card);
     drainBus();
     EXPECT_TRUE(opened.empty()) << "a sixth set is refused";
 
     closeSavedTab(105);
-    QTest::mouseDClick(card, Qt::LeftButton, {}, card->rect().center());
+    doubleClick(card);
     ASSERT_TRUE(waitFor([&opened] {
         drainBus();
         return !opened.empty();
@@ -404,10 +406,92 @@ TEST_F(LibraryTest, FlatLocalPageListsTemplatesNewestFirstAndNeverFolderRows)
     EXPECT_EQ(page->templates().last().id, 2);
     ASSERT_TRUE(waitFor([page] {
         int cards = 0;
-        for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("templateCard")))
+        for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("localTemplateItem")))
             cards += card->isVisible() ? 1 : 0;
         return cards == 2;
     }));
+}
+
+TEST(LocalTemplateItemTest, TheThumbnailKeepsTheLabelsProportionsAndASizelessSetGetsASquare)
+{
+    const QRectF panel(0, 0, 220, 120);
+
+    const struct
+    {
+        int width;
+        int height;
+        QRectF expected;
+    } cases[] = {
+            {400, 200, QRectF(10, 10, 200, 100)},
+            {200, 400, QRectF(85, 10, 50, 100)},
+            {0, 0, QRectF(60, 10, 100, 100)},
+            {400, 0, QRectF(60, 10, 100, 100)},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.width).arg(c.height).toStdString());
+        EXPECT_EQ(LocalTemplateItem::thumbnailRect(panel, c.width, c.height), c.expected);
+    }
+}
+
+TEST_F(LibraryTest, FlatPageCardsShowTheirButtonsUnderThePointerAndDeleteAfterAsking)
+{
+    saveTemplate(2);
+    saveTemplate(3);
+    std::vector<qint64> opened;
+    int loginAsked = 0;
+    Subscription edits = EventBusExt::getDefault().on<TemplateEditEvent>(
+            [&opened](const TemplateEditEvent& event) { opened.push_back(event.set.id); });
+    Subscription logins = EventBusExt::getDefault().on<ShowLoginEvent>(
+            [&loginAsked](const ShowLoginEvent&) { ++loginAsked; });
+    auto* page = show(new RecentTemplatePage(RecentTemplatePage::Kind::Local));
+    auto cards = [page] {
+        QList<LocalTemplateItem*> shown;
+        for (auto* card : page->findChildren<LocalTemplateItem*>()) {
+            if (card->isVisible())
+                shown << card;
+        }
+        return shown;
+    };
+    ASSERT_TRUE(waitFor([&cards] { return cards().size() == 2; }));
+    LocalTemplateItem* newest = cards().first();
+    EXPECT_EQ(newest->templateSet().id, 3);
+    LocalTemplateItem* older = cards().last();
+    QTest::mouseMove(older, older->rect().center());
+    ASSERT_TRUE(waitFor([older] { return older->hovered(); }));
+    QTest::mouseMove(newest, newest->rect().center());
+    ASSERT_TRUE(waitFor([newest, older] { return newest->hovered() && !older->hovered(); }));
+    for (const char* button :
+         {"ic_item_edit", "ic_item_print", "ic_share", "ic_item_upload", "ic_item_delete"}) {
+        EXPECT_NE(findVisible(newest, QLatin1String(button)), nullptr) << button;
+        EXPECT_EQ(findVisible(older, QLatin1String(button)), nullptr) << "only under the pointer: " << button;
+    }
+
+    click(findVisible(newest, QStringLiteral("ic_share")));
+    drainBus();
+    EXPECT_EQ(loginAsked, 1) << "sharing needs a signed-in user";
+
+    click(findVisible(newest, QStringLiteral("ic_item_edit")));
+    drainBus();
+    EXPECT_EQ(opened, std::vector<qint64>{3});
+
+    // The listing left the pages undecoded; what is printed has them all.
+    std::vector<TemplateSet> printed;
+    LibraryActions::setHooks(
+            {[&printed](QWidget*, const TemplateSet& set) { printed.push_back(set); }, {}, {}});
+    closeSavedTab(3);
+    click(findVisible(newest, QStringLiteral("ic_item_print")));
+    LibraryActions::setHooks({});
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_FALSE(printed.front().undecodedPages);
+    EXPECT_EQ(printed.front().templates.front().elements.size(), 2u);
+
+    click(findVisible(newest, QStringLiteral("ic_item_delete")));
+    confirmAlert();
+    ASSERT_TRUE(waitFor([&cards] { return cards().size() == 1; }));
+    ASSERT_TRUE(waitFor([] { return !setFolderExists(3); }));
+    EXPECT_FALSE(row(3));
+    EXPECT_TRUE(row(2)) << "only the chosen set goes";
 }
 
 TEST_F(LibraryTest, AFailingCatalogueShowsTheRetryViewInsteadOfSpinning)
