@@ -230,6 +230,27 @@ void BM_RowMapsStreamed(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSets);
 }
 
+// The same rows as listings read them: by position, columns resolved once, no records made.
+void BM_RowsByPositionStreamed(benchmark::State& state)
+{
+    auto db = SqliteDb::open(catalogue().db->filePath());
+    for (auto _ : state) {
+        qsizetype count = 0;
+        (void)(*db)->forEachRowAt(
+                QStringLiteral(
+                        "select * from table_templateSet where path=? order by dir desc, tm_create desc"),
+                {QStringLiteral("0")},
+                [](const QStringList&) {},
+                [&count](const QVariantList&) {
+                    ++count;
+                    return Status();
+                });
+        if (count != kSets)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kSets);
+}
+
 // Page decoding of one typical row, the part of a listing that belongs to the model.
 void BM_DecodeOneRow(benchmark::State& state)
 {
@@ -241,12 +262,15 @@ void BM_DecodeOneRow(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ListPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSqlitePages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSqliteWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListWholeDecoded)->Unit(benchmark::kMillisecond);
+// Listings run on the catalogue's worker thread: "Time" is the wall clock, which on a busy machine also
+// holds the waits for each hand-over between threads; "CPU" is the whole process's, the work alone.
+BENCHMARK(BM_ListPages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BareSqlitePages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ListWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BareSqliteWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ListWholeDecoded)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RowMapsStreamed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowsByPositionStreamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOneRow);
 
 } // namespace

@@ -50,18 +50,24 @@ TemplateFile TemplateFile::fromTemplateSet(const TemplateSet& set)
 Result<TemplateFile>
 TemplateFile::fromDb(const QVariantMap& row, const TemplateFileReader& readFile, PageDecoding decoding)
 {
+    return fromDb(CatalogueRow(row), readFile, decoding);
+}
+
+Result<TemplateFile>
+TemplateFile::fromDb(const CatalogueRow& row, const TemplateFileReader& readFile, PageDecoding decoding)
+{
     auto head = readRowHead(row);
     if (!head.ok())
         return head.error();
-    auto path = DbRead::text(row, QStringLiteral("path"));
+    auto path = DbRead::text(row, CatalogueColumn::Path);
     if (!path.ok())
         return path.error();
-    auto sId = DbRead::text(row, QStringLiteral("sId"));
+    auto sId = DbRead::text(row, CatalogueColumn::SId);
     if (!sId.ok())
         return sId.error();
     if (!*sId)
         return Error{1, QStringLiteral("type error: column \"sId\" needs a text")};
-    auto isDir = DbRead::int64(row, QStringLiteral("dir"));
+    auto isDir = DbRead::int64(row, CatalogueColumn::Dir);
     if (!isDir.ok())
         return isDir.error();
     const QString folder = path->value_or(QStringLiteral("0"));

@@ -32,6 +32,10 @@ struct TemplateFile : TemplateSet
     [[nodiscard]] static Result<TemplateFile> fromDb(const QVariantMap& row,
                                                      const TemplateFileReader& readFile,
                                                      PageDecoding decoding = PageDecoding::Now);
+    /// The same read from a row's values by position, for listings.
+    [[nodiscard]] static Result<TemplateFile> fromDb(const CatalogueRow& row,
+                                                     const TemplateFileReader& readFile,
+                                                     PageDecoding decoding = PageDecoding::Now);
     /// The set's row with `dir`, `sId` and `path` for every source.
     [[nodiscard]] QVariantMap toDb(TemplateSource source = TemplateSource::Create) const;
 };

@@ -6,10 +6,47 @@ using JsonRead::Json;
 
 namespace {
 
+// Names as stored, in `CatalogueColumn` order.
+const std::array<QString, kCatalogueColumnCount>& catalogueColumnNames()
+{
+    static const std::array<QString, kCatalogueColumnCount> names = {
+            QStringLiteral("id"),
+            QStringLiteral("name"),
+            QStringLiteral("width"),
+            QStringLiteral("height"),
+            QStringLiteral("type"),
+            QStringLiteral("tm_create"),
+            QStringLiteral("tm_update"),
+            QStringLiteral("thumbnail"),
+            QStringLiteral("page_size"),
+            QStringLiteral("templates"),
+            QStringLiteral("save_local"),
+            QStringLiteral("tm_open"),
+            QStringLiteral("tm_count"),
+            QStringLiteral("path"),
+            QStringLiteral("dir"),
+            QStringLiteral("sId"),
+            QStringLiteral("tm_share_type"),
+            QStringLiteral("tm_is_opened"),
+    };
+    return names;
+}
+
+const QVariant& nullCell()
+{
+    static const QVariant null;
+    return null;
+}
+
 Error columnError(const QString& column, const char* expected)
 {
     return Error{1,
                  QStringLiteral("type error: column \"%1\" needs %2").arg(column, QLatin1String(expected))};
+}
+
+Error columnError(CatalogueColumn column, const char* expected)
+{
+    return columnError(DbRead::columnName(column), expected);
 }
 
 bool isIntegerVariant(const QVariant& value)
@@ -58,11 +95,46 @@ QVariant orNull(const std::optional<QString>& value)
 
 } // namespace
 
+CatalogueColumns::CatalogueColumns(const QStringList& names)
+{
+    m_index.fill(-1);
+    const auto& known = catalogueColumnNames();
+    // The last of two equal names wins, as it does in a row map.
+    for (int position = 0; position < names.size(); ++position) {
+        for (int c = 0; c < kCatalogueColumnCount; ++c) {
+            if (names[position] == known[static_cast<std::size_t>(c)])
+                m_index[static_cast<std::size_t>(c)] = position;
+        }
+    }
+}
+
+CatalogueRow::CatalogueRow(const QVariantMap& row)
+{
+    const auto& known = catalogueColumnNames();
+    for (std::size_t c = 0; c < m_cells.size(); ++c) {
+        const auto found = row.constFind(known[c]);
+        m_cells[c] = found == row.cend() ? &nullCell() : &found.value();
+    }
+}
+
+CatalogueRow::CatalogueRow(const QVariantList& values, const CatalogueColumns& columns)
+{
+    for (std::size_t c = 0; c < m_cells.size(); ++c) {
+        const int position = columns.indexOf(static_cast<CatalogueColumn>(c));
+        m_cells[c] = position >= 0 && position < values.size() ? &values[position] : &nullCell();
+    }
+}
+
 namespace DbRead {
 
-Result<std::optional<qint64>> int64(const QVariantMap& row, const QString& column)
+QString columnName(CatalogueColumn column)
 {
-    const QVariant value = row.value(column);
+    return catalogueColumnNames()[static_cast<std::size_t>(column)];
+}
+
+Result<std::optional<qint64>> int64(const CatalogueRow& row, CatalogueColumn column)
+{
+    const QVariant& value = row[column];
     if (value.isNull())
         return std::optional<qint64>();
     if (!isIntegerVariant(value))
@@ -70,9 +142,9 @@ Result<std::optional<qint64>> int64(const QVariantMap& row, const QString& colum
     return std::optional<qint64>(value.toLongLong());
 }
 
-Result<std::optional<QString>> text(const QVariantMap& row, const QString& column)
+Result<std::optional<QString>> text(const CatalogueRow& row, CatalogueColumn column)
 {
-    const QVariant value = row.value(column);
+    const QVariant& value = row[column];
     if (value.isNull())
         return std::optional<QString>();
     if (value.typeId() != QMetaType::QString)
@@ -211,32 +283,27 @@ QByteArray TemplateSet::toJsonText() const
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-Result<TemplateSet> TemplateSet::readRowHead(const QVariantMap& row)
+Result<TemplateSet> TemplateSet::readRowHead(const CatalogueRow& row)
 {
+    using enum CatalogueColumn;
+    static constexpr CatalogueColumn columns[5] = {Id, Width, Height, TmCreate, TmUpdate};
     std::optional<qint64> values[5] = {};
-    // Made once: a listing reads these for every row.
-    static const QString columns[5] = {QStringLiteral("id"),
-                                       QStringLiteral("width"),
-                                       QStringLiteral("height"),
-                                       QStringLiteral("tm_create"),
-                                       QStringLiteral("tm_update")};
     for (int i = 0; i < 5; ++i) {
-        const QString& column = columns[i];
-        auto value = DbRead::int64(row, column);
+        auto value = DbRead::int64(row, columns[i]);
         if (!value.ok())
             return value.error();
         // Older versions stored a set without its times as NULL; such a set is still listed.
         if (!*value && i < 3)
-            return columnError(column, "an integer");
+            return columnError(columns[i], "an integer");
         values[i] = *value;
     }
     if (!fitsInt(*values[1]) || !fitsInt(*values[2]))
-        return columnError(QStringLiteral("width"), "a 32-bit integer");
-    auto name = DbRead::text(row, QStringLiteral("name"));
+        return columnError(Width, "a 32-bit integer");
+    auto name = DbRead::text(row, Name);
     if (!name.ok())
         return name.error();
     if (!*name)
-        return columnError(QStringLiteral("name"), "a text");
+        return columnError(Name, "a text");
     return create(*values[0],
                   **name,
                   static_cast<int>(*values[1]),
@@ -246,17 +313,18 @@ Result<TemplateSet> TemplateSet::readRowHead(const QVariantMap& row)
 }
 
 Status TemplateSet::readRowBody(TemplateSet& set,
-                                const QVariantMap& row,
+                                const CatalogueRow& row,
                                 const TemplateFileReader& readFile,
                                 PageDecoding decoding)
 {
-    auto type = DbRead::int64(row, QStringLiteral("type"));
-    auto open = DbRead::int64(row, QStringLiteral("tm_open"));
-    auto thumbnail = DbRead::text(row, QStringLiteral("thumbnail"));
-    auto pageSize = DbRead::int64(row, QStringLiteral("page_size"));
-    auto count = DbRead::int64(row, QStringLiteral("tm_count"));
-    auto path = DbRead::text(row, QStringLiteral("path"));
-    auto saveLocal = DbRead::int64(row, QStringLiteral("save_local"));
+    using enum CatalogueColumn;
+    auto type = DbRead::int64(row, Type);
+    auto open = DbRead::int64(row, TmOpen);
+    auto thumbnail = DbRead::text(row, Thumbnail);
+    auto pageSize = DbRead::int64(row, PageSize);
+    auto count = DbRead::int64(row, TmCount);
+    auto path = DbRead::text(row, Path);
+    auto saveLocal = DbRead::int64(row, SaveLocal);
     for (const Error* error : {type.ok() ? nullptr : &type.error(),
                                open.ok() ? nullptr : &open.error(),
                                thumbnail.ok() ? nullptr : &thumbnail.error(),
@@ -268,7 +336,7 @@ Status TemplateSet::readRowBody(TemplateSet& set,
             return *error;
     }
     if (!fitsInt(*type) || !fitsInt(*pageSize))
-        return columnError(QStringLiteral("type"), "a 32-bit integer");
+        return columnError(Type, "a 32-bit integer");
     set.type = narrow(*type);
     set.tm_open = *open;
     set.thumbnail = *thumbnail;
@@ -276,9 +344,9 @@ Status TemplateSet::readRowBody(TemplateSet& set,
     set.tm_count = count->value_or(0);
     set.path = path->value_or(QStringLiteral("0"));
 
-    const QVariant templates = row.value(QStringLiteral("templates"));
+    const QVariant& templates = row[Templates];
     if (templates.typeId() != QMetaType::QByteArray)
-        return columnError(QStringLiteral("templates"), "a blob");
+        return columnError(Templates, "a blob");
     UndecodedPages stored{templates.toByteArray(), saveLocal->value_or(0) == 1};
     if (decoding == PageDecoding::Deferred) {
         set.undecodedPages = std::move(stored);
@@ -352,6 +420,14 @@ Result<TemplateSet> TemplateSet::fromDb(const QVariantMap& row,
                                         const TemplateFileReader& readFile,
                                         PageDecoding decoding)
 {
+    return fromDb(CatalogueRow(row), source, readFile, decoding);
+}
+
+Result<TemplateSet> TemplateSet::fromDb(const CatalogueRow& row,
+                                        TemplateSource source,
+                                        const TemplateFileReader& readFile,
+                                        PageDecoding decoding)
+{
     auto head = readRowHead(row);
     if (!head.ok())
         return head.error();
@@ -359,14 +435,14 @@ Result<TemplateSet> TemplateSet::fromDb(const QVariantMap& row,
     if (Status status = readRowBody(set, row, readFile, decoding); !status)
         return status.error();
     if (source != TemplateSource::Create) {
-        auto shareType = DbRead::int64(row, QStringLiteral("tm_share_type"));
-        auto opened = DbRead::int64(row, QStringLiteral("tm_is_opened"));
+        auto shareType = DbRead::int64(row, CatalogueColumn::TmShareType);
+        auto opened = DbRead::int64(row, CatalogueColumn::TmIsOpened);
         if (!shareType.ok())
             return shareType.error();
         if (!opened.ok())
             return opened.error();
         if (!fitsInt(*shareType))
-            return columnError(QStringLiteral("tm_share_type"), "a 32-bit integer");
+            return columnError(CatalogueColumn::TmShareType, "a 32-bit integer");
         set.tm_share_type = narrow(*shareType);
         set.tm_is_opened = *opened == 1;
     }

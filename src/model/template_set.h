@@ -7,8 +7,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -33,6 +36,65 @@ struct UndecodedPages
 {
     QByteArray bytes;
     bool inFile = false;
+};
+
+/// The catalogue columns a set or library entry is read from.
+enum class CatalogueColumn
+{
+    Id,
+    Name,
+    Width,
+    Height,
+    Type,
+    TmCreate,
+    TmUpdate,
+    Thumbnail,
+    PageSize,
+    Templates,
+    SaveLocal,
+    TmOpen,
+    TmCount,
+    Path,
+    Dir,
+    SId,
+    TmShareType,
+    TmIsOpened,
+};
+
+inline constexpr int kCatalogueColumnCount = static_cast<int>(CatalogueColumn::TmIsOpened) + 1;
+
+/// Where each catalogue column sits in the rows of one query, resolved once from the statement's column
+/// names; a long listing then reads its rows by position instead of by name.
+class CatalogueColumns
+{
+public:
+    explicit CatalogueColumns(const QStringList& names);
+
+    /// The column's position, or -1 when the query has no such column.
+    [[nodiscard]] int indexOf(CatalogueColumn column) const
+    {
+        return m_index[static_cast<std::size_t>(column)];
+    }
+
+private:
+    std::array<int, kCatalogueColumnCount> m_index;
+};
+
+/// One catalogue row seen column by column: a row map, or a row's values by position. A column the row
+/// lacks (an older catalogue) reads as NULL either way. Views the row; it must outlive this.
+class CatalogueRow
+{
+public:
+    explicit CatalogueRow(const QVariantMap& row);
+    CatalogueRow(const QVariantList& values, const CatalogueColumns& columns);
+
+    [[nodiscard]] const QVariant& operator[](CatalogueColumn column) const
+    {
+        return *m_cells[static_cast<std::size_t>(column)];
+    }
+
+private:
+    std::array<const QVariant*, kCatalogueColumnCount> m_cells;
 };
 
 /// One label document: its pages and what the library shows of it.
@@ -87,6 +149,11 @@ struct TemplateSet
                                                     TemplateSource source,
                                                     const TemplateFileReader& readFile,
                                                     PageDecoding decoding = PageDecoding::Now);
+    /// The same read from a row's values by position, for listings.
+    [[nodiscard]] static Result<TemplateSet> fromDb(const CatalogueRow& row,
+                                                    TemplateSource source,
+                                                    const TemplateFileReader& readFile,
+                                                    PageDecoding decoding = PageDecoding::Now);
     [[nodiscard]] QVariantMap toDb(TemplateSource source = TemplateSource::Create) const;
 
     /// Whole millimetres, the fraction dropped.
@@ -113,9 +180,9 @@ struct TemplateSet
 
 protected:
     /// The common columns of a row, for this class and `TemplateFile`.
-    static Result<TemplateSet> readRowHead(const QVariantMap& row);
+    static Result<TemplateSet> readRowHead(const CatalogueRow& row);
     static Status readRowBody(TemplateSet& set,
-                              const QVariantMap& row,
+                              const CatalogueRow& row,
                               const TemplateFileReader& readFile,
                               PageDecoding decoding);
     static Status
@@ -124,8 +191,10 @@ protected:
 
 /// Reads a catalogue column strictly: absent for NULL, an error for another type.
 namespace DbRead {
-[[nodiscard]] Result<std::optional<qint64>> int64(const QVariantMap& row, const QString& column);
-[[nodiscard]] Result<std::optional<QString>> text(const QVariantMap& row, const QString& column);
+[[nodiscard]] Result<std::optional<qint64>> int64(const CatalogueRow& row, CatalogueColumn column);
+[[nodiscard]] Result<std::optional<QString>> text(const CatalogueRow& row, CatalogueColumn column);
+/// The column's name as stored.
+[[nodiscard]] QString columnName(CatalogueColumn column);
 } // namespace DbRead
 
 } // namespace orv

@@ -138,9 +138,10 @@ Error SqliteDb::lastError(const QString& context) const
                  QStringLiteral("%1: %2").arg(context, QString::fromUtf8(sqlite3_errmsg(m_handle)))};
 }
 
-Status SqliteDb::forEachRow(const QString& sql,
-                            const QVariantList& args,
-                            const std::function<Status(const DbRow&)>& onRow)
+Status SqliteDb::forEachRowAt(const QString& sql,
+                              const QVariantList& args,
+                              const std::function<void(const QStringList& names)>& onColumns,
+                              const std::function<Status(const QVariantList& values)>& onRow)
 {
     sqlite3_stmt* raw = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -159,28 +160,46 @@ Status SqliteDb::forEachRow(const QString& sql,
     names.reserve(columns);
     for (int c = 0; c < columns; ++c)
         names.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
-    DbRow row;
-    std::vector<DbRow::iterator> columnSlots;
+    onColumns(names);
+    QVariantList values(columns);
     for (;;) {
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE)
             return {};
         if (rc != SQLITE_ROW)
             return lastError(sql);
-        // Rows share their column names: the map is built once and its values replaced in place, unless the
-        // caller kept a copy of the last row, which must not change.
-        if (columnSlots.empty() || !row.isDetached()) {
-            row = DbRow();
-            columnSlots.clear();
-            for (int c = 0; c < columns; ++c)
-                columnSlots.push_back(row.insert(names[c], columnValue(raw, c)));
-        } else {
-            for (int c = 0; c < columns; ++c)
-                *columnSlots[static_cast<std::size_t>(c)] = columnValue(raw, c);
-        }
-        if (Status status = onRow(row); !status.ok())
+        for (int c = 0; c < columns; ++c)
+            values[c] = columnValue(raw, c);
+        if (Status status = onRow(values); !status.ok())
             return status;
     }
+}
+
+Status SqliteDb::forEachRow(const QString& sql,
+                            const QVariantList& args,
+                            const std::function<Status(const DbRow&)>& onRow)
+{
+    QStringList names;
+    DbRow row;
+    std::vector<DbRow::iterator> columnSlots;
+    return forEachRowAt(
+            sql,
+            args,
+            [&names](const QStringList& columns) { names = columns; },
+            [&](const QVariantList& values) {
+                // Rows share their column names: the map is built once and its values replaced in place,
+                // unless the caller kept a copy of the last row, which must not change.
+                if (columnSlots.empty() || !row.isDetached()) {
+                    row = DbRow();
+                    columnSlots.clear();
+                    for (qsizetype c = 0; c < names.size(); ++c)
+                        columnSlots.push_back(row.insert(names[c], values[c]));
+                } else {
+                    for (qsizetype c = 0; c < names.size(); ++c)
+                        *columnSlots[static_cast<std::size_t>(c)] = values[c];
+                }
+                return onRow(row);
+            });
 }
 
 Result<QList<DbRow>> SqliteDb::query(const QString& sql, const QVariantList& args)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -41,6 +42,14 @@ public:
     [[nodiscard]] Status forEachRow(const QString& sql,
                                     const QVariantList& args,
                                     const std::function<Status(const DbRow&)>& onRow);
+
+    /// The same walk by position: `onColumns` once with the statement's column names, then `onRow` for
+    /// each row with its values in that order, typed as in `DbRow`. Long listings resolve the columns they
+    /// read once instead of looking each up by name in every row. The values are valid only during the call.
+    [[nodiscard]] Status forEachRowAt(const QString& sql,
+                                      const QVariantList& args,
+                                      const std::function<void(const QStringList& names)>& onColumns,
+                                      const std::function<Status(const QVariantList& values)>& onRow);
 
     [[nodiscard]] Status execute(const QString& sql, const QVariantList& args = {});
 

@@ -78,26 +78,29 @@ std::optional<QByteArray> readTemplateFile(const QString& relativePath)
     return file.readAll();
 }
 
-QString rowLabel(const DbRow& row)
-{
-    return row.value(QStringLiteral("id")).toString();
-}
-
-// Reads rows one after the other as they stream from SQLite; a row that cannot be read is logged and left
-// out, so one damaged entry never hides the rest of the library. Holding every raw row of a long listing
-// at once costs far more in allocation than decoding each as it comes.
+// Reads rows one after the other as they stream from SQLite, by position: the columns are resolved once
+// per query, not looked up by name in each of thousands of rows. A row that cannot be read is logged and
+// left out, so one damaged entry never hides the rest of the library. Holding every raw row of a long
+// listing at once costs far more in allocation than decoding each as it comes.
 template <typename Record, typename Read>
 Result<QList<Record>> readRows(SqliteDb& db, const QString& sql, const QVariantList& args, Read read)
 {
     QList<Record> records;
-    const Status status = db.forEachRow(sql, args, [&](const DbRow& row) {
-        auto record = read(row);
-        if (record.ok())
-            records.append(std::move(record).value());
-        else
-            jLog(QStringLiteral("skipped catalogue row %1: %2").arg(rowLabel(row), record.error().message));
-        return Status();
-    });
+    std::optional<CatalogueColumns> columns;
+    const Status status = db.forEachRowAt(
+            sql,
+            args,
+            [&columns](const QStringList& names) { columns.emplace(names); },
+            [&](const QVariantList& values) {
+                const CatalogueRow row(values, *columns);
+                auto record = read(row);
+                if (record.ok())
+                    records.append(std::move(record).value());
+                else
+                    jLog(QStringLiteral("skipped catalogue row %1: %2")
+                                 .arg(row[CatalogueColumn::Id].toString(), record.error().message));
+                return Status();
+            });
     if (!status.ok())
         return status.error();
     return records;
@@ -123,7 +126,9 @@ Set withTimes(Set set)
 
 auto fileRowReader(PageDecoding decoding)
 {
-    return [decoding](const DbRow& row) { return TemplateFile::fromDb(row, readTemplateFile, decoding); };
+    return [decoding](const CatalogueRow& row) {
+        return TemplateFile::fromDb(row, readTemplateFile, decoding);
+    };
 }
 
 TemplateDbHelper*& installedInstance()
@@ -319,7 +324,7 @@ TemplateDbHelper::getAllSetsByOffset(TemplateSource source, int offset, PageDeco
         const QString sql = QStringLiteral("select * from %1 order by tm_update desc limit ? offset ?")
                                     .arg(tableFor(source));
         auto sets = readRows<TemplateSet>(
-                db, sql, {kPageRows, std::max(offset, 0)}, [source, decoding](const DbRow& row) {
+                db, sql, {kPageRows, std::max(offset, 0)}, [source, decoding](const CatalogueRow& row) {
                     return TemplateSet::fromDb(row, source, readTemplateFile, decoding);
                 });
         if (!sets.ok() || source == TemplateSource::Create)
@@ -341,7 +346,7 @@ QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getTemplatesByOffset(int o
                                      QStringLiteral("select * from table_templateSet where dir=0 order by "
                                                     "tm_update desc limit ? offset ?"),
                                      {kPageRows, std::max(offset, 0)},
-                                     [decoding](const DbRow& row) {
+                                     [decoding](const CatalogueRow& row) {
                                          return TemplateSet::fromDb(
                                                  row, TemplateSource::Create, readTemplateFile, decoding);
                                      });
@@ -356,7 +361,7 @@ QFuture<Result<QList<TemplateSet>>> TemplateDbHelper::getAllSetsByOpenTime(PageD
                 QStringLiteral(
                         "select * from table_templateSet where dir=0 order by tm_open desc limit ? offset 0"),
                 {kRecentRows},
-                [decoding](const DbRow& row) {
+                [decoding](const CatalogueRow& row) {
                     return TemplateSet::fromDb(row, TemplateSource::Create, readTemplateFile, decoding);
                 });
     });

@@ -451,5 +451,127 @@ TEST(TemplateSetTest, RowFormRoundTripsThroughJsonOrTemplateFile)
     }
 }
 
+// A row as a query hands it over by position: the columns in reverse key order, behind one that no
+// catalogue column is named like.
+struct PositionalRow
+{
+    QStringList names;
+    QVariantList values;
+};
+
+PositionalRow byPosition(const QVariantMap& row)
+{
+    PositionalRow positional{{QStringLiteral("rowid")}, {QVariant(qint64(99))}};
+    for (auto it = row.cend(); it != row.cbegin();) {
+        --it;
+        positional.names.append(it.key());
+        positional.values.append(it.value());
+    }
+    return positional;
+}
+
+template <typename Record>
+void expectSameRead(const Result<Record>& byName, const Result<Record>& byPositionRead)
+{
+    ASSERT_EQ(byName.ok(), byPositionRead.ok());
+    if (!byName.ok()) {
+        EXPECT_EQ(byName.error().message, byPositionRead.error().message);
+        return;
+    }
+    EXPECT_TRUE(byName->sameStoredFields(*byPositionRead));
+}
+
+TEST(TemplateSetTest, RowReadByPositionGivesTheSameRecordAsByName)
+{
+    const TemplateSet rich = richSet();
+    TemplateSet inFile = rich;
+    inFile.templateFilePath = QStringLiteral("tempaltes/1/v_1.vtemplate");
+    const QByteArray fileText = rich.toJsonText();
+    const TemplateFileReader readFile = [&](const QString& path) {
+        return path == *inFile.templateFilePath ? std::optional<QByteArray>(fileText) : std::nullopt;
+    };
+    TemplateFile entry = TemplateFile::fromTemplateSet(rich);
+    const QVariantMap entryRow = entry.toDb();
+    const QVariantMap folderRow =
+            TemplateFile::createDirectory(
+                    QStringLiteral("s1"), 3, QStringLiteral("F"), QStringLiteral("0"), 1, 2)
+                    .toDb();
+
+    QVariantMap nulls = entryRow;
+    for (const char* column : {"type",
+                               "tm_create",
+                               "tm_update",
+                               "thumbnail",
+                               "page_size",
+                               "tm_open",
+                               "tm_count",
+                               "path",
+                               "dir",
+                               "save_local"})
+        nulls.insert(QLatin1String(column), QVariant());
+    // An older catalogue's row: no folder columns and no print count.
+    QVariantMap older = static_cast<const TemplateSet&>(entry).toDb();
+    for (const char* column : {"path", "dir", "tm_count"})
+        older.remove(QLatin1String(column));
+    older.insert(QStringLiteral("sId"), QString());
+
+    struct Case
+    {
+        const char* name;
+        QVariantMap row;
+        TemplateSource source = TemplateSource::Create;
+    };
+
+    const auto with = [](QVariantMap row, const char* column, const QVariant& value) {
+        row.insert(QLatin1String(column), value);
+        return row;
+    };
+    const Case cases[] = {
+            {"template", entryRow},
+            {"folder", folderRow},
+            {"pages in a template file", TemplateFile::fromTemplateSet(inFile).toDb()},
+            {"shared, pages in a file", inFile.toDb(TemplateSource::ShareToMe), TemplateSource::ShareToMe},
+            {"shared by me", rich.toDb(TemplateSource::ShareFromMe), TemplateSource::ShareFromMe},
+            {"NULL in every column that may be", nulls},
+            {"older catalogue without some columns", older},
+            {"id NULL", with(entryRow, "id", QVariant())},
+            {"name a number", with(entryRow, "name", QVariant(5))},
+            {"sId NULL", with(entryRow, "sId", QVariant())},
+            {"width too large", with(entryRow, "width", QVariant(qint64(1) << 40))},
+            {"templates as text", with(entryRow, "templates", QVariant(QStringLiteral("[]")))},
+            {"templates not JSON", with(entryRow, "templates", QVariant(QByteArray("[{")))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PositionalRow positional = byPosition(c.row);
+        const CatalogueColumns columns(positional.names);
+        const CatalogueRow row(positional.values, columns);
+        for (PageDecoding decoding : {PageDecoding::Now, PageDecoding::Deferred}) {
+            expectSameRead(TemplateSet::fromDb(c.row, c.source, readFile, decoding),
+                           TemplateSet::fromDb(row, c.source, readFile, decoding));
+            if (c.source != TemplateSource::Create)
+                continue;
+            const auto fileByName = TemplateFile::fromDb(c.row, readFile, decoding);
+            const auto fileByPosition = TemplateFile::fromDb(row, readFile, decoding);
+            expectSameRead(fileByName, fileByPosition);
+            if (fileByName.ok() && fileByPosition.ok()) {
+                EXPECT_EQ(fileByName->dir, fileByPosition->dir);
+                EXPECT_EQ(fileByName->sId, fileByPosition->sId);
+            }
+        }
+    }
+    // Sanity of the cases themselves: the older row reads as a top-level template with no print count.
+    const auto olderRead = TemplateFile::fromDb(older, readFile);
+    ASSERT_TRUE(olderRead.ok()) << olderRead.error().message.toStdString();
+    EXPECT_EQ(olderRead->path, QStringLiteral("0"));
+    EXPECT_EQ(olderRead->tm_count, 0);
+
+    // A name given twice reads its last value, as a row map keeps it.
+    const CatalogueColumns twice({QStringLiteral("name"), QStringLiteral("id"), QStringLiteral("name")});
+    const QVariantList values{QStringLiteral("first"), qint64(5), QStringLiteral("last")};
+    EXPECT_EQ(CatalogueRow(values, twice)[CatalogueColumn::Name].toString(), QStringLiteral("last"));
+    EXPECT_EQ(twice.indexOf(CatalogueColumn::Thumbnail), -1);
+}
+
 } // namespace
 } // namespace orv

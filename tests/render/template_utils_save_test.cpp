@@ -81,6 +81,15 @@ TEST_F(TemplateUtilsSaveTest, FiftyElementsStayInTheRowAndFiftyOneGoToAFileAndBa
     ASSERT_TRUE(reread.ok()) << reread.error().message.toStdString();
     EXPECT_EQ(reread->templates.front().elements.size(), 51u);
 
+    // A set read back does not know its file; the editor's next save decides again and writes it there,
+    // so the row keeps pointing at the file instead of taking the pages.
+    TemplateSet reopened = *reread;
+    EXPECT_FALSE(reopened.templateFilePath.has_value());
+    ASSERT_TRUE(TemplateUtils::storePages(reopened).ok());
+    const QVariantMap resaved = reopened.toDb();
+    EXPECT_EQ(resaved.value(QStringLiteral("save_local")).toInt(), 1);
+    EXPECT_EQ(resaved.value(QStringLiteral("templates")), row.value(QStringLiteral("templates")));
+
     ASSERT_TRUE(TemplateUtils::saveElWidgets2TemplateSet(set, lines(50), QPointF(0, 0)).ok());
     EXPECT_FALSE(set.templateFilePath.has_value());
     const auto shrunk = TemplateSet::fromDb(set.toDb(), TemplateSource::Create, readFile);

@@ -401,6 +401,76 @@ TEST_F(TemplateDbHelperTest, UnreadableRowsAreSkippedAndTheRestStillList)
     EXPECT_FALSE(wait(db.getTemplateSetById(2)).ok());
 }
 
+// Listings read their rows by position; every listing must give the very sets a read of the same rows by
+// column name gives, NULL columns and the shared table's missing folder columns included.
+TEST_F(TemplateDbHelperTest, ListingsGiveTheSameSetsAsRowsReadByName)
+{
+    TemplateDbHelper& db = open();
+    fill(6, [](qint64 id) { return id == 6 ? folderEntry(QStringLiteral("s6"), id) : set(id); });
+    auto other = raw();
+    // Columns an older or foreign writer left NULL.
+    ASSERT_TRUE(other->execute(QStringLiteral("update table_templateSet set type=NULL, thumbnail=NULL, "
+                                              "page_size=NULL, tm_open=NULL, tm_count=NULL, path=NULL, "
+                                              "dir=NULL, save_local=NULL where id=2"))
+                        .ok());
+    ASSERT_TRUE(other->execute(QStringLiteral("update table_templateSet set thumbnail='t.png', tm_open=7, "
+                                              "tm_count=1200, type=2 where id=3"))
+                        .ok());
+    ASSERT_TRUE(wait(db.save(set(11), TemplateSource::ShareToMe)).ok());
+    ASSERT_TRUE(other->execute(QStringLiteral("update table_templateSet_share set thumbnail=NULL, "
+                                              "tm_is_opened=1 where id=11"))
+                        .ok());
+
+    const auto byName = [&](const QString& table) {
+        QMap<qint64, DbRow> rows;
+        const auto read = other->query(QStringLiteral("select * from %1").arg(table));
+        EXPECT_TRUE(read.ok());
+        for (const DbRow& row : read.value())
+            rows.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+        return rows;
+    };
+    const auto ownRows = byName(QStringLiteral("table_templateSet"));
+    const auto shareRows = byName(QStringLiteral("table_templateSet_share"));
+    const TemplateFileReader noFiles = [](const QString&) { return std::optional<QByteArray>(); };
+
+    for (PageDecoding decoding : {PageDecoding::Now, PageDecoding::Deferred}) {
+        const auto entries =
+                valueOf(db.getTemplateFileListByPath(QStringLiteral("0"), std::nullopt, decoding));
+        // The row whose path is NULL matches no folder; the listing by time below has it.
+        ASSERT_EQ(entries.size(), 5);
+        for (const TemplateFile& entry : entries) {
+            SCOPED_TRACE(entry.id);
+            const auto expected = TemplateFile::fromDb(ownRows.value(entry.id), noFiles, decoding);
+            ASSERT_TRUE(expected.ok());
+            EXPECT_TRUE(entry.sameStoredFields(*expected));
+            EXPECT_EQ(entry.dir, expected->dir);
+            EXPECT_EQ(entry.sId, expected->sId);
+        }
+        const auto sets = valueOf(db.getAllSetsByOffset(TemplateSource::Create, 0, decoding));
+        ASSERT_EQ(sets.size(), 6);
+        for (const TemplateSet& listed : sets) {
+            SCOPED_TRACE(listed.id);
+            const auto expected =
+                    TemplateSet::fromDb(ownRows.value(listed.id), TemplateSource::Create, noFiles, decoding);
+            ASSERT_TRUE(expected.ok());
+            EXPECT_TRUE(listed.sameStoredFields(*expected));
+        }
+        const auto shared = valueOf(db.getAllSetsByOffset(TemplateSource::ShareToMe, 0, decoding));
+        ASSERT_EQ(shared.size(), 1);
+        const auto expected =
+                TemplateSet::fromDb(shareRows.value(11), TemplateSource::ShareToMe, noFiles, decoding);
+        ASSERT_TRUE(expected.ok());
+        EXPECT_TRUE(shared.first().sameStoredFields(*expected));
+        EXPECT_EQ(shared.first().tm_is_opened, true);
+        EXPECT_EQ(shared.first().path, QStringLiteral("0"));
+    }
+    const auto nulled = valueOf(db.getTemplateSetById(2));
+    ASSERT_TRUE(nulled);
+    EXPECT_EQ(nulled->tm_count, 0);
+    EXPECT_FALSE(nulled->thumbnail);
+    EXPECT_FALSE(nulled->type);
+}
+
 TEST_F(TemplateDbHelperTest, PagesKeptInATemplateFileAreReadFromIt)
 {
     TemplateDbHelper& db = open();
