@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace orv {
 namespace {
@@ -382,6 +383,46 @@ TEST_F(ExcelImportPageTest, DialogHandsBackTheImportedColumns)
     WAIT_TRUE(received.has_value());
     EXPECT_EQ(received->size(), 4u);
     EXPECT_EQ(received->front().contents.size(), 6u);
+}
+
+// Keys come through the dialog's window as the user types them: Ctrl+A selects every cell whether the page
+// holds the keyboard or, once the pointer has left it, the dialog does.
+TEST_F(ExcelImportPageTest, CtrlAFromTheWindowSelectsEveryCellWhereverTheKeyboardIs)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    ExcelImportDialog* dialog = ExcelImportDialog::open(&window, 1, ElementType::Text, kExcelCodeType, {});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    ExcelImportPage* page = dialog->page();
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("k.xlsx"))));
+    const ExcelGrid& grid = page->detailPage()->grid();
+    auto* selectAll = page->findChild<QToolButton*>(QStringLiteral("excelSelectAll"));
+    QWindow* keys = dialog->windowHandle();
+    const auto chord = [keys](Qt::Key key) {
+        QTest::keyPress(keys, Qt::Key_Control);
+        QTest::keyClick(keys, key, Qt::ControlModifier);
+        QTest::keyRelease(keys, Qt::Key_Control);
+    };
+
+    for (const bool pointerLeft : {false, true}) {
+        SCOPED_TRACE(pointerLeft ? "the dialog has the keyboard" : "the page has the keyboard");
+        if (pointerLeft) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(page, &leave);
+            ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), page);
+        }
+        clickCell(*page, 1, 1);
+        EXPECT_EQ(grid.selectedCount(), 1);
+        chord(Qt::Key_A);
+        WAIT_TRUE(grid.checkAllCellSelected());
+        EXPECT_TRUE(selectAll->property("allSelected").toBool());
+        chord(Qt::Key_D);
+        WAIT_TRUE((grid.selectedCount()) == (0));
+    }
+    dialog->close();
 }
 
 } // namespace
