@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -437,19 +438,43 @@ TEST_F(TemplatePageTest, ARenameInTheTemplateSettingsReachesTheTab)
         ASSERT_EQ(main.titleBar()->tabs().size(), 1);
         PageTitle* tab = main.titleBar()->tabs().front();
         EXPECT_EQ(tab->title(), QStringLiteral("Jar"));
-
-        QTest::mouseClick(main.tabPage(1)->findChild<TextIcon*>(QStringLiteral("templateSettings")),
-                          Qt::LeftButton);
+        // As after a save.
+        EventBusExt::getDefault().fire(TemplateSaveOrChangeEvent{{}, 78, false});
         drain();
-        QLineEdit* name = nullptr;
-        ORV_WAIT((name = main.findChild<QLineEdit*>(QStringLiteral("createName"))) != nullptr
-                 && name->isVisible());
+        ASSERT_TRUE(main.isSaved(1));
+
+        const auto openSettings = [&] {
+            QTest::mouseClick(main.tabPage(1)->findChild<TextIcon*>(QStringLiteral("templateSettings")),
+                              Qt::LeftButton);
+            drain();
+            QLineEdit* name = nullptr;
+            [&] {
+                ORV_WAIT((name = main.findChild<QLineEdit*>(QStringLiteral("createName"))) != nullptr
+                         && name->isVisible());
+            }();
+            return QPointer<QLineEdit>(name);
+        };
+        const auto closedBy = [&](const QPointer<QLineEdit>& name, const char* button) {
+            QTest::mouseClick(main.findChild<QWidget*>(QString::fromLatin1(button)), Qt::LeftButton);
+            drain();
+            ORV_WAIT(name.isNull() || !name->isVisible());
+            drain();
+        };
+        // Closing the settings without confirming keeps the tab saved.
+        QPointer<QLineEdit> name = openSettings();
+        ASSERT_FALSE(name.isNull());
+        closedBy(name, "pageDialogClose");
+        EXPECT_TRUE(main.isSaved(1));
+        EXPECT_EQ(tab->title(), QStringLiteral("Jar"));
+
+        name = openSettings();
+        ASSERT_FALSE(name.isNull());
         name->setFocus();
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(name, QStringLiteral("Honey jar"));
-        QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("createConfirm")), Qt::LeftButton);
-        drain();
+        closedBy(name, "createConfirm");
         ORV_WAIT(tab->title() == QStringLiteral("Honey jar"));
+        EXPECT_FALSE(main.isSaved(1)) << "closing the tab must ask before the new name is lost";
         EXPECT_EQ(MainPage::getTemplate(78)->name, QStringLiteral("Honey jar"));
         EXPECT_EQ(qobject_cast<TemplatePage*>(main.tabPage(1))->session().templateSet()->name,
                   QStringLiteral("Honey jar"));
