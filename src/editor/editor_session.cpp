@@ -1408,9 +1408,12 @@ void EditorSession::showTemplateSizeDialog()
     if (!m_host)
         return;
     QPointer<EditorSession> self(this);
-    m_host->editTemplateSize(m_set, [self] {
+    m_host->editTemplateSize(m_set, [self, before = *m_set] {
         if (!self)
             return;
+        // A new name, size or background is an unsaved change: closing the tab must ask before it drops it.
+        if (!self->m_set->sameStoredFields(before))
+            post(TemplateSaveOrChangeEvent{{}, self->m_set->id, true});
         self->computeGeometry(self->m_windowSize.isEmpty() ? QSizeF(kDefaultWindowWidth, kDefaultWindowHeight)
                                                            : self->m_windowSize);
         self->load();

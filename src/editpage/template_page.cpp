@@ -183,6 +183,8 @@ TemplatePage::TemplatePage(const TemplateSet& set, QWidget* parent)
     connect(m_session, &EditorSession::changed, this, &TemplatePage::refresh);
     connect(m_session, &EditorSession::selectionChanged, this, &TemplatePage::refresh);
     connect(m_session, &EditorSession::undoStateChanged, this, &TemplatePage::refresh);
+    // The template settings may rename the set; they end by laying the canvas out again.
+    connect(m_session, &EditorSession::geometryChanged, this, &TemplatePage::refresh);
     connect(&m_canvas->scrollController(), &TemplateScrollController::changed, this, &TemplatePage::refresh);
 
     auto& bus = EventBusExt::getDefault();
@@ -652,6 +654,9 @@ void TemplatePage::refresh()
         return;
     if (m_toolbars != nullptr)
         m_toolbars->refresh();
+    // The main window's tab shows the page's title.
+    if (windowTitle() != m_set->name)
+        setWindowTitle(m_set->name);
     m_sizeLabel->setText(sizeText(*m_set));
     const auto& selection = m_session->selection();
     m_readout->setElement(selection.size() == 1 ? selection.front() : nullptr,

@@ -152,7 +152,23 @@ void MainPage::openTemplate(const TemplateSet& set)
     page->setProperty("templateSetKey", QString::number(set.id));
     m_stack->addWidget(page);
     m_tabs.append(NavItem{set.name, page, false});
+    // An editing page keeps its set's name as its title; a rename in the template settings reaches the tab.
+    connect(page, &QWidget::windowTitleChanged, this, [this, page](const QString& title) {
+        renameTab(page, title);
+    });
     setCurrent(static_cast<int>(m_tabs.size()) - 1);
+}
+
+void MainPage::renameTab(const QWidget* page, const QString& name)
+{
+    for (int i = 1; i < m_tabs.size(); ++i) {
+        if (m_tabs.at(i).page != page || m_tabs.at(i).title == name)
+            continue;
+        m_tabs[i].title = name;
+        m_sets[i - 1].name = name;
+        refreshTabs();
+        return;
+    }
 }
 
 void MainPage::clickTab(int index)

@@ -90,6 +90,7 @@ private:
 
     void setCurrent(int index);
     void refreshTabs();
+    void renameTab(const QWidget* page, const QString& name);
     void askToClose(int index);
     void removeTab(int index);
     void subscribeEvents();

@@ -7,15 +7,23 @@
 #include "editpage/text_icon.h"
 #include "editpage/tooltip_image.h"
 #include "model/el_data.h"
+#include "panels/edit_menu_page.h"
+#include "panels/property_panel.h"
 #include "shell/translations.h"
 #include "template_page_fixture.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSvgRenderer>
+#include <QWheelEvent>
 
 namespace orv {
 namespace {
@@ -162,6 +170,73 @@ TEST_F(TemplatePageTest, ShortWindowsShowTheAddBarAsIconsWithTooltips)
     QTest::mouseClick(button("addLine"), Qt::LeftButton);
     drain();
     EXPECT_EQ(page->session().addType(), ElementType::Line);
+}
+
+// A window of 864 × 576 leaves the property column shorter than the barcode's panels: the column scrolls
+// vertically, at its own width, until the lowest control is in view.
+TEST_F(TemplatePageTest, OnASmallWindowThePropertyColumnScrollsToItsLastControl)
+{
+    page->resize(864, 576 - 41);
+    ORV_WAIT(page->height() == 576 - 41);
+    EditorSession& session = page->session();
+    waitGuard();
+    QTest::mouseClick(button("addBarcode"), Qt::LeftButton);
+    drain();
+    ORV_WAIT(session.addType() == ElementType::Barcode);
+    QTest::mouseClick(page->canvas(),
+                      Qt::LeftButton,
+                      {},
+                      page->canvas()->toScreen(session.origin() + QPointF(5, 5)).toPoint());
+    drain();
+    auto* column = page->findChild<EditMenuPage*>(QStringLiteral("propertyColumn"));
+    ASSERT_NE(column, nullptr);
+    ORV_WAIT(column->shownList() == PanelList::Barcode);
+    drain();
+    QWidget* viewport = column->viewport();
+
+    // The lowest control a user operates in the shown panels.
+    QWidget* last = nullptr;
+    int lastBottom = 0;
+    for (PropertyPanel* panel : column->shownPanels()) {
+        for (QWidget* control : panel->findChildren<QWidget*>()) {
+            const bool operated = qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control)
+                                  || qobject_cast<QComboBox*>(control)
+                                  || qobject_cast<QAbstractSlider*>(control);
+            if (!operated || !control->isVisibleTo(column))
+                continue;
+            const int bottom = control->mapTo(column, QPoint(0, control->height())).y();
+            if (bottom >= lastBottom) {
+                last = control;
+                lastBottom = bottom;
+            }
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    ASSERT_GT(lastBottom, viewport->height()) << "the panels fit; the window is not small enough";
+    const auto inView = [&] {
+        const QRect shown(last->mapTo(viewport, QPoint(0, 0)), last->size());
+        return viewport->rect().contains(shown);
+    };
+    EXPECT_FALSE(inView());
+
+    // The pointer rests in the column's right margin, beside the controls.
+    const QPoint spot(viewport->width() - 4, viewport->height() / 2);
+    for (int step = 0; step < 100 && !inView(); ++step) {
+        QWheelEvent wheel(spot,
+                          viewport->mapToGlobal(spot),
+                          QPoint(),
+                          QPoint(0, -120),
+                          Qt::NoButton,
+                          Qt::NoModifier,
+                          Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(inView()) << last->objectName().toStdString();
+    EXPECT_TRUE(column->verticalScrollBar()->isVisible());
+    EXPECT_EQ(column->width(), EditMenuPage::kWidth);
+    EXPECT_FALSE(column->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(TemplatePageTest, GuideAndGridSwitchesTellTheCanvas)

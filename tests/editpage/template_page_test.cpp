@@ -8,6 +8,7 @@
 #include "editor/editor_session.h"
 #include "editor/el_custom_content.h"
 #include "editpage/el_select_indicator_view.h"
+#include "editpage/template_dialogs.h"
 #include "editpage/text_icon.h"
 #include "editpage/tooltip_image.h"
 #include "model/content.h"
@@ -16,12 +17,16 @@
 #include "platform/file_dialogs.h"
 #include "render/render_text_measurer.h"
 #include "shell/main_page.h"
+#include "shell/page_title.h"
+#include "shell/title_bar.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
 #include "template_page_fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -414,6 +419,69 @@ TEST_F(TemplatePageTest, TheMainWindowOpensAnEditingPagePerTemplateTab)
     MainPage::setTemplatePageFactory({});
     drain();
     EXPECT_EQ(ActionManager::instance().getActionStack(77), nullptr);
+}
+
+TEST_F(TemplatePageTest, ARenameInTheTemplateSettingsReachesTheTab)
+{
+    MainPage::setTemplatePageFactory(
+            [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
+    TemplatePage::setTemplateSizeDialog(
+            [](QWidget* context, std::shared_ptr<TemplateSet> set, std::function<void()> done) {
+                showTemplateSizeDialog(context, std::move(set), std::move(done));
+            });
+    {
+        MainPage main;
+        main.resize(1280, 720);
+        main.show();
+        main.openTemplate(TemplateSet::create(78, QStringLiteral("Jar"), 40 * 8, 20 * 8, 1, 1));
+        drain();
+        ASSERT_EQ(main.titleBar()->tabs().size(), 1);
+        PageTitle* tab = main.titleBar()->tabs().front();
+        EXPECT_EQ(tab->title(), QStringLiteral("Jar"));
+        // As after a save.
+        EventBusExt::getDefault().fire(TemplateSaveOrChangeEvent{{}, 78, false});
+        drain();
+        ASSERT_TRUE(main.isSaved(1));
+
+        const auto openSettings = [&] {
+            QTest::mouseClick(main.tabPage(1)->findChild<TextIcon*>(QStringLiteral("templateSettings")),
+                              Qt::LeftButton);
+            drain();
+            QLineEdit* name = nullptr;
+            [&] {
+                ORV_WAIT((name = main.findChild<QLineEdit*>(QStringLiteral("createName"))) != nullptr
+                         && name->isVisible());
+            }();
+            return QPointer<QLineEdit>(name);
+        };
+        const auto closedBy = [&](const QPointer<QLineEdit>& name, const char* button) {
+            QTest::mouseClick(main.findChild<QWidget*>(QString::fromLatin1(button)), Qt::LeftButton);
+            drain();
+            ORV_WAIT(name.isNull() || !name->isVisible());
+            drain();
+        };
+        // Closing the settings without confirming keeps the tab saved.
+        QPointer<QLineEdit> name = openSettings();
+        ASSERT_FALSE(name.isNull());
+        closedBy(name, "pageDialogClose");
+        EXPECT_TRUE(main.isSaved(1));
+        EXPECT_EQ(tab->title(), QStringLiteral("Jar"));
+
+        name = openSettings();
+        ASSERT_FALSE(name.isNull());
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QStringLiteral("Honey jar"));
+        closedBy(name, "createConfirm");
+        ORV_WAIT(tab->title() == QStringLiteral("Honey jar"));
+        EXPECT_FALSE(main.isSaved(1)) << "closing the tab must ask before the new name is lost";
+        EXPECT_EQ(MainPage::getTemplate(78)->name, QStringLiteral("Honey jar"));
+        EXPECT_EQ(qobject_cast<TemplatePage*>(main.tabPage(1))->session().templateSet()->name,
+                  QStringLiteral("Honey jar"));
+    }
+    TemplatePage::setTemplateSizeDialog({});
+    MainPage::setTemplatePageFactory({});
+    drain();
 }
 
 TEST(TemplatePageTexts, SizeAndReadout)

@@ -6,6 +6,7 @@
 #include "print/pdf_document.h"
 #include "print/print_events.h"
 #include "print/print_statistic.h"
+#include "print/print_task.h"
 #include "print_fixture.h"
 #include "store/file_utils.h"
 #include "store/sp_utils.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -34,6 +36,7 @@ struct Job
     QString printer;
     QString name;
     int pages = 0;
+    QByteArray pdf;
 };
 
 class FakePrintService : public PrintService
@@ -43,7 +46,7 @@ public:
 
     Result<int> printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf) override
     {
-        jobs.push_back({printer, jobName, test::readPdf(pdf, 10).pages});
+        jobs.push_back({printer, jobName, test::readPdf(pdf, 10).pages, pdf});
         if (refuse)
             return Error{-1, QStringLiteral("queue is not accepting jobs")};
         return static_cast<int>(jobs.size());
@@ -247,6 +250,42 @@ TEST_F(PrintPageTest, SuccessfulPrintCountsClosesAndLeavesTheOpenersLabelsAlone)
     EXPECT_EQ((*row)->tm_count, 8);
     ASSERT_EQ(statistics.size(), 1U);
     EXPECT_EQ(statistics[0].count, 3);
+}
+
+// A serial number added in the editor has never been saved and read back; the first printed label must
+// still carry the start value the canvas shows, and the opener's part must not move.
+TEST_F(PrintPageTest, NewSerialNumberPrintsItsStartFirst)
+{
+    auto opened = test::serialSet(50, 30);
+    CustomData added;
+    added.from = CustomData::kSerial;
+    added.content = QStringLiteral("00000000");
+    added.length = 8;
+    opened->templates.front().elements.front().contents.front() =
+            Content(QStringLiteral("0"), std::vector<CustomData>{added});
+
+    QImage label(opened->width, opened->height, QImage::Format_ARGB32);
+    label.fill(Qt::white);
+    QPainter painter(&label);
+    ASSERT_TRUE(PrintTask::paintLabel(painter, opened->templates.front(), 0).ok());
+    painter.end();
+    EXPECT_EQ(test::decodeCode128(label), (std::vector<std::string>{"00000000"}));
+
+    open(opened);
+    typeNumber(find<QSpinBox>("copies"), 3);
+    clickPrint();
+    ASSERT_TRUE(waitForClose());
+    ASSERT_EQ(service.jobs.size(), 1U);
+    const test::PdfReadBack pdf = test::readPdf(service.jobs[0].pdf);
+    std::vector<std::string> printed;
+    for (const QImage& image : pdf.images) {
+        const std::vector<std::string> codes = test::decodeCode128(image);
+        printed.insert(printed.end(), codes.begin(), codes.end());
+    }
+    EXPECT_EQ(printed, (std::vector<std::string>{"00000000", "00000001", "00000002"}));
+    const CustomData& kept = opened->templates.front().elements.front().contents.front().list->front();
+    EXPECT_EQ(kept.content, QStringLiteral("00000000"));
+    EXPECT_TRUE(kept.changeContent.isEmpty());
 }
 
 TEST_F(PrintPageTest, RefusedPrintStaysOpenWithTheReasonAndCountsNothing)

@@ -3,7 +3,9 @@
 #include "base/event_bus.h"
 #include "sheet/excel_detail_page.h"
 #include "sheet/excel_grid.h"
+#include "sheet/sheet_texts.h"
 #include "sheet_test_env.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace orv {
 namespace {
@@ -39,6 +42,8 @@ protected:
 
     void TearDown() override
     {
+        SheetTexts::setTranslator({});
+        Translations::instance().setLocale(QStringLiteral("en"));
         ExcelImportPage::setFilePicker({});
         ExcelImportPage::excelList().clear();
         SheetTestEnv::TearDown();
@@ -223,7 +228,7 @@ TEST_F(ExcelImportPageTest, KeysOfTheFileListAndTheGrid)
 
     // Enter with nothing selected keeps the page open with a message.
     QTest::keyClick(page.get(), Qt::Key_Return);
-    WAIT_TRUE((toast(*page)) == (QStringLiteral("请选择要导入的数据")));
+    WAIT_TRUE((toast(*page)) == (QStringLiteral("Please select the data to import")));
     EXPECT_EQ(finished.count(), 0);
 
     // Esc goes back to the file list, a second Esc closes.
@@ -233,6 +238,27 @@ TEST_F(ExcelImportPageTest, KeysOfTheFileListAndTheGrid)
     QTest::keyClick(page.get(), Qt::Key_Escape);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(ExcelImportPage::excelList().empty());
+}
+
+// The program routes the sheet texts through its tables; the empty-selection toast follows the language.
+TEST_F(ExcelImportPageTest, EmptySelectionToastSpeaksTheProgramsLanguage)
+{
+    SheetTexts::setTranslator([](const QString& key) {
+        const QString text = orv::tr(key);
+        return text == key ? QString() : text;
+    });
+    const std::pair<const char*, QString> cases[] = {
+            {"en", QStringLiteral("Please select the data to import")},
+            {"zh", QStringLiteral("请选择要导入的数据")},
+    };
+    for (const auto& [locale, expected] : cases) {
+        SCOPED_TRACE(locale);
+        Translations::instance().setLocale(QString::fromLatin1(locale));
+        auto page = showPage();
+        ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("t.xlsx"))));
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("excelImport")), Qt::LeftButton);
+        EXPECT_EQ(toast(*page), expected);
+    }
 }
 
 TEST_F(ExcelImportPageTest, SheetTabs)
@@ -357,6 +383,46 @@ TEST_F(ExcelImportPageTest, DialogHandsBackTheImportedColumns)
     WAIT_TRUE(received.has_value());
     EXPECT_EQ(received->size(), 4u);
     EXPECT_EQ(received->front().contents.size(), 6u);
+}
+
+// Keys come through the dialog's window as the user types them: Ctrl+A selects every cell whether the page
+// holds the keyboard or, once the pointer has left it, the dialog does.
+TEST_F(ExcelImportPageTest, CtrlAFromTheWindowSelectsEveryCellWhereverTheKeyboardIs)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    ExcelImportDialog* dialog = ExcelImportDialog::open(&window, 1, ElementType::Text, kExcelCodeType, {});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    ExcelImportPage* page = dialog->page();
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("k.xlsx"))));
+    const ExcelGrid& grid = page->detailPage()->grid();
+    auto* selectAll = page->findChild<QToolButton*>(QStringLiteral("excelSelectAll"));
+    QWindow* keys = dialog->windowHandle();
+    const auto chord = [keys](Qt::Key key) {
+        QTest::keyPress(keys, Qt::Key_Control);
+        QTest::keyClick(keys, key, Qt::ControlModifier);
+        QTest::keyRelease(keys, Qt::Key_Control);
+    };
+
+    for (const bool pointerLeft : {false, true}) {
+        SCOPED_TRACE(pointerLeft ? "the dialog has the keyboard" : "the page has the keyboard");
+        if (pointerLeft) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(page, &leave);
+            ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), page);
+        }
+        clickCell(*page, 1, 1);
+        EXPECT_EQ(grid.selectedCount(), 1);
+        chord(Qt::Key_A);
+        WAIT_TRUE(grid.checkAllCellSelected());
+        EXPECT_TRUE(selectAll->property("allSelected").toBool());
+        chord(Qt::Key_D);
+        WAIT_TRUE((grid.selectedCount()) == (0));
+    }
+    dialog->close();
 }
 
 } // namespace
