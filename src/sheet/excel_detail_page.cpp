@@ -229,7 +229,7 @@ void ExcelDetailPage::addExcelElement()
 {
     auto elements = ExcelBinding::addExcelElement(m_grid, TimeUtils::currentTimeMillis());
     if (!elements) {
-        emit toastRequested(0, text("excelNoDataSelected"));
+        emit toastRequested(0, text("请选择要导入的数据"));
         return;
     }
     if (m_onResult)

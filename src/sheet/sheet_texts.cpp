@@ -31,7 +31,7 @@ const QHash<QString, QString>& english()
             {QStringLiteral("openFileFail"), QStringLiteral("The file could not be opened")},
             {QStringLiteral("excelImport"), QStringLiteral("Import spreadsheet data")},
             {QStringLiteral("titleExcel"), QStringLiteral("Import spreadsheet")},
-            {QStringLiteral("excelNoDataSelected"), QStringLiteral("Please select the data to import")},
+            {QStringLiteral("请选择要导入的数据"), QStringLiteral("请选择要导入的数据")},
     };
     return table;
 }

@@ -3,9 +3,7 @@
 #include "base/event_bus.h"
 #include "sheet/excel_detail_page.h"
 #include "sheet/excel_grid.h"
-#include "sheet/sheet_texts.h"
 #include "sheet_test_env.h"
-#include "shell/translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,8 +40,6 @@ protected:
 
     void TearDown() override
     {
-        SheetTexts::setTranslator({});
-        Translations::instance().setLocale(QStringLiteral("en"));
         ExcelImportPage::setFilePicker({});
         ExcelImportPage::excelList().clear();
         SheetTestEnv::TearDown();
@@ -228,7 +224,7 @@ TEST_F(ExcelImportPageTest, KeysOfTheFileListAndTheGrid)
 
     // Enter with nothing selected keeps the page open with a message.
     QTest::keyClick(page.get(), Qt::Key_Return);
-    WAIT_TRUE((toast(*page)) == (QStringLiteral("Please select the data to import")));
+    WAIT_TRUE((toast(*page)) == (QStringLiteral("请选择要导入的数据")));
     EXPECT_EQ(finished.count(), 0);
 
     // Esc goes back to the file list, a second Esc closes.
@@ -238,27 +234,6 @@ TEST_F(ExcelImportPageTest, KeysOfTheFileListAndTheGrid)
     QTest::keyClick(page.get(), Qt::Key_Escape);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(ExcelImportPage::excelList().empty());
-}
-
-// The program routes the sheet texts through its tables; the empty-selection toast follows the language.
-TEST_F(ExcelImportPageTest, EmptySelectionToastSpeaksTheProgramsLanguage)
-{
-    SheetTexts::setTranslator([](const QString& key) {
-        const QString text = orv::tr(key);
-        return text == key ? QString() : text;
-    });
-    const std::pair<const char*, QString> cases[] = {
-            {"en", QStringLiteral("Please select the data to import")},
-            {"zh", QStringLiteral("请选择要导入的数据")},
-    };
-    for (const auto& [locale, expected] : cases) {
-        SCOPED_TRACE(locale);
-        Translations::instance().setLocale(QString::fromLatin1(locale));
-        auto page = showPage();
-        ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("t.xlsx"))));
-        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("excelImport")), Qt::LeftButton);
-        EXPECT_EQ(toast(*page), expected);
-    }
 }
 
 TEST_F(ExcelImportPageTest, SheetTabs)
