@@ -51,8 +51,8 @@ const QStringList kCodes = {QStringLiteral("SKU-1001"),
                             QStringLiteral("SKU-1009"),
                             QStringLiteral("SKU-1010")};
 
-/// Whether two pictures of the canvas show the same: every dark pixel of each has a dark one within two
-/// pixels in the other (stored positions are whole printer dots, a pixel or so from where the mouse left
+/// Whether two pictures of the canvas show the same: every dark pixel of each has a dark one within four
+/// pixels in the other (stored positions are whole printer dots, up to half a dot from where the mouse left
 /// them).
 bool looksAlike(const QImage& a, const QImage& b)
 {
@@ -104,9 +104,6 @@ QString elementAt(QPointF corner)
     return QStringLiteral("element@%1,%2").arg(corner.x()).arg(corner.y());
 }
 
-/// Selects the element whose top-left corner is at `at`, as a user does after a look at the label: a click on
-/// an empty spot drops the selection and its panels, a click on the element brings its own. Done once the
-/// readout shows that corner.
 /// A click beside the label: nothing is selected and the property column shows its hints.
 void deselect(TemplatePage* page)
 {
@@ -114,6 +111,9 @@ void deselect(TemplatePage* page)
     E2E_WAIT(waitFor(QStringLiteral("notSelectedMenu"), page, 0) != nullptr);
 }
 
+/// Selects the element whose top-left corner is at `at`, as a user does after a look at the label: a click on
+/// an empty spot drops the selection and its panels, a click on the element brings its own. Done once the
+/// readout shows that corner.
 void select(TemplatePage* page, QPointF at)
 {
     ASSERT_NO_FATAL_FAILURE(deselect(page));
