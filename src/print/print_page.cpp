@@ -604,8 +604,10 @@ void PrintPage::onRunFinished(const SectionRunOutcome& outcome)
 
 void PrintPage::savePrintCount()
 {
-    PrintStatistics::send(LabelPrintStatisticEntity::fromTask(m_task));
-    const qint64 count = m_set->tm_count.value_or(0) + m_task.copies;
+    const LabelPrintStatisticEntity printed = LabelPrintStatisticEntity::fromTask(m_task);
+    PrintStatistics::send(printed);
+    // Every label counts: the copies of each data page printed.
+    const qint64 count = m_set->tm_count.value_or(0) + printed.count;
     m_set->tm_count = count;
     const qint64 id = m_set->id;
     // The page closes right after; the libraries still hear of the new count.

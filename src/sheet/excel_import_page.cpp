@@ -2,11 +2,11 @@
 
 #include "base/event_bus.h"
 #include "base/log.h"
+#include "platform/file_dialogs.h"
 #include "sheet/excel_detail_page.h"
 #include "sheet/excel_file_reader.h"
 #include "sheet/sheet_texts.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -36,8 +36,8 @@ ExcelImportPage::FilePicker& filePicker()
 
 QString pickWithDialog(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(
-            parent, QString(), QString(), QStringLiteral("Spreadsheets (*.xlsx *.csv)"));
+    return FileDialogs::getOpenFileName(parent, QString(), QStringLiteral("Spreadsheets (*.xlsx *.csv)"))
+            .value_or(QString());
 }
 
 /// Keys reach the page itself, so that every key of the dialog works wherever the pointer is.

@@ -8,7 +8,10 @@
 #include <QThread>
 
 #include <cups/cups.h>
+#include <sys/prctl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace orv::test {
 namespace {
@@ -148,6 +151,8 @@ bool CupsDaemon::start()
         return false;
     }
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test program that crashes takes its daemon with it, instead of leaving it holding the test's output.
+    m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(QStringLiteral("/usr/sbin/cupsd"),
                    {QStringLiteral("-f"),
                     QStringLiteral("-c"),

@@ -288,6 +288,29 @@ TEST_F(PrintPageTest, NewSerialNumberPrintsItsStartFirst)
     EXPECT_TRUE(kept.changeContent.isEmpty());
 }
 
+// The card's count grows by every label printed: copies times the data pages of the range.
+TEST_F(PrintPageTest, ThePrintCountGrowsByCopiesTimesDataPages)
+{
+    auto opened = test::barcodeSet(50, 30, {"a", "b", "c", "d"});
+    opened->tm_count = 1;
+    ASSERT_TRUE(db->save(*opened).result().ok());
+    open(opened);
+    type(find<QLineEdit>("rangeFrom"), QStringLiteral("2"));
+    type(find<QLineEdit>("rangeTo"), QStringLiteral("4"));
+    typeNumber(find<QSpinBox>("copies"), 2);
+    clickPrint();
+    ASSERT_TRUE(waitForClose());
+    ASSERT_EQ(service.jobs.size(), 1U);
+    EXPECT_EQ(service.jobs[0].pages, 6);
+    EXPECT_EQ(opened->tm_count, 7);
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto row = db->getTemplateSetById(opened->id).result();
+                return row.ok() && row->has_value() && (*row)->tm_count == 7;
+            },
+            5000));
+}
+
 TEST_F(PrintPageTest, RefusedPrintStaysOpenWithTheReasonAndCountsNothing)
 {
     service.refuse = true;

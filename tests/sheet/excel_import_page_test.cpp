@@ -1,6 +1,7 @@
 #include "sheet/excel_import_page.h"
 
 #include "base/event_bus.h"
+#include "platform/file_dialogs.h"
 #include "sheet/excel_detail_page.h"
 #include "sheet/excel_grid.h"
 #include "sheet_test_env.h"
@@ -131,6 +132,21 @@ TEST_F(ExcelImportPageTest, ImportCopiesTheFileAndReopensItFromTheList)
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Zeta"));
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("Middle"));
     EXPECT_EQ(table(*page)->model()->index(0, 0).data().toString(), QStringLiteral("Name"));
+}
+
+// Without a picker of its own the page asks the platform's file dialogs, so their queued answers reach it.
+TEST_F(ExcelImportPageTest, ImportPicksThroughThePlatformFileDialogs)
+{
+    const QString picked = fixtureCopy("libreoffice.xlsx", QStringLiteral("c.xlsx"));
+    FileDialogs::queueAnswer({});
+    FileDialogs::queueAnswer({picked});
+    auto page = showPage();
+    auto* importButton = page->findChild<QPushButton*>(QStringLiteral("excelImportFile"));
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    EXPECT_TRUE(shownNames(*page).isEmpty()) << "a cancelled dialog imports nothing";
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    FileDialogs::clearQueuedAnswers();
+    WAIT_TRUE((shownNames(*page)) == (QStringList{QStringLiteral("c.xlsx")}));
 }
 
 TEST_F(ExcelImportPageTest, ConfirmLeavesExactlyTheGridsList)

@@ -4,7 +4,9 @@
 Needs python3-openpyxl and LibreOffice Calc (for example libreoffice-calc-nogui); neither is needed to build
 or test, which use the committed files. Run from anywhere: python3 tests/data/sheet/make_fixtures.py
 
-Also writes, with --bench ROWS PATH, the large workbook the reading benchmark uses (openpyxl, write-only).
+Also writes, with --bench ROWS PATH, the large workbook the reading benchmark uses (openpyxl, write-only),
+and with --labels only labels.xlsx, the shop's list of ten products ("name", "code") that the end-to-end test
+imports (LibreOffice).
 """
 import datetime
 import os
@@ -125,6 +127,29 @@ def libreoffice_csv_source(path):
         out.write(FODS_HEAD + '<table:table table:name="Sheet1">%s</table:table>\n' % rows + FODS_TAIL)
 
 
+LABELS = [("Alder hook", "SKU-1001"), ("Birch peg", "SKU-1002"), ("Cedar box", "SKU-1003"),
+          ("Dove tape", "SKU-1004"), ("Elm shelf", "SKU-1005"), ("Fir crate", "SKU-1006"),
+          ("Gum label", "SKU-1007"), ("Hazel jar", "SKU-1008"), ("Iris vase", "SKU-1009"),
+          ("Juniper tin", "SKU-1010")]
+
+
+def labels_source(path):
+    rows = row(text("name"), text("code")) + "".join(row(text(n), text(c)) for n, c in LABELS)
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(FODS_HEAD + '<table:table table:name="Products">%s</table:table>\n' % rows + FODS_TAIL)
+
+
+def labels_workbook():
+    work = tempfile.mkdtemp()
+    try:
+        labels_source(os.path.join(work, "labels.fods"))
+        soffice(os.path.join(work, "labels.fods"), "xlsx:Calc MS Excel 2007 XML", work,
+                os.path.join(work, "profile"))
+        shutil.copy(os.path.join(work, "labels.xlsx"), os.path.join(HERE, "labels.xlsx"))
+    finally:
+        shutil.rmtree(work)
+
+
 def soffice(source, target_filter, outdir, profile):
     subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to",
                     target_filter, "--outdir", outdir, source], check=True, stdout=subprocess.DEVNULL)
@@ -185,6 +210,9 @@ def bench_workbook(rows, path):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--bench":
         bench_workbook(int(sys.argv[2]), sys.argv[3])
+        return
+    if sys.argv[1:] == ["--labels"]:
+        labels_workbook()
         return
     openpyxl_workbook(os.path.join(HERE, "openpyxl.xlsx"))
     work = tempfile.mkdtemp()
