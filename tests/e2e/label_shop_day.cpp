@@ -132,7 +132,7 @@ void chooseFromMenu(const std::function<QWidget*()>& find, const QString& key)
     for (int attempt = 0; attempt < 3; ++attempt) {
         settle();
         const QPointer<QWidget> widget(find());
-        ASSERT_NE(widget, nullptr);
+        ASSERT_FALSE(widget.isNull()) << "no such entry";
         QTest::mouseMove(day().window, QPoint(3, 3));
         QTest::mouseMove(day().window, QPoint(1, 1));
         QTest::mouseMove(widget, widget->rect().center());

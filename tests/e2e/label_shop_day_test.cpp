@@ -604,6 +604,10 @@ TEST_F(LabelShopDay, Step8_RenamedMovedIntoAFolderAndDeletedWithIt)
     QTest::keyClick(field, Qt::Key_Return);
     E2E_WAIT(waitFor(QStringLiteral("folderRenameField"), library, 0) == nullptr);
     ASSERT_NE(waitFor(QStringLiteral("folderTile"), library), nullptr);
+    // The rename lists the folder again; a user points at the card once the list has settled.
+    auto* listing = qobject_cast<LocalTemplateV1Page*>(library);
+    ASSERT_NE(listing, nullptr);
+    E2E_WAIT(listing->isIdle());
 
     // The card moves into it through the chooser.
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu([] { return cardNamed(kRenamed); }, QStringLiteral("move")));
@@ -625,8 +629,6 @@ TEST_F(LabelShopDay, Step8_RenamedMovedIntoAFolderAndDeletedWithIt)
     E2E_WAIT(catalogueRow(id)->path == folder->sId);
 
     // Deleting the folder deletes the template's row and files with it.
-    auto* listing = qobject_cast<LocalTemplateV1Page*>(library);
-    ASSERT_NE(listing, nullptr);
     E2E_WAIT(listing->isIdle());
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu(
             [library] { return waitFor(QStringLiteral("folderTile"), library); }, QStringLiteral("delete")));
