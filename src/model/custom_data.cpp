@@ -26,11 +26,16 @@ Result<CustomData> CustomData::fromJson(const Json& json)
     part.transPeriod = reader.intOr("transPeriod", 1);
     if (!reader.ok())
         return reader.error();
+    part.restartCounters();
+    return part;
+}
+
+void CustomData::restartCounters()
+{
     // A period below 1 (0 in older files, or a corrupt value near the integer limit) advances on every
     // label; the counters never start from it, so no arithmetic on it can overflow.
-    part.periodLeft = std::max(part.transPeriod, 0);
-    part.stepCount = 0;
-    return part;
+    periodLeft = std::max(transPeriod, 0);
+    stepCount = 0;
 }
 
 Json CustomData::toJson() const

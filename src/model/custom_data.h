@@ -38,6 +38,9 @@ struct CustomData
     [[nodiscard]] static Result<CustomData> fromJson(const JsonRead::Json& json);
     [[nodiscard]] JsonRead::Json toJson() const;
 
+    /// Counters as a freshly read part has them: the start value shows for `transPeriod` labels.
+    void restartCounters();
+
     /// A copy with a fresh id and no advances.
     [[nodiscard]] static CustomData copyData(const CustomData& part);
 

@@ -201,6 +201,20 @@ Result<bool> TElement::updateContentIfVolatile()
     return true;
 }
 
+void TElement::restartCounters()
+{
+    for (auto* list : {&cells, &combineCells}) {
+        for (TElement& cell : *list)
+            cell.restartCounters();
+    }
+    for (Content& content : contents) {
+        if (!content.list)
+            continue;
+        for (CustomData& part : *content.list)
+            part.restartCounters();
+    }
+}
+
 bool TElement::updateContentIfDependOthers(std::vector<TElement>& elements)
 {
     if (!isVolatile())

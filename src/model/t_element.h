@@ -60,6 +60,9 @@ struct TElement
     /// page's elements. True when a quoting content was refreshed.
     bool updateContentIfDependOthers(std::vector<TElement>& elements);
 
+    /// Restarts the counters of every part (of every cell for a table), as reading the element does.
+    void restartCounters();
+
     /// Every stored field equal, recursively.
     [[nodiscard]] bool sameStoredFields(const TElement& other) const;
 

@@ -99,6 +99,12 @@ Result<bool> Template::updateIfNecessary()
     return changed;
 }
 
+void Template::restartCounters()
+{
+    for (TElement& element : elements)
+        element.restartCounters();
+}
+
 bool Template::sameStoredFields(const Template& other) const
 {
     if (elements.size() != other.elements.size())

@@ -48,6 +48,9 @@ struct Template
     /// element had contents to refresh; fails when a serial part cannot be computed.
     [[nodiscard]] Result<bool> updateIfNecessary();
 
+    /// Restarts every serial number at its first label, as reading the page does.
+    void restartCounters();
+
     /// Every stored field equal, recursively, `platform` included.
     [[nodiscard]] bool sameStoredFields(const Template& other) const;
 

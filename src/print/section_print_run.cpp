@@ -14,24 +14,6 @@ constexpr int kAreaBudget = 44999;
 // A slice of rows between returns to the event loop, so the window keeps painting.
 constexpr int kSliceMs = 40;
 
-// The editor's counters of a serial number are its own; a print starts every serial at its first label,
-// which carries the start value.
-void restartSerials(std::vector<TElement>& elements)
-{
-    for (TElement& element : elements) {
-        restartSerials(element.cells);
-        restartSerials(element.combineCells);
-        for (Content& content : element.contents) {
-            if (!content.list)
-                continue;
-            for (CustomData& part : *content.list) {
-                part.periodLeft = std::max(part.transPeriod, 0);
-                part.stepCount = 0;
-            }
-        }
-    }
-}
-
 } // namespace
 
 SectionPrintRun::SectionPrintRun(PrintTask& task, DocumentHandler onDocument, QObject* parent)
@@ -41,8 +23,10 @@ SectionPrintRun::SectionPrintRun(PrintTask& task, DocumentHandler onDocument, QO
     , m_queue(task)
     , m_budget(budget(*task.tempSet))
 {
+    // The editor's counters of a serial number are its own; a print starts every serial at its first label,
+    // which carries the start value, as a set read anew does.
     for (Template& page : task.tempSet->templates)
-        restartSerials(page.elements);
+        page.restartCounters();
 }
 
 int SectionPrintRun::budget(const TemplateSet& set)
