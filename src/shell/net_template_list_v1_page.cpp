@@ -29,16 +29,7 @@ NetTemplateListV1Page::NetTemplateListV1Page(bool isPublic, Callbacks callbacks,
     setObjectName(QStringLiteral("netTemplateGrid"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(20, 10, 20, 20);
-    inner->addWidget(m_grid);
-    inner->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    column->addWidget(scroll);
+    column->addWidget(m_grid->inScrollArea());
 }
 
 void NetTemplateListV1Page::setTemplates(const QList<NetTemplate>& templates)

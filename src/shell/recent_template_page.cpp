@@ -31,16 +31,8 @@ RecentTemplatePage::RecentTemplatePage(Kind kind, QWidget* parent)
                                        : QStringLiteral("flatTemplatePage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(20, 10, 20, 20);
     m_grid->setObjectName(QStringLiteral("recentGrid"));
-    inner->addWidget(m_grid);
-    inner->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    QScrollArea* scroll = m_grid->inScrollArea();
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("recentEmpty"));
     auto* emptyColumn = new QVBoxLayout(empty);

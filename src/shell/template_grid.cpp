@@ -1,6 +1,8 @@
 #include "shell/template_grid.h"
 
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,20 @@ TemplateGrid::TemplateGrid(const TileLayout& layout, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+QScrollArea* TemplateGrid::inScrollArea()
+{
+    auto* content = new QWidget;
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(20, 10, 20, 20);
+    inner->addWidget(this);
+    inner->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 int TemplateGrid::columnsFor(double width, const TileLayout& layout)

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 namespace orv {
 
 /// How a grid of cards is laid out: tiles at most `maxTileWidth` wide, as many per row as that allows,
@@ -24,6 +26,9 @@ class TemplateGrid : public QWidget
     Q_OBJECT
 public:
     explicit TemplateGrid(const TileLayout& layout, QWidget* parent = nullptr);
+
+    /// The grid at the top of a frameless scrolling column with the library pages' margins.
+    [[nodiscard]] QScrollArea* inScrollArea();
 
     /// Tiles per row at `width`: the fewest whose tiles stay within the maximum width, at least one.
     [[nodiscard]] static int columnsFor(double width, const TileLayout& layout);
