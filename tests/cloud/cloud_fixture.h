@@ -5,6 +5,9 @@
 #include "cloud/http_manager.h"
 #include "fake_cloud.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,6 +38,18 @@ public:
 
     bool productBuild() const override { return false; }
 };
+
+/// A small PNG picture, as a file server sends it.
+inline QByteArray tinyPng()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 /// Points the cloud client at `cloud` with the test environment, and generous time-outs so a loaded
 /// machine never turns a good request into a time-out.

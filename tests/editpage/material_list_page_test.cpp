@@ -4,7 +4,6 @@
 #include "editpage_fixture.h"
 #include "shell/cache_web_image.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -15,17 +14,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QByteArray png()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 class MaterialListPageTest : public EditPageTest
 {
 protected:
@@ -35,12 +23,7 @@ protected:
     {
         EditPageTest::SetUp();
         MaterialListPage::forgetGroups();
-        CloudEnv::install(std::make_unique<TestEnvironment>());
-        HttpSettings settings;
-        settings.baseUrl = cloud.url(QStringLiteral("/label/"));
-        settings.connectTimeoutMs = 5000;
-        settings.receiveTimeoutMs = 5000;
-        HttpManager::getInstance().setSettings(settings);
+        useFakeCloud(cloud);
         cloud.setHandler([this](const FakeRequest& request) {
             if (request.path == u"/label/material/groups")
                 return FakeReply::envelope(Json::array(
@@ -57,7 +40,7 @@ protected:
             if (request.path == u"/label/material/listByGroup")
                 return FakeReply::envelope(Json{{"group", 2}, {"list", Json::array()}});
             if (request.path.startsWith(u"/pics/")) {
-                FakeReply reply = FakeReply::text(200, "OK", png());
+                FakeReply reply = FakeReply::text(200, "OK", tinyPng());
                 reply.contentType = "image/png";
                 return reply;
             }

@@ -18,8 +18,6 @@
 #include "shell/serial_number_image.h"
 #include "shell/template_list_page.h"
 
-#include <QBuffer>
-
 namespace orv {
 namespace {
 
@@ -415,13 +413,7 @@ protected:
         if (request.path == u"/files/t1.json")
             return FakeReply::json(templateFile);
         if (request.path == u"/pics/logo.png") {
-            QImage image(8, 8, QImage::Format_RGB32);
-            image.fill(Qt::blue);
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            FakeReply reply = FakeReply::text(200, "OK", bytes);
+            FakeReply reply = FakeReply::text(200, "OK", tinyPng());
             reply.contentType = "image/png";
             return reply;
         }
