@@ -1,20 +1,15 @@
 #pragma once
 
-#include "base/event_bus.h"
-#include "base/screen_utils.h"
 #include "editor/canvas_widget.h"
-#include "editor/editor_clipboard.h"
+#include "editor/editor_fixture.h"
 #include "editor/el_custom_content.h"
 #include "editpage/template_page.h"
 #include "model/picture_files.h"
 #include "panels/shortcut_switch.h"
 #include "platform/file_dialogs.h"
-#include "render/render_text_measurer.h"
-#include "store/file_utils.h"
 #include "store/template_db_helper.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,21 +26,17 @@
 namespace orv::test {
 
 /// An editing page of its own on a temporary catalogue, shown and active, the keyboard on its canvas.
-class TemplatePageFixture : public ::testing::Test
+class TemplatePageFixture : public EditorFixture
 {
 protected:
     void SetUp() override
     {
-        RenderTextMeasurer::install();
-        ASSERT_TRUE(m_dir.isValid());
-        FileUtils::setRoot(m_dir.filePath(QStringLiteral("Documents")));
-        (void)FileUtils::init();
-        EditorClipboard::instance() = {};
+        ASSERT_NO_FATAL_FAILURE(EditorFixture::SetUp());
         ShortcutSwitch::instance().setEnabled(true);
         m_catalogue = std::make_unique<TemplateDbHelper>(m_dir.filePath(QStringLiteral("data")));
         ASSERT_TRUE(m_catalogue->opened().result().ok());
         TemplatePage::setDefaultCatalogue(m_catalogue.get());
-        EventBusExt::getDefault().drain();
+        EditorFixture::drain();
     }
 
     void TearDown() override
@@ -56,7 +47,7 @@ protected:
         TemplatePage::setDefaultCatalogue(nullptr);
         drain();
         m_catalogue.reset();
-        ScreenUtils::init1MM(8, 1);
+        EditorFixture::TearDown();
     }
 
     void openPage(const TemplateSet& set, const QSize& size)
@@ -77,7 +68,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir m_dir;
     std::unique_ptr<TemplateDbHelper> m_catalogue;
     std::unique_ptr<TemplatePage> page;
 };
