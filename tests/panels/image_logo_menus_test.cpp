@@ -71,8 +71,9 @@ protected:
         const ActionStack& stack = session->actionStack();
         ASSERT_GE(stack.size(), mark ? 2 : 1);
         EXPECT_TRUE(stack.at(0)->toString().startsWith(kind)) << stack.at(0)->toString().toStdString();
-        if (mark)
+        if (mark) {
             EXPECT_EQ(stack.at(1), mark);
+        }
     }
 
     [[nodiscard]] static QRectF box(const ElDataPtr& element)
@@ -148,8 +149,9 @@ TEST_F(ImageLogoMenusTest, ResetFitsTheBoxToThePictureInOneStep)
             const ElDataPtr element = placePicture(type, path);
             element->style->rotation = c.rotation;
             ASSERT_EQ(shownPath(element), path);
-            if (c.bytes.isEmpty())
+            if (c.bytes.isEmpty()) {
                 ASSERT_TRUE(QFile::remove(documents() + QLatin1Char('/') + path));
+            }
             const QRectF before = box(element);
             const IAction* mark = newest();
 
