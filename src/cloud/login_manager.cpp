@@ -99,7 +99,9 @@ QFuture<void> LoginManager::restore()
         }
         CloudSession::instance().setUser(stored);
         emit userRestored();
-        if (!stored) {
+        // Only a vendor administrator's login depends on its vendor; the service answers this question for
+        // administrators only.
+        if (!stored || CloudSession::instance().roleId() != QLatin1String(kVendorAdminRoleId)) {
             done->finish();
             return;
         }

@@ -28,9 +28,10 @@ public:
     [[nodiscard]] const std::optional<UserModel>& userInfo() const;
     [[nodiscard]] QString roleId() const;
 
-    /// Start-up: restores the remembered login and the have-feedback flag without going through `login`,
-    /// then asks the service for the account's vendor id in the background and drops the restored login
-    /// when it no longer matches. The future finishes after that check.
+    /// Start-up: restores the remembered login (with the role of its role record) and the have-feedback flag
+    /// without going through `login`; for a vendor administrator it then asks the service for the account's
+    /// vendor id in the background and drops the restored login when it no longer matches. The future
+    /// finishes after that check.
     QFuture<void> restore();
 
 signals:

@@ -1,7 +1,9 @@
 #include "shell/app_start.h"
 
+#include "account/account_pages.h"
 #include "base/font_util.h"
 #include "base/log.h"
+#include "cloud/login_manager.h"
 #include "editor/editor_session.h"
 #include "editpage/material_list_page.h"
 #include "editpage/quote_page.h"
@@ -18,6 +20,7 @@
 #include "shell/alert_dialog.h"
 #include "shell/app_fonts.h"
 #include "shell/auto_size_util.h"
+#include "shell/cloud_startup_services.h"
 #include "shell/font_dropdown_items.h"
 #include "shell/frameless_window.h"
 #include "shell/global_config.h"
@@ -100,6 +103,12 @@ void installEditingDialogs()
     // The panels and the spreadsheet pages read their texts from the program's tables.
     PropertyPanel::setTranslator([](const QString& key) { return orv::tr(key); });
     CustomFontSizeButton::setChinese(LangUtil::isChinese());
+    // The settings switch the language while pages are open.
+    static const QMetaObject::Connection followLanguage =
+            QObject::connect(&Translations::instance(), &Translations::languageChanged, [] {
+                CustomFontSizeButton::setChinese(LangUtil::isChinese());
+            });
+    (void)followLanguage;
     SheetTexts::setTranslator([](const QString& key) {
         const QString text = orv::tr(key);
         return text == key ? QString() : text;
@@ -131,6 +140,19 @@ void installEditingDialogs()
 }
 
 } // namespace
+
+void installAppServices()
+{
+    StartupServices::install(std::make_unique<CloudStartupServices>());
+    static const bool connected = [] {
+        QObject::connect(&LoginManager::instance(),
+                         &LoginManager::loginChanged,
+                         &LoginManager::instance(),
+                         [] { Application::state().user = LoginManager::instance().userInfo(); });
+        return true;
+    }();
+    (void)connected;
+}
 
 int startApp(HostContext& host)
 {
@@ -190,6 +212,7 @@ int startApp(HostContext& host, const StartOptions& options)
     installTemplateDialogs();
 
     HomePage::install();
+    AccountPages::install();
     new FramelessWindow(&window);
     OverlayService::setMainWindow(&window);
     // The printer settings the print page asks for, until the host answers the printing channel itself.

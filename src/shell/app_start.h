@@ -15,6 +15,11 @@ struct StartOptions
     QString dataFolder;
 };
 
+/// What the running program installs before it starts: the cloud client behind the start-up calls, and
+/// the sign-ins and sign-outs reaching the process-wide state every page reads. Tests that start the real
+/// window install the same.
+void installAppServices();
+
 /// Starts the program in the host's window: the start step, the language, the catalogue (awaited), the
 /// window metrics; then the main page in the frameless window, sized, centred, titled and shown. Runs the
 /// event loop until the program quits and returns its exit code; 1 when the window is missing or a start

@@ -4,6 +4,8 @@
 #include "base/log.h"
 #include "base/screen_utils.h"
 #include "cloud/cloud_session.h"
+#include "cloud/login_manager.h"
+#include "cloud/role.h"
 #include "platform/crash_reporter.h"
 #include "shell/app_events.h"
 #include "shell/startup_services.h"
@@ -128,8 +130,13 @@ void initLogin()
         if (!user)
             return;
         state().user = user;
-        // The cloud client sends the restored login's token from now on.
+        // The cloud client sends the restored login's token from now on, with the role of its role record.
         CloudSession::instance().setUser(user);
+        emit LoginManager::instance().userRestored();
+        // Only a vendor administrator's login depends on its vendor; the service answers this question for
+        // administrators only, so an ordinary account is never asked.
+        if (CloudSession::instance().roleId() != QLatin1String(kVendorAdminRoleId))
+            return;
         const std::optional<QString> storedVendor = user->vendorId;
         StartupServices::current().getAdminVendorId(
                 [storedVendor](const std::optional<QString>& vendorId) {
@@ -139,6 +146,7 @@ void initLogin()
                     state().user.reset();
                     CloudSession::instance().setUser(std::nullopt);
                     SpUtils::logoutUserInfo();
+                    emit LoginManager::instance().userRestored();
                 },
                 // Without an answer the restored login stays.
                 [](int code, const QString& message) {

@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "cloud/user_model.h"
+#include "cloud/vendor_model.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ struct AppState
     std::optional<QString> vendorId;
     /// The configuration came from the service during this run.
     bool configLoaded = false;
+    /// The current vendor's record, fetched once per run by the contact page.
+    std::optional<VendorModel> vendor;
     /// Remembered spreadsheet paths ("ExcelPaths").
     QStringList excelPaths;
     std::optional<QString> version;

@@ -25,6 +25,12 @@ namespace {
 constexpr auto kSettingRoute = "/user/setting";
 constexpr auto kFeedbackRoute = "/user/feedback";
 
+std::function<QWidget*()>& accountMenuFactory()
+{
+    static std::function<QWidget*()> factory;
+    return factory;
+}
+
 QString textOf(const nlohmann::ordered_json& object, const char* key)
 {
     const auto it = object.find(key);
@@ -126,7 +132,14 @@ HomeSettingPage::HomeSettingPage(QWidget* parent)
     m_subscriptions.push_back(
             EventBusExt::getDefault().on<ConfigChangeEvent>([this](const ConfigChangeEvent&) { refresh(); }));
     connect(&LoginManager::instance(), &LoginManager::loginChanged, this, &HomeSettingPage::refresh);
+    // The login restored at start arrives from the keyring after the column may be drawn.
+    connect(&LoginManager::instance(), &LoginManager::userRestored, this, &HomeSettingPage::refresh);
     refresh();
+}
+
+void HomeSettingPage::setAccountMenuFactory(std::function<QWidget*()> factory)
+{
+    accountMenuFactory() = std::move(factory);
 }
 
 HomeSettingPage::~HomeSettingPage()
@@ -155,6 +168,14 @@ void HomeSettingPage::retranslate()
 void HomeSettingPage::refresh()
 {
     const auto& user = Application::state().user;
+    if (user && m_accountMenu == nullptr && accountMenuFactory()) {
+        m_accountMenu = accountMenuFactory()();
+        if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+            column->insertWidget(column->indexOf(m_account) + 1, m_accountMenu);
+    }
+    if (m_accountMenu != nullptr)
+        m_accountMenu->setVisible(user.has_value());
+    m_account->setVisible(!user || m_accountMenu == nullptr);
     if (user) {
         const QString name = user->nickname.value_or(user->username.value_or(QString()));
         m_account->setText(name);

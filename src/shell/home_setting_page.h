@@ -3,6 +3,7 @@
 #include "base/event_bus.h"
 #include "shell/j_state.h"
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -22,6 +23,10 @@ public:
     explicit HomeSettingPage(QWidget* parent = nullptr);
     ~HomeSettingPage() override;
 
+    /// Makes the account menu shown in place of the sign-in prompt while a user is signed in; the account
+    /// area installs it.
+    static void setAccountMenuFactory(std::function<QWidget*()> factory);
+
     /// Redraws from the login state and the configuration.
     void refresh();
 
@@ -33,6 +38,7 @@ private:
     void rebuildBanners();
 
     QPushButton* m_account;
+    QWidget* m_accountMenu = nullptr;
     QPushButton* m_setting;
     QWidget* m_feedback;
     QPushButton* m_feedbackButton;

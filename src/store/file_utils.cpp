@@ -385,10 +385,13 @@ QString cacheSize()
     return cacheSizeSlot();
 }
 
-void cleanCache()
+bool cleanCache()
 {
-    if (const auto dir = getFile(QLatin1String(kMaterialsDir)))
-        deleteTree(*dir);
+    const auto dir = getFile(QLatin1String(kMaterialsDir));
+    if (!dir)
+        return false;
+    deleteTree(*dir);
+    return !QFileInfo::exists(*dir);
 }
 
 } // namespace orv::FileUtils

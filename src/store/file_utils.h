@@ -108,7 +108,8 @@ QString getCacheSize();
 /// The size text of a byte count: megabytes or more, two decimals, unit letter without a space.
 [[nodiscard]] QString formatCacheSize(qint64 bytes);
 
-/// Deletes the materials cache with everything in it; nothing when it does not exist.
-void cleanCache();
+/// Deletes the materials cache with everything in it; nothing when it does not exist. False when the
+/// folder is still there afterwards (a file could not be deleted, or the folder is a link).
+bool cleanCache();
 
 } // namespace orv::FileUtils

@@ -191,5 +191,37 @@ TEST_F(LoginManagerTest, RestoresTheLoginAndDropsItWhenTheVendorChanged)
     }
 }
 
+TEST_F(LoginManagerTest, OnlyAVendorAdministratorsRestoredLoginIsCheckedAgainstItsVendor)
+{
+    struct Case
+    {
+        const char* name;
+        const char* roleId;
+        const char* currentRole;
+    };
+
+    const Case cases[] = {
+            {"ordinary account", kOrdinaryRoleId, kOrdinaryRoleId},
+            {"shop administrator", kAdminRoleId, kAdminRoleId},
+            {"no role record", nullptr, kOrdinaryRoleId},
+    };
+    // An answer that would sign out a vendor administrator.
+    answerVendorId(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserModel someone = user("sam", c.roleId);
+        someone.vendorId = QStringLiteral("v-1");
+        ASSERT_TRUE(waitFor(SpUtils::saveUserInfo(someone)));
+        CloudSession::instance().setUser(std::nullopt);
+        cloud.clearRequests();
+
+        ASSERT_TRUE(waitFor(login().restore()));
+        EXPECT_EQ(login().userInfo(), someone);
+        EXPECT_EQ(login().roleId(), QLatin1String(c.currentRole));
+        EXPECT_EQ(stored(), someone);
+        EXPECT_TRUE(cloud.requests().isEmpty());
+    }
+}
+
 } // namespace
 } // namespace orv

@@ -1,5 +1,8 @@
 #include "shell/application.h"
 
+#include "cloud/cloud_session.h"
+#include "cloud/login_manager.h"
+#include "cloud/role.h"
 #include "platform/method_channel.h"
 #include "platform/url_launcher.h"
 #include "shell/app_events.h"
@@ -30,6 +33,7 @@ using test::waitFor;
 struct ServiceAnswers
 {
     std::optional<std::optional<QString>> vendorId;
+    int vendorIdRequests = 0;
     std::optional<nlohmann::ordered_json> config;
     bool configFails = true;
     int configRequests = 0;
@@ -46,6 +50,7 @@ public:
 
     void getAdminVendorId(std::function<void(std::optional<QString>)> success, ErrorCallback error) override
     {
+        ++m_answers.vendorIdRequests;
         if (m_answers.vendorId)
             success(*m_answers.vendorId);
         else
@@ -103,12 +108,14 @@ protected:
         drainBus();
     }
 
-    void storeUser(const QString& vendorId)
+    void storeUser(const QString& vendorId, const char* roleId)
     {
         UserModel user;
         user.username = QStringLiteral("13800000000");
         user.token = QStringLiteral("secret-token");
         user.vendorId = vendorId;
+        if (roleId != nullptr)
+            user.role = Role{QLatin1String(roleId), QStringLiteral("role"), true};
         SpUtils::saveUserInfo(user).waitForFinished();
     }
 
@@ -117,37 +124,74 @@ protected:
     ServiceAnswers m_answers;
 };
 
-TEST_F(ApplicationTest, ARestoredLoginStaysUnlessItsVendorChanged)
+TEST_F(ApplicationTest, ARestoredLoginStaysUnlessAVendorAdministratorsVendorChanged)
 {
     struct Case
     {
         const char* name;
+        const char* roleId;
         std::optional<std::optional<QString>> answer;
         bool signedIn;
+        int vendorIdRequests;
+        const char* currentRole;
     };
 
+    const std::optional<QString> otherVendor = QStringLiteral("v2");
     const Case cases[] = {
-            {"same vendor", std::optional<QString>(QStringLiteral("v1")), true},
-            {"another vendor", std::optional<QString>(QStringLiteral("v2")), false},
-            {"service unreachable", std::nullopt, true},
+            {"administrator, same vendor",
+             kVendorAdminRoleId,
+             std::optional<QString>(QStringLiteral("v1")),
+             true,
+             1,
+             kVendorAdminRoleId},
+            {"administrator, another vendor", kVendorAdminRoleId, otherVendor, false, 1, kOrdinaryRoleId},
+            {"administrator, no vendor any more",
+             kVendorAdminRoleId,
+             std::optional<QString>(),
+             false,
+             1,
+             kOrdinaryRoleId},
+            {"administrator, service unreachable",
+             kVendorAdminRoleId,
+             std::nullopt,
+             true,
+             1,
+             kVendorAdminRoleId},
+            // Only administrators are asked: an ordinary account is never signed out by that answer.
+            {"ordinary account", kOrdinaryRoleId, otherVendor, true, 0, kOrdinaryRoleId},
+            {"shop administrator", kAdminRoleId, otherVendor, true, 0, kAdminRoleId},
+            {"no role record counts as ordinary", nullptr, otherVendor, true, 0, kOrdinaryRoleId},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        storeUser(QStringLiteral("v1"));
+        storeUser(QStringLiteral("v1"), c.roleId);
         Application::state().user.reset();
+        CloudSession::instance().setUser(std::nullopt);
         m_answers.vendorId = c.answer;
+        m_answers.vendorIdRequests = 0;
+        int restored = 0;
+        const QMetaObject::Connection heard = QObject::connect(
+                &LoginManager::instance(), &LoginManager::userRestored, [&restored] { ++restored; });
         Application::initLogin();
         ASSERT_TRUE(waitFor([] {
             return Application::state().user.has_value()
                    || !SpUtils::prefs().contains(QStringLiteral("LoginUser"));
         }));
         QCoreApplication::processEvents();
+        QObject::disconnect(heard);
         EXPECT_EQ(Application::state().user.has_value(), c.signedIn);
         EXPECT_EQ(SpUtils::prefs().contains(QStringLiteral("LoginUser")), c.signedIn);
+        EXPECT_EQ(m_answers.vendorIdRequests, c.vendorIdRequests);
+        // The restored login carries the role of its role record, as a sign-in does.
+        EXPECT_EQ(LoginManager::instance().roleId(), QLatin1String(c.currentRole));
+        EXPECT_EQ(LoginManager::instance().userInfo().has_value(), c.signedIn);
+        // Listeners hear of the restored login, and once more when it is dropped.
+        EXPECT_EQ(restored, c.signedIn ? 1 : 2);
         if (c.signedIn) {
             EXPECT_EQ(Application::state().user->token, QStringLiteral("secret-token"));
         }
     }
+    CloudSession::instance().setUser(std::nullopt);
 }
 
 TEST_F(ApplicationTest, TheConfigurationFallsBackToTheStoredCopyAndKeepsWhatTheServiceSent)
