@@ -7,6 +7,7 @@
 #include "editpage/quote_page.h"
 #include "editpage/template_dialogs.h"
 #include "editpage/template_page.h"
+#include "library/template_upload_uitls.h"
 #include "model/picture_files.h"
 #include "panels/number_picker.h"
 #include "panels/property_panel.h"
@@ -199,11 +200,12 @@ int startApp(HostContext& host, const StartOptions& options)
     MainPage::setTemplatePageFactory(
             [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
     installEditingDialogs();
-    LibraryActions::setHooks({[](QWidget* context, const TemplateSet& set) {
-                                  showPrintPage(std::make_shared<TemplateSet>(set), context->window());
-                              },
-                              {},
-                              {}});
+    // The cards' share and upload go through object storage to the cloud service.
+    LibraryActions::Hooks libraryHooks = TemplateUploadUitls::libraryHooks();
+    libraryHooks.print = [](QWidget* context, const TemplateSet& set) {
+        showPrintPage(std::make_shared<TemplateSet>(set), context->window());
+    };
+    LibraryActions::setHooks(std::move(libraryHooks));
     auto* page = new MainPage;
     if (auto* frame = qobject_cast<QMainWindow*>(&window))
         frame->setCentralWidget(page);

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/screen_utils.h"
 #include "cloud/cloud_session.h"
+#include "cloud/share_code_manager.h"
 #include "platform/crash_reporter.h"
 #include "shell/app_events.h"
 #include "shell/startup_services.h"
@@ -109,6 +110,7 @@ Status onAttachContext(const StartPaths& paths)
     else
         SpUtils::initWithFile(paths.preferencesFile);
     initLogin();
+    ShareCodeManager::init();
     getExcelPaths();
     getLocalConfig();
     return o.outcome;

@@ -1,5 +1,6 @@
 #include "shell/cloud_library_actions.h"
 
+#include "cloud/share_code_manager.h"
 #include "cloud/share_request.h"
 #include "shell/alert_dialog.h"
 #include "shell/clipboard_util.h"
@@ -9,37 +10,40 @@
 #include <QPointer>
 
 namespace orv::CloudLibraryActions {
-namespace {
-
-ShareCodeHook& shareCodeHook()
-{
-    static ShareCodeHook hook;
-    return hook;
-}
-
-void showShareCode(QWidget* context, const NetTemplate& netTemplate, const QString& code)
-{
-    const QString text = shareText(netTemplate.name, code);
-    ClipboardUtil::setData(text);
-    AlertOptions options;
-    options.rightButtonText = orv::tr("msgToPaste");
-    showAlertDialog(context, orv::tr("msgShareCodeGenerated"), text, options);
-}
-
-} // namespace
 
 QString shareText(const QString& name, const QString& code)
 {
-    const QString printer = QString::fromUtf8("\xF0\x9F\x96\xA8");
+    const QString printer = ShareCodeManager::printerSign();
     return QString::fromUtf8("【") + name + QString::fromUtf8("】,") + orv::tr("msgCopyMsg")
            + QLatin1Char('\n') + printer + code + printer + QString::fromUtf8("，") + QLatin1Char('\n')
            + QLatin1Char(' ') + orv::tr("msgOpen") + QString::fromUtf8(" 👉 ") + orv::tr("appName")
            + QString::fromUtf8(" APP👈");
 }
 
-void setShareCodeHook(ShareCodeHook hook)
+void showShareCodePop(QWidget* context, const QString& name, const QString& code)
 {
-    shareCodeHook() = std::move(hook);
+    const QString text = shareText(name, code);
+    ClipboardUtil::setData(text);
+    ShareCodeManager::setShareCode(code);
+    AlertOptions options;
+    options.rightButtonText = orv::tr("msgToPaste");
+    showAlertDialog(context, orv::tr("msgShareCodeGenerated"), text, options);
+}
+
+std::optional<QString> getSharedTemplateCode(QWidget* context, const QString& text)
+{
+    const ShareCodeManager::ExtractedCode found = ShareCodeManager::extractCode(text);
+    switch (found.kind) {
+    case ShareCodeManager::Extraction::Code:
+        return found.code;
+    case ShareCodeManager::Extraction::OwnCode:
+        toast(context, orv::tr("shareFromMeToast"), kToastInfo);
+        return std::nullopt;
+    case ShareCodeManager::Extraction::Malformed:
+        break;
+    }
+    toast(context, orv::tr("inputCodeTip"), kToastError);
+    return std::nullopt;
 }
 
 void netTemplateShare(QWidget* context, const NetTemplate& netTemplate, int kind)
@@ -49,18 +53,13 @@ void netTemplateShare(QWidget* context, const NetTemplate& netTemplate, int kind
             netTemplate.id,
             kind,
             [guard, netTemplate](const nlohmann::ordered_json& data) {
-                // No code in the reply: nothing to share.
-                QString code;
-                if (data.is_string())
-                    code = QString::fromStdString(data.get<std::string>());
-                else if (data.is_number_integer())
-                    code = QString::number(data.get<qint64>());
-                if (code.isEmpty() || !guard)
+                const std::optional<QString> code = ShareCodeManager::codeFromReply(data);
+                if (!code) {
+                    toast(guard, orv::tr("shareCodeMissing"), kToastError);
                     return;
-                if (shareCodeHook())
-                    shareCodeHook()(guard, netTemplate, code);
-                else
-                    showShareCode(guard, netTemplate, code);
+                }
+                showShareCodePop(guard, netTemplate.name, *code);
+                ShareCodeManager::keepSharedCopy(netTemplate);
             },
             [guard](int, const QString& message) { toast(guard, message, kToastError); });
 }
