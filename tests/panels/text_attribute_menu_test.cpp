@@ -1,11 +1,11 @@
 #include "panels/text_attribute_menu.h"
 
 #include "editor/style_actions.h"
+#include "fonts/app_fonts.h"
 #include "model/el_date_style.h"
 #include "model/el_table_style.h"
 #include "panel_fixture.h"
 #include "panels/number_picker.h"
-#include "shell/app_fonts.h"
 
 #include <QComboBox>
 #include <QMenu>
