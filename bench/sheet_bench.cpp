@@ -131,9 +131,26 @@ double peakMiB(Run&& run)
     return double(statusKb("VmHWM:") - before) / 1024.0;
 }
 
+/// Reads a file as the import page does and reports whether it opened and the peak memory of the read.
+void measureOpen(benchmark::State& state, const QString& path)
+{
+    double peak = 0;
+    bool opened = false;
+    for (auto _ : state) {
+        peak = std::max(peak, peakMiB([&] {
+                            auto data = ExcelFileReader::readExcelFromFile(path);
+                            opened = data.has_value();
+                            benchmark::DoNotOptimize(data);
+                        }));
+    }
+    state.counters["opened"] = opened ? 1 : 0;
+    state.counters["peakMiB"] = peak;
+    state.counters["fileKiB"] = double(QFileInfo(path).size()) / 1024.0;
+}
+
 size_t firstSheetRows(const std::optional<ExcelData>& data)
 {
-    return data && !data->sheets.empty() ? data->sheets[0].rows.size() : 0;
+    return data && !data->sheets.empty() ? size_t(data->sheets[0].rowCount()) : 0;
 }
 
 void BM_ReadXlsx100k(benchmark::State& state)
@@ -176,18 +193,7 @@ void BM_ReadHostileSheets(benchmark::State& state)
         state.SkipWithError("could not write the package");
         return;
     }
-    double peak = 0;
-    bool opened = false;
-    for (auto _ : state) {
-        peak = std::max(peak, peakMiB([&] {
-                            auto data = ExcelFileReader::readExcelFromFile(path);
-                            opened = data.has_value();
-                            benchmark::DoNotOptimize(data);
-                        }));
-    }
-    state.counters["opened"] = opened ? 1 : 0;
-    state.counters["peakMiB"] = peak;
-    state.counters["fileKiB"] = double(QFileInfo(path).size()) / 1024.0;
+    measureOpen(state, path);
 }
 
 BENCHMARK(BM_ReadHostileSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -204,17 +210,7 @@ void BM_ReadCsvEmptyFields(benchmark::State& state)
         }
         file.write(QByteArray(20 << 20, ','));
     }
-    double peak = 0;
-    bool opened = false;
-    for (auto _ : state) {
-        peak = std::max(peak, peakMiB([&] {
-                            auto data = ExcelFileReader::readExcelFromFile(path);
-                            opened = data.has_value();
-                            benchmark::DoNotOptimize(data);
-                        }));
-    }
-    state.counters["opened"] = opened ? 1 : 0;
-    state.counters["peakMiB"] = peak;
+    measureOpen(state, path);
 }
 
 BENCHMARK(BM_ReadCsvEmptyFields)->Unit(benchmark::kMillisecond)->Iterations(1);

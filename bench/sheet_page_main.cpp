@@ -1,3 +1,4 @@
+#include "bench_run.h"
 #include "sheet/excel_data.h"
 #include "sheet/excel_detail_page.h"
 
@@ -20,19 +21,17 @@ constexpr int kLastColumn = 16383;
 
 std::shared_ptr<const ExcelData> wideSheet()
 {
-    auto data = std::make_shared<ExcelData>();
-    ExcelSheet sheet;
-    sheet.name = QStringLiteral("Wide");
+    std::vector<std::vector<std::optional<QString>>> rows;
     for (int r = 0; r < 200; ++r) {
-        ExcelRow row;
-        row.cells = {QStringLiteral("code %1").arg(r), QStringLiteral("name %1").arg(r), QString::number(r)};
+        rows.push_back(
+                {QStringLiteral("code %1").arg(r), QStringLiteral("name %1").arg(r), QString::number(r)});
         if (r == 0) {
-            row.cells.resize(kLastColumn + 1);
-            row.cells[kLastColumn] = QStringLiteral("far");
+            rows.back().resize(kLastColumn + 1);
+            rows.back()[kLastColumn] = QStringLiteral("far");
         }
-        sheet.rows.push_back(std::move(row));
     }
-    data->sheets.push_back(std::move(sheet));
+    auto data = std::make_shared<ExcelData>();
+    data->sheets.push_back(ExcelSheet::fromRows(QStringLiteral("Wide"), rows));
     return data;
 }
 
@@ -85,13 +84,5 @@ BENCHMARK(BM_ToggleTitleRowWideSheet)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::run<QApplication>(argc, argv);
 }
