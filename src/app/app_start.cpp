@@ -169,6 +169,8 @@ int startApp(HostContext& host, const StartOptions& options)
     opened.waitForFinished();
     if (const Status status = opened.result(); !status)
         return failStart(window, orv::tr("openFileFail") + QLatin1Char('\n') + status.error().message);
+    // Files a save cut short left behind; queued before any listing the home page asks for.
+    (void)catalogue->sweepOrphans();
 
     AutoSizeUtil::initWindow();
     // The built-in fonts now; the system fonts join the list when their scan, on a worker, has finished.

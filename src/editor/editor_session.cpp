@@ -231,8 +231,12 @@ void EditorSession::load()
         m_elements->insert(m_elements->begin(), canvas);
     }
     if (!m_loaded) {
-        // The warning comes once the page is on screen, as the first open's last step.
+        // The warnings come once the page is on screen, as the first open's last step.
         QTimer::singleShot(kStyleCheckDelayMs, this, &EditorSession::checkStyleVersions);
+        QTimer::singleShot(kStyleCheckDelayMs, this, [this] {
+            if (m_set->missingTemplateFile && m_host)
+                m_host->toast(-1, QStringLiteral("templateFileMissing"));
+        });
     }
     m_loaded = true;
     recountDataPages();

@@ -64,7 +64,7 @@ void EditorSession::storeElements(TemplateSet& set) const
             segment->y2 -= m_origin.y();
         }
     }
-    TemplateUtils::saveElWidgets2TemplateSet(set, *m_elements, m_origin);
+    TemplateUtils::convertElements(set, *m_elements, m_origin);
     for (const auto& element : *m_elements)
         moveElement(*element, m_origin);
 }
@@ -73,12 +73,21 @@ void EditorSession::save(int kind, const std::optional<QString>& folderPath)
 {
     if (m_saving)
         return;
+    // The page shown stands in for pages still in a file that could not be found: saved, it would
+    // replace them.
+    if (m_set->missingTemplateFile) {
+        if (m_host)
+            m_host->toast(-1, QStringLiteral("templateFileMissing"));
+        emit saveFinished(kind, false);
+        return;
+    }
     selectNone();
     m_saving = true;
     if (m_host)
         m_host->showLoading(QStringLiteral("Loading..."));
     QTimer::singleShot(kSaveDelayMs, this, [this, kind, folderPath] {
         activate();
+        const TemplateUtils::SavedFiles before{m_set->thumbnail, m_set->templateFilePath};
         const Palette surface = canvasPalette();
         const auto thumbnail = TemplateUtils::createThumbnail(*m_set,
                                                               surface,
@@ -86,6 +95,11 @@ void EditorSession::save(int kind, const std::optional<QString>& folderPath)
                                                               static_cast<int>(m_labelSize.width()),
                                                               m_origin.x(),
                                                               m_origin.y());
+        if (!thumbnail.ok() && thumbnail.error().code != TemplateUtils::kCaptureFailed) {
+            jLog(QStringLiteral("save failed: ") + thumbnail.error().message);
+            finishSave(kind, false, TemplateUtils::saveFailureKey(thumbnail.error()));
+            return;
+        }
         m_set->thumbnail = thumbnail.ok() ? std::optional<QString>(thumbnail.value()) : std::nullopt;
         const qint64 now = TimeUtils::currentTimeMillis();
         m_set->tm_update = now;
@@ -94,16 +108,17 @@ void EditorSession::save(int kind, const std::optional<QString>& folderPath)
         relinkTemplateCodes(m_set->templates.front(), m_set->id, m_set->name);
         if (const Status stored = TemplateUtils::storePages(*m_set); !stored.ok()) {
             jLog(QStringLiteral("save failed: ") + stored.error().message);
-            finishSave(kind, false);
+            TemplateUtils::discardNewFiles(*m_set, before);
+            finishSave(kind, false, TemplateUtils::saveFailureKey(stored.error()));
             return;
         }
         if (folderPath)
             m_set->path = *folderPath;
-        writeSet(kind);
+        writeSet(kind, before);
     });
 }
 
-void EditorSession::writeSet(int kind)
+void EditorSession::writeSet(int kind, const TemplateUtils::SavedFiles& before)
 {
     m_set->page_size = m_pageCount;
     if (m_catalogue == nullptr)
@@ -112,26 +127,30 @@ void EditorSession::writeSet(int kind)
     const auto set = m_set;
     // The application as context: a tab closed while the row is written still tells the library.
     m_catalogue->saveEdited(TemplateFile::fromTemplateSet(*set))
-            .then(QCoreApplication::instance(), [self, set, kind](const Result<TemplateFile>& saved) {
+            .then(QCoreApplication::instance(), [self, set, kind, before](const Result<TemplateFile>& saved) {
+                QString failure;
                 if (saved.ok()) {
                     set->tm_count = saved->tm_count;
                     postSaved(set->id);
                 } else {
                     jLog(QStringLiteral("save failed: ") + saved.error().message);
+                    // The row still names the files of the last save; the new ones were never used.
+                    TemplateUtils::discardNewFiles(*set, before);
+                    failure = TemplateUtils::saveFailureKey(saved.error());
                 }
                 if (self)
-                    self->finishSave(kind, saved.ok());
+                    self->finishSave(kind, saved.ok(), failure);
             });
 }
 
-void EditorSession::finishSave(int kind, bool ok)
+void EditorSession::finishSave(int kind, bool ok, const QString& failureKey)
 {
     m_saving = false;
     if (m_host)
         m_host->hideLoading();
     if (!ok) {
         if (m_host)
-            m_host->toast(-1, QStringLiteral("templateSaveFail"));
+            m_host->toast(-1, failureKey.isEmpty() ? QStringLiteral("templateSaveFail") : failureKey);
         emit saveFinished(kind, false);
         return;
     }
@@ -184,6 +203,7 @@ void EditorSession::saveAs(const QString& name, const QString& folderPath)
         copy->name = name;
         copy->thumbnail.reset();
         copy->templateFilePath.reset();
+        copy->missingTemplateFile.reset();
         copy->tm_update = id;
         copy->tm_open = id;
         Template& page = copy->templates.front();

@@ -164,6 +164,25 @@ TEST_F(TextAttributeMenuTest, FractionalSpacingShowsWholeAndStepsFromIt)
     EXPECT_DOUBLE_EQ(text(element).lineSpacing, 10);
 }
 
+// A stored spacing with more digits than the field takes showed cut ("15" for 150), and one step down
+// stored 14.
+TEST_F(TextAttributeMenuTest, SpacingBeyondTheFieldShowsAsStoredAndStepsFromIt)
+{
+    const ElDataPtr element = ElData::text(20, 20);
+    text(element).letterSpacing = 150;
+    place(element);
+    auto* spacing = child<DesktopNumberPicker>(menu(), "letterSpacing");
+    EXPECT_EQ(spacing->field()->text(), "150");
+    // Passing through the field changes nothing; a step up stays refused above the field's most.
+    click(spacing->field());
+    leaveField();
+    click(spacing->findChild<QToolButton*>("up"));
+    EXPECT_DOUBLE_EQ(text(element).letterSpacing, 150);
+    click(spacing->findChild<QToolButton*>("down"));
+    EXPECT_DOUBLE_EQ(text(element).letterSpacing, 149);
+    EXPECT_EQ(spacing->field()->text(), "149");
+}
+
 TEST_F(TextAttributeMenuTest, DateSizeUndoKeepsTheDateFields)
 {
     const ElDataPtr date = place(ElData::date(20, 20));
