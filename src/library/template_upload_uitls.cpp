@@ -3,12 +3,12 @@
 #include "cloud/role.h"
 #include "cloud/share_code_manager.h"
 #include "cloud/template_request.h"
+#include "library/cloud_library_actions.h"
+#include "library/public_template_page.h"
 #include "library/public_template_type_dialog.h"
 #include "shell/alert_dialog.h"
 #include "shell/application.h"
-#include "shell/cloud_library_actions.h"
 #include "shell/overlay_service.h"
-#include "shell/public_template_page.h"
 #include "shell/translations.h"
 
 #include <QHBoxLayout>

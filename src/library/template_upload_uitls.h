@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cloud/template_upload.h"
+#include "library/library_actions.h"
 #include "model/template_set.h"
-#include "shell/library_actions.h"
 
 #include <optional>
 

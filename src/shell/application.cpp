@@ -5,6 +5,7 @@
 #include "base/screen_utils.h"
 #include "cloud/cloud_session.h"
 #include "cloud/share_code_manager.h"
+#include "cloud/sp_utils_user.h"
 #include "platform/crash_reporter.h"
 #include "shell/app_events.h"
 #include "shell/startup_services.h"

@@ -1,5 +1,7 @@
 #include "shell/application.h"
 
+#include "cloud/sp_utils_user.h"
+#include "platform/method_channel.h"
 #include "platform/url_launcher.h"
 #include "shell/app_events.h"
 #include "shell/clipboard_util.h"

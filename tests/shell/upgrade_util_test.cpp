@@ -1,8 +1,8 @@
 #include "shell/upgrade_util.h"
 
 #include "../cloud/cloud_fixture.h"
+#include "../library/library_fixture.h"
 #include "cloud/update_check.h"
-#include "library_fixture.h"
 #include "platform/url_launcher.h"
 #include "shell/app_events.h"
 #include "shell/app_method_channel.h"
