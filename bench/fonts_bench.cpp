@@ -1,5 +1,5 @@
-#include "render/font_registry.h"
-#include "shell/font_util_fonts.h"
+#include "fonts/font_registry.h"
+#include "fonts/font_util_fonts.h"
 
 #include <benchmark/benchmark.h>
 

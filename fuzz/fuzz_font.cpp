@@ -1,6 +1,6 @@
 // Font files as the system font scan meets them: read as a single font and as a collection.
+#include "fonts/font_parser.h"
 #include "fuzz_support.h"
-#include "shell/font_parser.h"
 
 using namespace orv;
 

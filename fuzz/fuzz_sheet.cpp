@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     switch (data[0] % 3) {
     case 0:
-        (void)CsvReader::parse(bytes);
+        (void)CsvReader::read(bytes);
         break;
     case 1:
         (void)XlsxReader::read(bytes, XlsxReader::Pass::Strict);

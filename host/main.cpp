@@ -1,6 +1,6 @@
+#include "app/run_app.h"
 #include "host_window.h"
 #include "platform/orv_application.h"
-#include "shell/run_app.h"
 
 int main(int argc, char** argv)
 {

@@ -51,8 +51,11 @@ status=0
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus" "$seeds/$target"
-    echo "== fuzz_$target for ${seconds}s"
-    if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=16384 \
+    # The longest seed sets the limit: a seed cut short (a catalogue file without its rows) is never read whole.
+    max_len=$(find "$seeds/$target" "$corpus" -type f -printf '%s\n' | sort -n | tail -1)
+    max_len=$(( ${max_len:-0} > 4096 ? max_len : 4096 ))
+    echo "== fuzz_$target for ${seconds}s, inputs up to $max_len bytes"
+    if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len="$max_len" \
         -artifact_prefix="$build/findings/$target-" -print_final_stats=1 "$corpus" "$seeds/$target"; then
         echo "fuzz_$target found a fault; the input is in $build/findings/" >&2
         status=1

@@ -11,7 +11,7 @@ packages=(
     nlohmann-json3-dev libsqlite3-dev libzip-dev libcups2-dev zlib1g-dev libqrcodegencpp-dev qtkeychain-qt6-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libzint-dev dmtx-utils
-    libpoppler-qt6-dev poppler-utils cups cups-client cups-bsd
+    libpoppler-qt6-dev poppler-utils cups cups-client cups-bsd python3-openpyxl
     # running headless, fonts
     xvfb xauth fonts-dejavu-core fonts-noto-cjk
     # built-in fonts (resources/fonts/builtin_fonts.json)

@@ -6,7 +6,7 @@
 #include "account/mine_pop_menu.h"
 #include "account/setting_page.h"
 #include "account/tutorial_page.h"
-#include "shell/home_setting_page.h"
+#include "library/home_setting_page.h"
 #include "shell/router.h"
 
 namespace orv::AccountPages {

@@ -13,7 +13,7 @@
 #include "shell/global_config.h"
 #include "shell/lang_util.h"
 #include "shell/overlay_service.h"
-#include "shell/public_template_page.h"
+#include "library/public_template_page.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
 

@@ -10,4 +10,8 @@ struct TokenInvalidEvent
 struct LoginSucceedEvent
 {};
 
+/// A template has been stored as shared from me; the shared library reloads.
+struct ShareTemplateEvent
+{};
+
 } // namespace orv

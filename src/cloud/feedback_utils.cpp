@@ -1,8 +1,14 @@
 #include "cloud/feedback_utils.h"
 
 #include "base/log.h"
+#include "base/time_utils.h"
 #include "cloud/admin_feedback_request.h"
 #include "cloud/cloud_session.h"
+#include "cloud/upload_util.h"
+#include "store/file_utils.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace orv::FeedbackUtils {
 
@@ -42,6 +48,36 @@ void getUnreadMessageCount(std::function<void()> done)
             [](int code, const QString& message) {
                 jLog(QStringLiteral("code = %1  error = %2").arg(code).arg(message));
             });
+}
+
+void uploadFeedbackPic(const QStringList& paths,
+                       AddFeedback feedback,
+                       std::function<void(bool, AddFeedback)> done)
+{
+    if (paths.isEmpty()) {
+        QTimer::singleShot(0, qApp, [done, feedback = std::move(feedback)] { done(false, feedback); });
+        return;
+    }
+    QList<UploadFile> files;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // The time is taken anew for each picture, the index written right after it.
+        const QString key = FileUtils::createPicFileName(QStringLiteral("feedback_")
+                                                         + QString::number(TimeUtils::currentTimeMillis())
+                                                         + QString::number(i));
+        files.append(UploadFile{paths.at(i), key});
+    }
+    UploadUtil::uploadFiles(files,
+                            [files, done, feedback = std::move(feedback)](
+                                    const std::optional<QStringList>& keys, const std::optional<QString>&) {
+                                AddFeedback result = feedback;
+                                if (!keys) {
+                                    done(false, result);
+                                    return;
+                                }
+                                for (qsizetype i = 0; i < keys->size(); ++i)
+                                    result.pics.append(UploadUtil::getRemoteFileUrl(files.at(i).key));
+                                done(true, result);
+                            });
 }
 
 } // namespace orv::FeedbackUtils

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "cloud/feedback_entity.h"
+
+#include <QStringList>
+
 #include <functional>
 
 /// The count of unread administrator replies over all of the user's feedback.
@@ -12,5 +16,13 @@ void setUnreadCount(int count);
 /// Resets the count, then, when a user is signed in and the have-feedback flag is set, asks the service
 /// and sums the replies before calling `done`. Without a user or flag, or on failure, `done` is not called.
 void getUnreadMessageCount(std::function<void()> done);
+
+/// Puts the pictures of a new feedback into object storage, the i-th under "velmora_feedback_" + the time in
+/// ms + i + ".png", and hands `feedback` back with their public addresses appended to `pics`, in order:
+/// `done(true, feedback)`. An empty list, or no upload token, gives `done(false, feedback)` unchanged. A
+/// picture whose put failed still gets its address, as the service expects one per picture.
+void uploadFeedbackPic(const QStringList& paths,
+                       AddFeedback feedback,
+                       std::function<void(bool uploaded, AddFeedback feedback)> done);
 
 } // namespace orv::FeedbackUtils

@@ -3,6 +3,7 @@
 #include "base/json_read.h"
 #include "cloud/cloud_session.h"
 #include "cloud/role.h"
+#include "cloud/sp_utils_user.h"
 #include "cloud/vendor_request.h"
 #include "store/sp_utils.h"
 

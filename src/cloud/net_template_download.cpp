@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "cloud/http_manager.h"
-#include "model/element_type.h"
+#include "cloud/template_pictures.h"
 #include "store/file_utils.h"
 
 #include <QCoreApplication>
@@ -18,15 +18,19 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Done = std::function<void(std::optional<TemplateSet>)>;
 
-bool isRemote(const QString& address)
-{
-    return address.toLower().startsWith(QLatin1String("http"));
-}
+using TemplatePictures::isPictureKind;
+using TemplatePictures::isRemote;
 
-bool isPictureKind(int code)
+// A downloaded file may name local files (an absolute path, "../", another set's folder); kept, a later
+// upload or share would put the user's own file into public storage. Only remote pictures stay.
+void dropLocalPictures(TemplateSet& set)
 {
-    return code == elementTypeCode(ElementType::Image) || code == elementTypeCode(ElementType::Logo)
-           || code == elementTypeCode(ElementType::Background);
+    TemplatePictures::forEachPictureContent(set, [](Content& content) {
+        if (content.content && !isRemote(*content.content))
+            content.content.reset();
+    });
+    if (set.thumbnail && !isRemote(*set.thumbnail))
+        set.thumbnail.reset();
 }
 
 /// A template file comes as a JSON reply or as a text holding JSON.
@@ -137,6 +141,7 @@ void downloadNetTemplate(const QString& address, qint64 newId, Done done)
                     if (thumbnail != object.end() && thumbnail->is_string())
                         set.thumbnail = QString::fromStdString(thumbnail->get<std::string>());
                 }
+                dropLocalPictures(set);
                 fetchPictures(std::move(set), folder, [once](std::optional<TemplateSet> result) {
                     (*once)(std::move(result));
                 });

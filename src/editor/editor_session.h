@@ -12,6 +12,7 @@
 #include "model/el_data.h"
 #include "model/template_set.h"
 #include "render/render_context.h"
+#include "render/template_utils_save.h"
 
 #include <QObject>
 #include <QPointF>
@@ -326,8 +327,8 @@ private:
     void refillClipboard(const std::vector<ElDataPtr>& elements);
     void pushMoves(const std::vector<ElDataPtr>& elements, const std::vector<QPointF>& before);
     void stampCatalogue();
-    void finishSave(int kind, bool ok);
-    void writeSet(int kind);
+    void finishSave(int kind, bool ok, const QString& failureKey = {});
+    void writeSet(int kind, const TemplateUtils::SavedFiles& before);
 
     std::shared_ptr<TemplateSet> m_set;
     std::shared_ptr<ActionStack> m_stack;

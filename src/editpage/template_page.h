@@ -168,7 +168,8 @@ private:
         return findChild<T*>(QString::fromLatin1(name));
     }
 
-    void post(const auto& event);
+    void post(const auto& event) { EventBusExt::getDefault().fire(event); }
+
     TextIcon* addButton(QWidget* bar,
                         const char* objectName,
                         const char* icon,

@@ -12,9 +12,6 @@ using JsonRead::Json;
 
 namespace {
 
-// Serial lengths beyond this cannot come from the editor and would only exhaust memory.
-constexpr int kMaxSerialLength = 4096;
-
 bool isInputPlaceholder(const QString& text)
 {
     return text == u"双击输入内容" || text == u"DoubleClickInput";
@@ -74,7 +71,7 @@ Status advanceSerial(CustomData& part)
         return numberFormatError(QStringLiteral("serial step is absent"));
     if (!part.length)
         return numberFormatError(QStringLiteral("serial length is absent"));
-    if (*part.length > kMaxSerialLength)
+    if (*part.length > CustomData::kMaxLength)
         return numberFormatError(QStringLiteral("serial length %1 is too large").arg(*part.length));
     qint64 offset = 0;
     qint64 value = 0;

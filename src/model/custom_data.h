@@ -16,6 +16,9 @@ struct CustomData
     static constexpr int kFixedText = 0;
     static constexpr int kSerial = 1;
     static constexpr int kQuote = 2;
+    /// The most digits a serial value is padded to. Longer stored lengths cannot come from the editor and
+    /// would only exhaust memory: they are refused where they are used.
+    static constexpr int kMaxLength = 4096;
 
     /// The constructor takes its id from the clock.
     CustomData();

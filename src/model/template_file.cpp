@@ -42,6 +42,7 @@ TemplateFile TemplateFile::fromTemplateSet(const TemplateSet& set)
     file.templates = set.templates;
     file.templateFilePath = set.templateFilePath;
     file.undecodedPages = set.undecodedPages;
+    file.missingTemplateFile = set.missingTemplateFile;
     file.tm_share_type = set.tm_share_type;
     file.tm_is_opened = set.tm_is_opened;
     return file;

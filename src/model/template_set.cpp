@@ -360,9 +360,12 @@ TemplateSet::readPages(TemplateSet& set, const UndecodedPages& stored, const Tem
 {
     const QByteArray& bytes = stored.bytes;
     if (stored.inFile) {
-        const std::optional<QByteArray> file = readFile ? readFile(QString::fromUtf8(bytes)) : std::nullopt;
-        if (!file)
+        const QString path = QString::fromUtf8(bytes);
+        const std::optional<QByteArray> file = readFile ? readFile(path) : std::nullopt;
+        if (!file) {
+            set.missingTemplateFile = path;
             return {};
+        }
         auto json =
                 JsonRead::parse(std::string_view(file->constData(), static_cast<std::size_t>(file->size())));
         if (!json.ok())
@@ -478,6 +481,10 @@ QVariantMap TemplateSet::toDb(TemplateSource source) const
         // Pages never decoded go back exactly as they were read.
         row.insert(QStringLiteral("save_local"), undecodedPages->inFile ? 1 : 0);
         row.insert(QStringLiteral("templates"), undecodedPages->bytes);
+    } else if (missingTemplateFile) {
+        // The empty page stands in for pages that are still in the file; the row keeps naming it.
+        row.insert(QStringLiteral("save_local"), 1);
+        row.insert(QStringLiteral("templates"), missingTemplateFile->toUtf8());
     } else if (savesLocal()) {
         row.insert(QStringLiteral("templates"), templateFilePath->toUtf8());
     } else {
@@ -500,6 +507,7 @@ bool TemplateSet::sameStoredFields(const TemplateSet& other) const
            && tm_open == other.tm_open && tm_count == other.tm_count && thumbnail == other.thumbnail
            && page_size == other.page_size && templateFilePath == other.templateFilePath
            && tm_share_type == other.tm_share_type && tm_is_opened == other.tm_is_opened && path == other.path
+           && missingTemplateFile == other.missingTemplateFile
            && undecodedPages.has_value() == other.undecodedPages.has_value()
            && (!undecodedPages
                || (undecodedPages->bytes == other.undecodedPages->bytes

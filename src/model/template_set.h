@@ -120,6 +120,10 @@ struct TemplateSet
     std::optional<bool> tm_is_opened;
     /// `sId` of the library folder holding the set; "0" is the top level.
     QString path = QStringLiteral("0");
+    /// Relative path of the template file the row names but that was missing (or refused as outside the
+    /// documents folder) when the pages were read; in memory only. The set then holds one empty page, and
+    /// its row keeps naming the file, so that nothing saves the empty page over the set.
+    std::optional<QString> missingTemplateFile;
     /// Set while the pages of a row read with `PageDecoding::Deferred` are still undecoded; `templates`
     /// then holds only the placeholder page. Saving such a set writes the stored pages back unchanged.
     std::optional<UndecodedPages> undecodedPages;
@@ -144,7 +148,7 @@ struct TemplateSet
     [[nodiscard]] QByteArray toJsonText() const;
 
     /// A catalogue row. Pages come from the row's JSON array, or from the template file it names, read
-    /// through `readFile`; a missing file leaves the one empty page.
+    /// through `readFile`; a missing file leaves the one empty page and sets `missingTemplateFile`.
     [[nodiscard]] static Result<TemplateSet> fromDb(const QVariantMap& row,
                                                     TemplateSource source,
                                                     const TemplateFileReader& readFile,

@@ -3,14 +3,14 @@
 #include "base/font_util.h"
 #include "base/screen_utils.h"
 #include "editor/editor_session.h"
+#include "fonts/app_fonts.h"
+#include "fonts/font_util_fonts.h"
 #include "model/el_barcode_style.h"
 #include "panels/barcode_caption.h"
 #include "panels/number_picker.h"
 #include "panels/shortcut_switch.h"
 #include "panels/toggle_buttons.h"
 #include "render/el_widget.h"
-#include "shell/app_fonts.h"
-#include "shell/font_util_fonts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -64,6 +65,14 @@ void layOut(QWidget* owner, QLineEdit* field, QToolButton* up, QToolButton* down
     row->addLayout(arrows);
 }
 
+// A stored value may have more digits than the field lets a user type: it shows whole, so that the field
+// says what is stored and a step starts from it.
+void showWhole(QLineEdit* field, const QString& text, int typedLength)
+{
+    field->setMaxLength(std::max(typedLength, static_cast<int>(text.size())));
+    field->setText(text);
+}
+
 void selectAllOnPress(QObject* watched, QEvent* event, QLineEdit* field)
 {
     if (watched == field && event->type() == QEvent::MouseButtonRelease && !field->hasSelectedText())
@@ -78,7 +87,8 @@ DesktopNumberPicker::DesktopNumberPicker(int minValue, int maxValue, QWidget* pa
     : QWidget(parent)
     , m_minValue(minValue)
     , m_maxValue(maxValue)
-    , m_field(makeField(this, QStringLiteral("[0-9]*"), static_cast<int>(QString::number(maxValue).size())))
+    , m_maxLength(static_cast<int>(QString::number(maxValue).size()))
+    , m_field(makeField(this, QStringLiteral("[0-9]*"), m_maxLength))
     , m_up(makeArrow(this, QStringLiteral("up"), Qt::UpArrow))
     , m_down(makeArrow(this, QStringLiteral("down"), Qt::DownArrow))
 {
@@ -107,7 +117,7 @@ void DesktopNumberPicker::setGuardShortcuts(bool on)
 
 void DesktopNumberPicker::showValue(int value)
 {
-    m_field->setText(QString::number(value));
+    showWhole(m_field, QString::number(value), m_maxLength);
     m_field->setCursorPosition(static_cast<int>(m_field->text().size()));
 }
 
@@ -131,7 +141,7 @@ void DesktopNumberPicker::onFocusLost()
     int reported = 0;
     if (!number || *number < m_minValue)
         reported = m_minValue;
-    else if (*number > m_maxValue)
+    else if (*number > m_maxValue && *number != m_value)
         reported = m_maxValue;
     else
         return;
@@ -185,7 +195,8 @@ DesktopDoubleNumberPicker::DesktopDoubleNumberPicker(double minValue,
     , m_minValue(minValue)
     , m_maxValue(maxValue)
     , m_step(step)
-    , m_field(makeField(this, QStringLiteral("[0-9.]*"), static_cast<int>(format(maxValue).size())))
+    , m_maxLength(static_cast<int>(format(maxValue).size()))
+    , m_field(makeField(this, QStringLiteral("[0-9.]*"), m_maxLength))
     , m_up(makeArrow(this, QStringLiteral("up"), Qt::UpArrow))
     , m_down(makeArrow(this, QStringLiteral("down"), Qt::DownArrow))
 {
@@ -210,7 +221,7 @@ void DesktopDoubleNumberPicker::setValue(double value)
 
 void DesktopDoubleNumberPicker::showValue(double value)
 {
-    m_field->setText(format(value));
+    showWhole(m_field, format(value), m_maxLength);
     m_field->setCursorPosition(static_cast<int>(m_field->text().size()));
     m_lastText = m_field->text();
 }
@@ -250,7 +261,7 @@ void DesktopDoubleNumberPicker::onFocusLost()
     double reported = 0;
     if (!ok || number < m_minValue)
         reported = m_minValue;
-    else if (number > m_maxValue)
+    else if (number > m_maxValue && number != m_value)
         reported = m_maxValue;
     else
         return;

@@ -13,7 +13,8 @@ namespace orv {
 
 /// An integer spin box that keeps no value between refreshes: the owner sets the value each time, and
 /// every accepted edit is reported at once through `valueChanged`. While typing, values above the maximum
-/// are refused and values below the minimum are still reported; leaving the field clamps it. Children:
+/// are refused and values below the minimum are still reported; leaving the field clamps it. A value set
+/// above the maximum (stored by another version or file) shows whole and stays until edited. Children:
 /// "field", "up", "down".
 class DesktopNumberPicker : public QWidget
 {
@@ -51,6 +52,8 @@ private:
     int m_value = 0;
     int m_minValue;
     int m_maxValue;
+    /// The digits a user may type; a stored value shows whole however long.
+    int m_maxLength;
     bool m_rereadBeforeStep = true;
     QLineEdit* m_field;
     QToolButton* m_up;
@@ -95,6 +98,7 @@ private:
     double m_minValue;
     double m_maxValue;
     double m_step;
+    int m_maxLength;
     QString m_lastText;
     QLineEdit* m_field;
     QToolButton* m_up;

@@ -9,6 +9,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace orv {
 
 bool applySerialStart(CustomData& part, const QString& text)
@@ -132,7 +135,8 @@ void SerialCode::refresh()
     const QSignalBlocker step(m_step);
     const QSignalBlocker digits(m_digits);
     m_copies->setValue(serial->transPeriod);
-    m_step->setValue(static_cast<int>(serial->transNum.value_or(1)));
+    m_step->setValue(static_cast<int>(std::clamp<qint64>(
+            serial->transNum.value_or(1), std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     m_digits->setValue(serial->length.value_or(1));
     const QString preview = previewText();
     // Until the label is laid out, the room of a panel in the column.

@@ -42,6 +42,8 @@ std::optional<QString> valueAt(const CustomData& part, qint64 step)
     const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
     QString digits = QString::number(magnitude);
     const int length = part.length.value_or(1);
+    if (length > CustomData::kMaxLength)
+        return std::nullopt;
     if (digits.size() < length)
         digits = digits.rightJustified(length, u'0');
     return value < 0 ? QStringLiteral("-") + digits : digits;
@@ -51,13 +53,17 @@ QString preview(int copiesPerStep, const CustomData& part)
 {
     if (copiesPerStep <= 0)
         return QStringLiteral("0,1,2,3,4,5,6,7,8,9,10,11,12,13");
+    // A stored count of copies per step is not bounded by its field: the preview stops at what ten copies,
+    // the field's most, would show.
+    constexpr int kMostEntries = 40;
     QString result;
+    int entries = 0;
     qint64 step = 0;
     for (int n = 0; n <= 30; n += copiesPerStep) {
         const auto value = valueAt(part, step++);
         if (!value)
             break;
-        for (int i = 0; i < copiesPerStep; ++i)
+        for (int i = 0; i < copiesPerStep && entries < kMostEntries; ++i, ++entries)
             result += *value + u',';
     }
     return result;

@@ -1,13 +1,13 @@
 #include "panels/text_attribute_menu.h"
 
 #include "base/font_util.h"
+#include "fonts/app_fonts.h"
+#include "fonts/font_util_fonts.h"
 #include "model/el_table_style.h"
 #include "model/el_text_style.h"
 #include "panels/number_picker.h"
 #include "panels/toggle_buttons.h"
 #include "render/text_paragraph.h"
-#include "shell/app_fonts.h"
-#include "shell/font_util_fonts.h"
 
 #include <QComboBox>
 #include <QLabel>

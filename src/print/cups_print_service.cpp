@@ -18,6 +18,19 @@ bool failed(ipp_status_t status)
 
 } // namespace
 
+Error missingPrinterError(const QString& printer)
+{
+    // CUPS answers "not found" for every queue while its daemon is down; only a connection tells them apart.
+    http_t* http =
+            httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (http == nullptr)
+        return Error{IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
+                     QStringLiteral("the print service is not reachable (%1)")
+                             .arg(QString::fromUtf8(cupsServer()))};
+    httpClose(http);
+    return Error{-1, QStringLiteral("printer %1 not found").arg(printer)};
+}
+
 Result<QList<PrinterInfo>> CupsPrintService::printers()
 {
     cups_dest_t* dests = nullptr;
@@ -48,7 +61,7 @@ Result<int> CupsPrintService::printPdf(const QString& printer, const QString& jo
     const QByteArray title = jobName.toUtf8();
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
     if (dest == nullptr)
-        return Error{-1, QStringLiteral("printer %1 not found").arg(printer)};
+        return missingPrinterError(printer);
     cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
     int jobId = 0;
     Result<int> result = 0;

@@ -13,4 +13,8 @@ public:
     printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf) override;
 };
 
+/// The error of a queue CUPS did not find: "printer … not found", or that the print service is not
+/// reachable when its daemon does not answer.
+[[nodiscard]] Error missingPrinterError(const QString& printer);
+
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "print/printer_options.h"
 
+#include "print/cups_print_service.h"
+
 #include <cups/cups.h>
 // The driver description is the only place a queue's own options are listed.
 #pragma GCC diagnostic push
@@ -124,7 +126,7 @@ Result<QList<PrinterOption>> load(const QString& printer)
     const QByteArray name = printer.toUtf8();
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
     if (dest == nullptr)
-        return Error{-1, QStringLiteral("printer %1 not found").arg(printer)};
+        return missingPrinterError(printer);
     QList<PrinterOption> options;
     if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
         addMedia(options, dest, info);
@@ -144,7 +146,7 @@ Status saveDefaults(const QString& printer, const QMap<QString, QString>& values
     cups_dest_t* dest = cupsGetDest(name.constData(), nullptr, count, dests);
     if (dest == nullptr) {
         cupsFreeDests(count, dests);
-        return Error{-1, QStringLiteral("printer %1 not found").arg(printer)};
+        return missingPrinterError(printer);
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         dest->num_options = cupsAddOption(it.key().toUtf8().constData(),

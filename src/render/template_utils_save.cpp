@@ -8,11 +8,9 @@
 #include "render/palette.h"
 #include "store/file_utils.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <iostream>
@@ -23,19 +21,6 @@ namespace {
 void trace(const char* what, const QString& path)
 {
     std::cout << what << ' ' << path.toStdString() << std::endl;
-}
-
-// Writes beside the target and renames over it, so an interrupted write never leaves a half file.
-Status writeFile(const QString& absolutePath, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(QFileInfo(absolutePath).absolutePath()))
-        return Error{-1, QStringLiteral("cannot create the folder of %1").arg(absolutePath)};
-    QSaveFile file(absolutePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return Error{-1, QStringLiteral("cannot write %1: %2").arg(absolutePath, file.errorString())};
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return Error{-1, QStringLiteral("cannot write %1: %2").arg(absolutePath, file.errorString())};
-    return {};
 }
 
 Result<QString> resolve(const QString& relativePath)
@@ -54,7 +39,7 @@ Result<QString> replaceFile(const QString& relativePath, const QByteArray& bytes
         return file.error();
     if (QFileInfo::exists(*file))
         trace("delete", *file);
-    if (const Status written = writeFile(*file, bytes); !written.ok())
+    if (const Status written = FileUtils::writeFile(*file, bytes); !written.ok())
         return written.error();
     trace("create", *file);
     return relativePath;
@@ -73,8 +58,16 @@ Status saveElWidgets2TemplateSet(TemplateSet& set,
                                  const std::vector<std::shared_ptr<ElData>>& elements,
                                  const QPointF& offset)
 {
+    convertElements(set, elements, offset);
+    return storePages(set);
+}
+
+void convertElements(TemplateSet& set,
+                     const std::vector<std::shared_ptr<ElData>>& elements,
+                     const QPointF& offset)
+{
     if (set.templates.empty())
-        return {};
+        return;
     const double ratio = ratioForConversion();
     Template& page = set.templates.front();
     page.elements.clear();
@@ -86,7 +79,6 @@ Status saveElWidgets2TemplateSet(TemplateSet& set,
         if (auto stored = ElData::toTElementIfNeeded(*element, ratio))
             page.elements.push_back(std::move(*stored));
     }
-    return storePages(set);
 }
 
 bool needsTemplateFile(const TemplateSet& set)
@@ -109,14 +101,43 @@ Status storePages(TemplateSet& set)
 
 Result<QString> saveTemplate4File(const TemplateSet& set)
 {
-    const QString relative = FileUtils::getTemplateSetDirPath(set.id) + QLatin1Char('/')
-                             + FileUtils::createTemplateFileName(set.id, set.name, true);
+    // The row may still name the file of the last save: the new pages go beside it, never over it.
+    const QString name = FileUtils::createTemplateFileName(set.id, set.name, true);
+    const QString extension = QStringLiteral(".vtemplate");
+    const QString relative = FileUtils::freeFileName(
+            FileUtils::getTemplateSetDirPath(set.id), name.left(name.size() - extension.size()), extension);
     const auto file = resolve(relative);
     if (!file.ok())
         return file.error();
-    if (const Status written = writeFile(*file, set.toJsonText()); !written.ok())
+    if (const Status written = FileUtils::writeFile(*file, set.toJsonText()); !written.ok())
         return written.error();
     return relative;
+}
+
+void discardNewFiles(TemplateSet& set, const SavedFiles& before)
+{
+    for (const auto& [now, old] : {std::pair{&set.thumbnail, &before.thumbnail},
+                                   std::pair{&set.templateFilePath, &before.templateFile}}) {
+        if (*now && !(*now)->isEmpty() && *now != *old) {
+            if (const auto file = FileUtils::getFile(**now); file && QFileInfo::exists(*file)) {
+                trace("delete", *file);
+                QFile::remove(*file);
+            }
+        }
+        *now = *old;
+    }
+}
+
+QString saveFailureKey(const Error& error)
+{
+    switch (error.code) {
+    case FileUtils::kDiskFull:
+        return QStringLiteral("templateSaveFailDiskFull");
+    case FileUtils::kNoPermission:
+        return QStringLiteral("templateSaveFailNoPermission");
+    default:
+        return QStringLiteral("templateSaveFail");
+    }
 }
 
 ThumbnailCrop thumbnailCrop(int height, int width, double offsetX, double offsetY)
@@ -145,25 +166,19 @@ Result<QString> createThumbnail(
     const auto capture = ImageUtils::getBitmapFromContext(
             [&canvas](QPainter& painter) { canvas.paint(painter); }, canvas.size());
     if (!capture)
-        return Error{-1, QStringLiteral("the canvas could not be captured")};
+        return Error{kCaptureFailed, QStringLiteral("the canvas could not be captured")};
     return createThumbnailFromBytes(set, cropThumbnail(*capture, height, width, offsetX, offsetY));
 }
 
 Result<QString> createThumbnailFromBytes(const TemplateSet& set, const QByteArray& bytes)
 {
-    const QString relative = FileUtils::getTemplateSetDirPath(set.id) + QStringLiteral("/thumb_")
-                             + QString::number(TimeUtils::currentTimeMillis()) + QStringLiteral(".png");
-    auto written = replaceFile(relative, bytes);
-    if (!written.ok())
-        return written;
-    // The old thumbnail goes only once the new one is safely written.
-    if (set.thumbnail && !set.thumbnail->isEmpty() && *set.thumbnail != relative) {
-        if (const auto old = FileUtils::getFile(*set.thumbnail); old && QFileInfo::exists(*old)) {
-            trace("delete", *old);
-            QFile::remove(*old);
-        }
-    }
-    return written;
+    // A new name each time: the row names the old thumbnail until it is switched to this one, and the
+    // catalogue removes the old file only after that.
+    const QString relative = FileUtils::freeFileName(
+            FileUtils::getTemplateSetDirPath(set.id),
+            QStringLiteral("thumb_") + QString::number(TimeUtils::currentTimeMillis()),
+            QStringLiteral(".png"));
+    return replaceFile(relative, bytes);
 }
 
 QImage renderPageBitmap(const Template& page, int pageIndex, std::vector<qint64>* failedElements)
@@ -203,7 +218,7 @@ Result<bool> saveTemplateImage(const QString& source, const QString& destination
     input.close();
     if (QFileInfo::exists(destination))
         trace("delete", destination);
-    if (const Status written = writeFile(destination, bytes); !written.ok())
+    if (const Status written = FileUtils::writeFile(destination, bytes); !written.ok())
         return written.error();
     trace("create", destination);
     QFile::remove(*from);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QImage;
@@ -25,12 +26,17 @@ namespace TemplateUtils {
 /// Pages with more stored elements than this go to a template file instead of the catalogue row.
 inline constexpr std::size_t kMaxRowElements = 50;
 
-/// The user's save in one call: turns the live elements into page 1's stored elements, their frames first
-/// moved by minus `offset` (in place: the caller gets them back moved), then stores the pages as
-/// `storePages` does, so the row never points at an older template file. The caller writes the row.
+/// The user's save in one call: `convertElements`, then stores the pages as `storePages` does, so the row
+/// never points at an older template file. The caller writes the row.
 [[nodiscard]] Status saveElWidgets2TemplateSet(TemplateSet& set,
                                                const std::vector<std::shared_ptr<ElData>>& elements,
                                                const QPointF& offset);
+
+/// Turns the live elements into page 1's stored elements, their frames first moved by minus `offset` (in
+/// place: the caller gets them back moved). Writes no file: save as and image export need this alone.
+void convertElements(TemplateSet& set,
+                     const std::vector<std::shared_ptr<ElData>>& elements,
+                     const QPointF& offset);
 
 /// True when page 1 holds too many elements for the catalogue row.
 [[nodiscard]] bool needsTemplateFile(const TemplateSet& set);
@@ -39,16 +45,36 @@ inline constexpr std::size_t kMaxRowElements = 50;
 /// `templateFilePath`; any other set has `templateFilePath` cleared so the row holds the pages.
 [[nodiscard]] Status storePages(TemplateSet& set);
 
-/// Writes the set's JSON to "<set folder>/v_<id><name>.vtemplate"; answers that relative path.
+/// The files a set named before a save: what a failed save goes back to.
+struct SavedFiles
+{
+    std::optional<QString> thumbnail;
+    std::optional<QString> templateFile;
+};
+
+/// After a save that did not reach the catalogue: removes the thumbnail and template file the save wrote
+/// (those the set names that differ from `before`) and makes the set name `before`'s again.
+void discardNewFiles(TemplateSet& set, const SavedFiles& before);
+
+/// The translation key that tells the user why a save failed: a full disk, a folder without permission,
+/// or the plain failure.
+[[nodiscard]] QString saveFailureKey(const Error& error);
+
+/// Writes the set's JSON to "<set folder>/v_<id><name>.vtemplate", or to "v_<id><name>_<n>.vtemplate"
+/// when that file exists (the row may still name it); answers the relative path written.
 [[nodiscard]] Result<QString> saveTemplate4File(const TemplateSet& set);
+
+/// The error code of a thumbnail whose canvas could not be captured, as opposed to one not written.
+inline constexpr int kCaptureFailed = 1;
 
 /// Captures the canvas surface at pixel ratio 2, crops it to the label at (offsetX, offsetY) of
 /// `width` × `height` logical pixels (plus one) when an offset is positive, and stores the thumbnail.
 [[nodiscard]] Result<QString> createThumbnail(
         TemplateSet& set, const Palette& canvas, int height, int width, double offsetX, double offsetY);
 
-/// Writes the PNG bytes as the set's new thumbnail "<set folder>/thumb_<now>.png", then deletes the one
-/// the set named before; answers the new path, which the caller stores in the set.
+/// Writes the PNG bytes as the set's new thumbnail "<set folder>/thumb_<now>.png" under a name no file
+/// has; answers the new path, which the caller stores in the set. The old thumbnail stays: the catalogue
+/// removes it once the row no longer names it.
 [[nodiscard]] Result<QString> createThumbnailFromBytes(const TemplateSet& set, const QByteArray& bytes);
 
 /// The crop rectangle of a canvas capture at pixel ratio 2.

@@ -1,6 +1,6 @@
 #include "render/template_utils_text.h"
 
-#include "render/font_registry.h"
+#include "fonts/font_registry.h"
 #include "render/text_paragraph.h"
 
 #include <QGuiApplication>

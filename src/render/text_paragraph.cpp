@@ -1,6 +1,6 @@
 #include "render/text_paragraph.h"
 
-#include "render/font_registry.h"
+#include "fonts/font_registry.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

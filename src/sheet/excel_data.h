@@ -1,25 +1,170 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace orv {
 
-/// One row of a decoded sheet: its cells from the first column on. A cell that is absent or holds no value
-/// is none; rows may differ in length.
-struct ExcelRow
+/// Where a cell's text lies in its workbook's text store: UTF-8 bytes at an offset. A negative length is a
+/// cell that is absent or holds no value.
+struct ExcelText
 {
-    std::vector<std::optional<QString>> cells;
+    quint32 offset = 0;
+    qint32 length = -1;
+
+    [[nodiscard]] bool present() const { return length >= 0; }
+
+    /// Present and not the empty text.
+    [[nodiscard]] bool filled() const { return length > 0; }
 };
 
-/// One sheet of a decoded workbook; a csv file gives one sheet named "Sheet1".
-struct ExcelSheet
+/// The texts of one workbook's cells, one after another in a single UTF-8 buffer, so that a million cells
+/// cost their bytes and no allocation each. A shared string is kept once, however many cells show it.
+class ExcelTextStore
 {
+public:
+    /// The most bytes the store holds; its offsets are 32 bits wide.
+    static constexpr qsizetype kMaxBytes = qsizetype(0xFFFFFFFFu);
+
+    /// Whether `bytes` more still fit.
+    [[nodiscard]] bool fits(qsizetype bytes) const { return m_bytes.size() + bytes <= kMaxBytes; }
+
+    /// Keeps a copy of `utf8`; the caller checks `fits` first.
+    ExcelText add(QByteArrayView utf8);
+
+    [[nodiscard]] QByteArrayView bytes(ExcelText text) const;
+
+    /// The text of a present cell; the empty text for an absent one.
+    [[nodiscard]] QString text(ExcelText text) const;
+
+    [[nodiscard]] qsizetype size() const { return m_bytes.size(); }
+
+    /// Forgets what was added after the store held `size` bytes.
+    void truncate(qsizetype size);
+
+    /// Gives back the room reserved for growth once nothing more is added.
+    void squeeze() { m_bytes.squeeze(); }
+
+private:
+    QByteArray m_bytes;
+};
+
+class ExcelSheet;
+
+/// One row of a decoded sheet, a view into it that is valid while the sheet lives: its cells from the first
+/// column on. A cell that is absent or holds no value is none; rows may differ in length, and an empty row
+/// has no cells.
+class ExcelRow
+{
+public:
+    /// The row's index in its sheet, from 0.
+    [[nodiscard]] int index() const { return m_index; }
+
+    [[nodiscard]] int size() const;
+
+    [[nodiscard]] bool isEmpty() const { return size() == 0; }
+
+    [[nodiscard]] ExcelText ref(int column) const;
+
+    /// The cell's text, none when it is absent or holds no value.
+    [[nodiscard]] std::optional<QString> cell(int column) const;
+
+    /// The cell's text, the empty text for none.
+    [[nodiscard]] QString text(int column) const;
+
+    /// Whether some cell holds a text that is not empty (a text of blanks counts).
+    [[nodiscard]] bool hasText() const;
+
+    /// All cells, for callers that want them at once.
+    [[nodiscard]] std::vector<std::optional<QString>> cells() const;
+
+private:
+    friend class ExcelSheet;
+
+    ExcelRow(const ExcelSheet* sheet, int stored, int index)
+        : m_sheet(sheet)
+        , m_stored(stored)
+        , m_index(index)
+    {}
+
+    const ExcelSheet* m_sheet;
+    /// The index among the sheet's stored rows, −1 for an empty row.
+    int m_stored;
+    int m_index;
+};
+
+/// One sheet of a decoded workbook; a csv file gives one sheet named "Sheet1". Rows are kept sparsely: an
+/// empty row costs nothing, however many of them come before the last row.
+class ExcelSheet
+{
+public:
+    ExcelSheet() = default;
+
+    ExcelSheet(QString sheetName, std::shared_ptr<const ExcelTextStore> texts)
+        : name(std::move(sheetName))
+        , m_texts(std::move(texts))
+    {}
+
+    /// A sheet of literal cells, rows from 0 on, with a text store of its own.
+    static ExcelSheet fromRows(QString name, const std::vector<std::vector<std::optional<QString>>>& rows);
+
     QString name;
-    /// Every row in order, empty rows included.
-    std::vector<ExcelRow> rows;
+
+    /// Every row up to the last one the file names, empty rows included.
+    [[nodiscard]] int rowCount() const { return m_rowCount; }
+
+    [[nodiscard]] ExcelRow row(int index) const;
+
+    /// The rows that hold cells, in order; walk these rather than every index.
+    [[nodiscard]] int storedRowCount() const { return int(m_rows.size()); }
+
+    [[nodiscard]] ExcelRow storedRow(int i) const { return ExcelRow(this, i, m_rows[size_t(i)].index); }
+
+    /// Cells kept for all rows, gaps inside a row included.
+    [[nodiscard]] qint64 storedCellCount() const { return qint64(m_cells.size()); }
+
+    [[nodiscard]] const ExcelTextStore* texts() const { return m_texts.get(); }
+
+    /// Adds a row below every row added so far, at `index`, with its cells from the first column on; a row
+    /// without cells is only counted.
+    void appendRow(int index, std::span<const ExcelText> cells);
+
+    /// Rows that hold cells read at least this many (an xlsx sheet's columns line up in every row).
+    void setWidth(int width) { m_width = width; }
+
+    [[nodiscard]] int width() const { return m_width; }
+
+    /// Counts empty rows after the last one added.
+    void extendRowCount(int count) { m_rowCount = std::max(m_rowCount, count); }
+
+    /// Drops every row.
+    void clearRows();
+
+    /// Makes room for rows and cells that are about to come.
+    void reserve(qsizetype rows, qsizetype cells);
+
+private:
+    friend class ExcelRow;
+
+    struct StoredRow
+    {
+        qint32 index;
+        quint32 first;
+        qint32 count;
+    };
+
+    std::shared_ptr<const ExcelTextStore> m_texts;
+    std::vector<StoredRow> m_rows;
+    std::vector<ExcelText> m_cells;
+    int m_rowCount = 0;
+    int m_width = 0;
 };
 
 /// A decoded workbook, its sheets in workbook order.

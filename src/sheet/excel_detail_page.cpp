@@ -97,6 +97,7 @@ ExcelDetailPage::ExcelDetailPage(int mode,
     titles->setFont(headerFont);
     titles->setSectionsClickable(true);
     m_table->viewport()->installEventFilter(this);
+    m_kindStrip->installEventFilter(this);
 
     m_empty = new QLabel(text("emptySheet"), this);
     m_empty->setObjectName(QStringLiteral("excelEmptySheet"));
@@ -255,51 +256,58 @@ void ExcelDetailPage::rebuild()
         m_firstRowAsTitle->setChecked(m_grid.firstRowAsTitle());
     }
     m_syncing = true;
+    // A loaded sheet's columns all have one width, which the header gives every section at once; a section
+    // at a time would cost a pass over all sections each.
+    QHeaderView* titles = m_table->horizontalHeader();
+    titles->setDefaultSectionSize(
+            int(m_grid.mode() == 1 ? ExcelGrid::kCellWidthAll : ExcelGrid::kCellWidthSingle));
     m_model->reload();
-    for (int section = 0; section < m_model->columnCount(); ++section)
-        m_table->horizontalHeader()->resizeSection(section,
-                                                   int(m_grid.columnWidth(m_model->gridColumn(section))));
+    for (int section = 0; section < m_model->columnCount(); ++section) {
+        const int width = int(m_grid.columnWidth(m_model->gridColumn(section)));
+        if (titles->sectionSize(section) != width)
+            titles->resizeSection(section, width);
+    }
     m_syncing = false;
     m_body->setCurrentWidget(m_grid.rowCount() > 0 ? m_body->widget(0) : m_empty);
     rebuildKindStrip();
     refreshSelection();
 }
 
+QComboBox* ExcelDetailPage::makeKindCombo()
+{
+    auto* combo = new QComboBox(m_kindStrip);
+    combo->addItem(text("text"), int(ElementType::Text));
+    combo->addItem(text("bar"), int(ElementType::Barcode));
+    combo->addItem(text("qr"), int(ElementType::QR));
+    combo->setFocusPolicy(Qt::NoFocus);
+    connect(combo, &QComboBox::activated, this, [this, combo](int index) {
+        m_grid.setColumnKind(combo->property("column").toInt(), ElementType(combo->itemData(index).toInt()));
+    });
+    return combo;
+}
+
 void ExcelDetailPage::rebuildKindStrip()
 {
-    for (QComboBox* combo : m_kinds)
-        delete combo;
-    m_kinds.clear();
-    if (m_grid.mode() == 1) {
-        for (int column = 0; column < m_grid.columnCount(); ++column) {
-            auto* combo = new QComboBox(m_kindStrip);
-            combo->setObjectName(QStringLiteral("excelColumnKind%1").arg(column));
-            combo->addItem(text("text"), int(ElementType::Text));
-            combo->addItem(text("bar"), int(ElementType::Barcode));
-            combo->addItem(text("qr"), int(ElementType::QR));
-            combo->setCurrentIndex(combo->findData(int(m_grid.columnType(column).elementType)));
-            connect(combo, &QComboBox::activated, this, [this, column, combo](int index) {
-                m_grid.setColumnKind(column, ElementType(combo->itemData(index).toInt()));
+    if (m_grid.mode() != 1) {
+        delete m_shown;
+        m_shown = nullptr;
+        if (m_grid.columnCount() > 0) {
+            m_shown = new QComboBox(m_kindStrip);
+            m_shown->setObjectName(QStringLiteral("excelShownColumn"));
+            QStringList labels;
+            labels.reserve(m_grid.columnCount());
+            for (int column = 0; column < m_grid.columnCount(); ++column)
+                labels.append(ExcelGrid::columnLabel(column));
+            m_shown->addItems(labels);
+            m_shown->setCurrentIndex(m_grid.shownColumn());
+            m_shown->setFocusPolicy(Qt::NoFocus);
+            connect(m_shown, &QComboBox::activated, this, [this](int index) {
+                m_grid.setShownColumn(index);
+                m_model->reload();
+                refreshSelection();
             });
-            m_kinds.push_back(combo);
+            m_shown->show();
         }
-    } else if (m_grid.columnCount() > 0) {
-        auto* combo = new QComboBox(m_kindStrip);
-        combo->setObjectName(QStringLiteral("excelShownColumn"));
-        for (int column = 0; column < m_grid.columnCount(); ++column) {
-            combo->addItem(ExcelGrid::columnLabel(column));
-        }
-        combo->setCurrentIndex(m_grid.shownColumn());
-        connect(combo, &QComboBox::activated, this, [this](int index) {
-            m_grid.setShownColumn(index);
-            m_model->reload();
-            refreshSelection();
-        });
-        m_kinds.push_back(combo);
-    }
-    for (QComboBox* combo : m_kinds) {
-        combo->setFocusPolicy(Qt::NoFocus);
-        combo->show();
     }
     placeKindStrip();
 }
@@ -307,10 +315,35 @@ void ExcelDetailPage::rebuildKindStrip()
 void ExcelDetailPage::placeKindStrip()
 {
     const QHeaderView* titles = m_table->horizontalHeader();
+    if (m_shown != nullptr) {
+        m_shown->setGeometry(titles->sectionViewportPosition(0), 0, titles->sectionSize(0), kStripHeight);
+        return;
+    }
+    int first = 0;
+    int last = -1;
+    if (titles->count() > 0) {
+        first = std::max(0, titles->logicalIndexAt(0));
+        last = titles->logicalIndexAt(std::max(0, m_kindStrip->width() - 1));
+        if (last < 0)
+            last = titles->count() - 1;
+    }
+    const size_t visible = size_t(std::max(0, last - first + 1));
+    while (m_kinds.size() < visible)
+        m_kinds.push_back(makeKindCombo());
     for (size_t i = 0; i < m_kinds.size(); ++i) {
-        const int section = m_grid.mode() == 1 ? int(i) : 0;
-        m_kinds[i]->setGeometry(
-                titles->sectionViewportPosition(section), 0, titles->sectionSize(section), kStripHeight);
+        QComboBox* combo = m_kinds[i];
+        if (i >= visible) {
+            combo->hide();
+            combo->setObjectName(QString());
+            continue;
+        }
+        const int column = first + int(i);
+        combo->setProperty("column", column);
+        combo->setObjectName(QStringLiteral("excelColumnKind%1").arg(column));
+        combo->setCurrentIndex(combo->findData(int(m_grid.columnType(column).elementType)));
+        combo->setGeometry(
+                titles->sectionViewportPosition(column), 0, titles->sectionSize(column), kStripHeight);
+        combo->show();
     }
 }
 
@@ -322,6 +355,8 @@ QPointF ExcelDetailPage::gridPosition(const QPoint& viewportPos) const
 
 bool ExcelDetailPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_kindStrip && event->type() == QEvent::Resize)
+        placeKindStrip();
     if (watched != m_table->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

@@ -69,7 +69,10 @@ private:
     /// After the grid was loaded again.
     void rebuild();
     void rebuildKindStrip();
+    /// Places the drop-downs over the title strip: one per visible column (mode 1), made as columns come
+    /// into view, so a sheet of any width costs a screenful of them.
     void placeKindStrip();
+    [[nodiscard]] QComboBox* makeKindCombo();
     [[nodiscard]] QPointF gridPosition(const QPoint& viewportPos) const;
 
     ExcelGrid m_grid;
@@ -81,7 +84,10 @@ private:
     QStackedWidget* m_body = nullptr;
     QToolButton* m_selectAll = nullptr;
     QWidget* m_kindStrip = nullptr;
+    /// Mode 1: the drop-downs of the visible columns, reused as the view scrolls.
     std::vector<QComboBox*> m_kinds;
+    /// Mode 0: the drop-down of the shown column.
+    QComboBox* m_shown = nullptr;
     QTableView* m_table = nullptr;
     QLabel* m_empty = nullptr;
     QCheckBox* m_firstRowAsTitle = nullptr;

@@ -8,33 +8,9 @@
 #include <QFileInfo>
 
 namespace orv::ExcelFileReader {
-namespace {
 
-std::optional<ExcelData> readCsv(const QByteArray& bytes)
-{
-    const auto records = CsvReader::parse(bytes);
-    if (!records) {
-        jLog(QStringLiteral("CSV decode exception => ") + records.error().message);
-        return std::nullopt;
-    }
-    ExcelSheet sheet;
-    sheet.name = QStringLiteral("Sheet1");
-    sheet.rows.reserve(records->size());
-    for (const QStringList& record : *records) {
-        ExcelRow row;
-        row.cells.reserve(size_t(record.size()));
-        for (const QString& field : record)
-            row.cells.emplace_back(field);
-        sheet.rows.push_back(std::move(row));
-    }
-    ExcelData data;
-    data.sheets.push_back(std::move(sheet));
-    return data;
-}
-
-} // namespace
-
-std::optional<ExcelData> readExcelFromFile(const QString& path)
+std::optional<ExcelData>
+readExcelFromFile(const QString& path, std::stop_token stop, const SheetLimits& limits)
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
@@ -43,16 +19,31 @@ std::optional<ExcelData> readExcelFromFile(const QString& path)
         jLog(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
+    if (file.size() > limits.maxFileBytes) {
+        jLog(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limits.maxFileBytes));
+        return std::nullopt;
+    }
     const QByteArray bytes = file.readAll();
-    if (path.endsWith(QLatin1String(".csv")))
-        return readCsv(bytes);
+    if (path.endsWith(QLatin1String(".csv"))) {
+        auto sheet = CsvReader::read(bytes, limits, stop);
+        if (!sheet) {
+            jLog(QStringLiteral("CSV decode exception => ") + sheet.error().message);
+            return std::nullopt;
+        }
+        ExcelData data;
+        data.sheets.push_back(std::move(sheet).value());
+        return data;
+    }
 
-    auto strict = XlsxReader::read(bytes, XlsxReader::Pass::Strict);
+    auto strict = XlsxReader::read(bytes, XlsxReader::Pass::Strict, limits, stop);
     if (strict)
         return std::move(strict).value();
     jLog(QStringLiteral("Excel decode exception => ") + strict.error().message);
+    // A bound that was reached, or a stop, holds for any reading of the same bytes.
+    if (strict.error().code != int(SheetError::Format))
+        return std::nullopt;
     jLog(QStringLiteral("excel打开失败，尝试使用SpreedSheet打开"));
-    auto lenient = XlsxReader::read(bytes, XlsxReader::Pass::Lenient);
+    auto lenient = XlsxReader::read(bytes, XlsxReader::Pass::Lenient, limits, stop);
     if (lenient)
         return std::move(lenient).value();
     jLog(QStringLiteral("Spreadsheet decode exception => ") + lenient.error().message);

@@ -6,17 +6,6 @@
 #include <algorithm>
 
 namespace orv {
-namespace {
-
-bool hasText(const ExcelRow& row)
-{
-    return std::any_of(row.cells.begin(), row.cells.end(), [](const std::optional<QString>& cell) {
-        return cell && !cell->isEmpty();
-    });
-}
-
-} // namespace
-
 ExcelGrid::ExcelGrid(int mode)
     : m_mode(mode)
 {}
@@ -30,8 +19,19 @@ void ExcelGrid::readSheets(std::shared_ptr<const ExcelData> data)
             m_sheetNames.append(sheet.name);
     }
     m_currentSheet = 0;
-    if (!m_sheetNames.isEmpty())
+    if (!m_sheetNames.isEmpty()) {
         readExcelForSheet(0);
+        return;
+    }
+    // Nothing of an earlier workbook stays in view.
+    m_sheet = nullptr;
+    m_rows.clear();
+    m_titles.clear();
+    m_widths.clear();
+    m_types.clear();
+    clearSelectCells(true);
+    m_rowSelected.clear();
+    m_columnSelected.clear();
 }
 
 void ExcelGrid::readExcelForSheet(int index)
@@ -41,7 +41,7 @@ void ExcelGrid::readExcelForSheet(int index)
     m_currentSheet = std::clamp(index, 0, int(m_sheetNames.size()) - 1);
     const QString& name = m_sheetNames.at(m_currentSheet);
     // Two sheets of one name both show the first of them.
-    static const ExcelSheet kEmpty{QStringLiteral("Sheet1"), {}};
+    static const ExcelSheet kEmpty(QStringLiteral("Sheet1"), nullptr);
     const ExcelSheet* sheet = &kEmpty;
     for (const ExcelSheet& candidate : m_data->sheets) {
         if (candidate.name == name) {
@@ -59,9 +59,11 @@ void ExcelGrid::readExcelForSheet(int index)
     m_pressed = {};
     m_shownColumn = 0;
     m_dragging = false;
-    for (const ExcelRow& row : sheet->rows) {
-        if (hasText(row))
-            m_rows.push_back(&row);
+    m_sheet = sheet;
+    // Only rows that hold cells are kept, so an empty row costs nothing here either.
+    for (int i = 0; i < sheet->storedRowCount(); ++i) {
+        if (sheet->storedRow(i).hasText())
+            m_rows.push_back(i);
     }
     if (m_rows.empty()) {
         m_rowSelected.clear();
@@ -71,14 +73,15 @@ void ExcelGrid::readExcelForSheet(int index)
 
     // The widest shown row sets the column count, so no filled cell of a ragged sheet is out of reach.
     size_t columns = 0;
-    for (const ExcelRow* row : m_rows)
-        columns = std::max(columns, row->cells.size());
+    for (int row = 0; row < int(m_rows.size()); ++row)
+        columns = std::max(columns, size_t(shownRow(row).size()));
     const double width = m_mode == 1 ? kCellWidthAll : kCellWidthSingle;
+    m_titles.reserve(columns);
+    const ExcelRow first = shownRow(0);
     for (size_t i = 0; i < columns; ++i) {
         QString title;
         if (m_firstRowAsTitle) {
-            const auto& cells = m_rows.front()->cells;
-            title = i < cells.size() && cells[i] ? *cells[i] : QStringLiteral(" ");
+            title = first.cell(int(i)).value_or(QStringLiteral(" "));
         } else {
             title = columnLabel(int(i));
         }
@@ -109,10 +112,7 @@ QString ExcelGrid::cellText(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0)
         return {};
-    const auto& cells = m_rows[size_t(row)]->cells;
-    if (size_t(column) >= cells.size() || !cells[size_t(column)])
-        return {};
-    return *cells[size_t(column)];
+    return shownRow(row).text(column);
 }
 
 QString ExcelGrid::titleText(int column) const
@@ -140,7 +140,7 @@ std::vector<ExcelGridPos> ExcelGrid::selectedCells() const
     std::vector<ExcelGridPos> cells;
     cells.reserve(m_selected.size());
     for (const quint64 k : m_selected)
-        cells.push_back(ExcelGridPos{int(k & 0xFFFF), int(k >> 16)});
+        cells.push_back(posOf(k));
     return cells;
 }
 
@@ -216,8 +216,8 @@ void ExcelGrid::moveStartToRemaining()
         clearStartPos();
         return;
     }
-    const quint64 k = *m_selected.begin();
-    setStartPos(int(k & 0xFFFF), int(k >> 16));
+    const ExcelGridPos pos = posOf(*m_selected.begin());
+    setStartPos(pos.column, pos.row);
 }
 
 int ExcelGrid::firstColumn() const

@@ -134,7 +134,19 @@ public:
     void setShownColumn(int column);
 
 private:
-    [[nodiscard]] static quint64 key(int row, int column) { return (quint64(row) << 16) | quint64(column); }
+    /// A cell's key in the selected set: the row and the column, each in 32 bits, so that no cell of any
+    /// width takes another's key.
+    [[nodiscard]] static quint64 key(int row, int column)
+    {
+        return (quint64(quint32(row)) << 32) | quint32(column);
+    }
+
+    [[nodiscard]] static ExcelGridPos posOf(quint64 key)
+    {
+        return ExcelGridPos{int(quint32(key)), int(key >> 32)};
+    }
+
+    [[nodiscard]] ExcelRow shownRow(int row) const { return m_sheet->storedRow(m_rows[size_t(row)]); }
 
     void select(int row, int column);
     void deselect(int row, int column);
@@ -151,7 +163,9 @@ private:
     std::shared_ptr<const ExcelData> m_data;
     QStringList m_sheetNames;
     int m_currentSheet = 0;
-    std::vector<const ExcelRow*> m_rows;
+    const ExcelSheet* m_sheet = nullptr;
+    /// The shown rows as indexes among the sheet's stored rows.
+    std::vector<int> m_rows;
     std::vector<QString> m_titles;
     std::vector<double> m_widths;
     std::vector<ExcelElementType> m_types;

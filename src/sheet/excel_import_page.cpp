@@ -34,6 +34,12 @@ ExcelImportPage::FilePicker& filePicker()
     return picker;
 }
 
+ExcelImportPage::FileReader& fileReader()
+{
+    static ExcelImportPage::FileReader reader;
+    return reader;
+}
+
 QString pickWithDialog(QWidget* parent)
 {
     return FileDialogs::getOpenFileName(parent, QString(), QStringLiteral("Spreadsheets (*.xlsx *.csv)"))
@@ -111,6 +117,8 @@ ExcelImportPage::ExcelImportPage(int mode, ElementType elementType, int codeType
 
 ExcelImportPage::~ExcelImportPage()
 {
+    // A read in progress has no one left to show its sheets to.
+    m_stopDecoding.request_stop();
     *m_alive = false;
     setExcelModifierKeyHeld(false);
 }
@@ -124,6 +132,11 @@ std::vector<ExcelElement>& ExcelImportPage::excelList()
 void ExcelImportPage::setFilePicker(FilePicker picker)
 {
     filePicker() = std::move(picker);
+}
+
+void ExcelImportPage::setFileReader(FileReader reader)
+{
+    fileReader() = std::move(reader);
 }
 
 bool ExcelImportPage::gridShown() const
@@ -219,19 +232,29 @@ void ExcelImportPage::openExcelFile(const QString& path)
     selectPath(path);
     setLoading(true);
     m_decoding = true;
+    m_stopDecoding = std::stop_source();
+    const std::stop_token stop = m_stopDecoding.get_token();
     auto* watcher = new QFutureWatcher<std::optional<ExcelData>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<ExcelData>>::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcher<std::optional<ExcelData>>::finished, this, [this, watcher, stop] {
         watcher->deleteLater();
         m_decoding = false;
         setLoading(false);
         std::optional<ExcelData> data = watcher->future().takeResult();
+        if (stop.stop_requested())
+            return;
         if (!data) {
             showToast(1, text("openFileFail"));
             return;
         }
         showGrid(std::make_shared<const ExcelData>(std::move(*data)));
     });
-    watcher->setFuture(QtConcurrent::run([path] { return ExcelFileReader::readExcelFromFile(path); }));
+    FileReader reader = fileReader();
+    if (!reader) {
+        reader = [](const QString& file, std::stop_token token) {
+            return ExcelFileReader::readExcelFromFile(file, std::move(token));
+        };
+    }
+    watcher->setFuture(QtConcurrent::run([reader, path, stop] { return reader(path, stop); }));
 }
 
 void ExcelImportPage::showGrid(std::shared_ptr<const ExcelData> data)
@@ -275,10 +298,12 @@ void ExcelImportPage::onResult(std::optional<std::vector<ExcelElement>> result)
 void ExcelImportPage::changeExcel(ExcelState state)
 {
     if (state == ExcelState::Cancel) {
-        if (gridShown())
+        if (gridShown()) {
             showFileList();
-        else
+        } else {
+            m_stopDecoding.request_stop();
             emit finished();
+        }
         return;
     }
     if (gridShown()) {
@@ -405,6 +430,11 @@ void ExcelImportDialog::keyReleaseEvent(QKeyEvent* event)
 {
     if (!m_page->handleKey(event, false))
         QDialog::keyReleaseEvent(event);
+}
+
+bool ExcelImportDialog::focusNextPrevChild(bool)
+{
+    return false;
 }
 
 ExcelImportDialog* ExcelImportDialog::open(QWidget* parent,

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 class QKeyEvent;
@@ -45,6 +46,11 @@ public:
     using FilePicker = std::function<QString(QWidget* parent)>;
     static void setFilePicker(FilePicker picker);
 
+    /// Decodes a file off the UI thread; stops early once the token is stopped. The page reads with
+    /// `ExcelFileReader::readExcelFromFile` unless a test installs its own.
+    using FileReader = std::function<std::optional<ExcelData>(const QString& path, std::stop_token stop)>;
+    static void setFileReader(FileReader reader);
+
     [[nodiscard]] bool gridShown() const;
 
     [[nodiscard]] ExcelDetailPage* detailPage() const { return m_detail; }
@@ -55,6 +61,9 @@ public:
 
     /// Opens a remembered file: decodes it off the UI thread and shows the sheet grid.
     void openExcelFile(const QString& path);
+
+    /// Whether a file is being decoded.
+    [[nodiscard]] bool decoding() const { return m_decoding; }
 
     /// Performs a key of the dialog going down or up; answers whether it was one.
     bool handleKey(QKeyEvent* key, bool down);
@@ -89,6 +98,8 @@ private:
     std::shared_ptr<const ExcelData> m_data;
     bool m_pickerBusy = false;
     bool m_decoding = false;
+    /// Stops the decoding in progress when the page closes.
+    std::stop_source m_stopDecoding;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_filePage = nullptr;
     QListWidget* m_list = nullptr;
@@ -118,6 +129,9 @@ protected:
     /// Keys belong to the page: Esc on the sheet grid goes back to the file list instead of closing.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    /// Tab switches sheets, also when the keyboard is with the dialog rather than the page, so it never
+    /// moves the focus.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     ExcelImportDialog(QWidget* parent, int mode, ElementType elementType, int codeType);

@@ -8,10 +8,12 @@
 #include <QHash>
 #include <QIODevice>
 #include <QLocale>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -25,22 +27,36 @@ constexpr auto kTransitionalMain = "http://schemas.openxmlformats.org/spreadshee
 /// Thrown inside the reader only; `read` turns it into its error.
 struct ReadFailure
 {
+    SheetError code;
     QString message;
 };
 
 [[noreturn]] void fail(const QString& message)
 {
-    throw ReadFailure{message};
+    throw ReadFailure{SheetError::Format, message};
+}
+
+[[noreturn]] void failLimit(const QString& message)
+{
+    throw ReadFailure{SheetError::Limit, message};
+}
+
+ReadFailure cancelled()
+{
+    return ReadFailure{SheetError::Cancelled, QStringLiteral("the read was cancelled")};
 }
 
 /// The open package with the byte budget shared by all of its entries.
 class Package
 {
 public:
-    Package(const QByteArray& bytes, Pass pass, const Limits& limits)
+    Package(const QByteArray& bytes, Pass pass, const Limits& limits, std::stop_token stop)
         : m_pass(pass)
         , m_limits(limits)
+        , m_stop(std::move(stop))
     {
+        if (bytes.size() > m_limits.maxFileBytes)
+            failLimit(QStringLiteral("the package is larger than %1 bytes").arg(m_limits.maxFileBytes));
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* source = zip_source_buffer_create(bytes.constData(), bytes.size(), 0, &error);
@@ -59,7 +75,7 @@ public:
         if (zip_get_num_entries(m_zip, 0) > m_limits.maxEntries) {
             zip_discard(m_zip);
             m_zip = nullptr;
-            fail(QStringLiteral("the package holds too many entries"));
+            failLimit(QStringLiteral("the package holds too many entries"));
         }
     }
 
@@ -85,18 +101,27 @@ public:
 
     [[nodiscard]] const Limits& limits() const { return m_limits; }
 
+    [[nodiscard]] bool stopRequested() const { return m_stop.stop_requested(); }
+
+    void checkStop() const
+    {
+        if (m_stop.stop_requested())
+            throw cancelled();
+    }
+
     /// Counts inflated bytes against the package budget; fails once it is spent.
     void spend(qint64 bytes)
     {
         m_spent += bytes;
         if (m_spent > m_limits.maxTotalBytes)
-            fail(QStringLiteral("the package inflates beyond %1 bytes").arg(m_limits.maxTotalBytes));
+            failLimit(QStringLiteral("the package inflates beyond %1 bytes").arg(m_limits.maxTotalBytes));
     }
 
 private:
     zip_t* m_zip = nullptr;
     Pass m_pass;
     Limits m_limits;
+    std::stop_token m_stop;
     qint64 m_spent = 0;
 };
 
@@ -108,6 +133,7 @@ public:
         : m_package(package)
         , m_name(name)
     {
+        package.checkStop();
         const zip_int64_t index = package.locate(name);
         if (index < 0)
             fail(QStringLiteral("missing part %1").arg(name));
@@ -115,8 +141,11 @@ public:
         zip_stat_init(&stat);
         if (zip_stat_index(package.zip(), index, 0, &stat) != 0)
             fail(QStringLiteral("cannot read part %1").arg(name));
-        if ((stat.valid & ZIP_STAT_SIZE) != 0 && qint64(stat.size) > package.limits().maxEntryBytes)
-            fail(QStringLiteral("part %1 is too large").arg(name));
+        if ((stat.valid & ZIP_STAT_SIZE) != 0) {
+            if (qint64(stat.size) > package.limits().maxEntryBytes)
+                failLimit(QStringLiteral("part %1 is too large").arg(name));
+            m_declared = qint64(stat.size);
+        }
         m_compressed = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? qint64(stat.comp_size) : 0;
         m_file = zip_fopen_index(package.zip(), index, 0);
         if (m_file == nullptr)
@@ -133,35 +162,50 @@ public:
 
     [[nodiscard]] bool isSequential() const override { return true; }
 
-    /// The reason reading stopped early, empty when it did not.
-    [[nodiscard]] const QString& failure() const { return m_failure; }
+    /// The size the package states for the inflated entry; 0 when it states none.
+    [[nodiscard]] qint64 declaredSize() const { return m_declared; }
+
+    /// Throws the reason reading stopped early, if it did.
+    void check() const
+    {
+        if (m_failure)
+            throw *m_failure;
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        if (!m_failure.isEmpty())
+        if (m_failure)
             return -1;
+        if (m_package.stopRequested()) {
+            m_failure = cancelled();
+            return -1;
+        }
         const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(maxSize));
         if (got < 0) {
-            m_failure = QStringLiteral("part %1 is damaged: %2")
-                                .arg(m_name, QString::fromUtf8(zip_file_strerror(m_file)));
+            m_failure = ReadFailure{SheetError::Format,
+                                    QStringLiteral("part %1 is damaged: %2")
+                                            .arg(m_name, QString::fromUtf8(zip_file_strerror(m_file)))};
             return -1;
         }
         m_read += got;
         const Limits& limits = m_package.limits();
         if (m_read > limits.maxEntryBytes) {
-            m_failure =
-                    QStringLiteral("part %1 inflates beyond %2 bytes").arg(m_name).arg(limits.maxEntryBytes);
+            m_failure = ReadFailure{
+                    SheetError::Limit,
+                    QStringLiteral("part %1 inflates beyond %2 bytes").arg(m_name).arg(limits.maxEntryBytes)};
             return -1;
         }
         if (m_read > limits.ratioFloorBytes && m_read > limits.maxRatio * std::max<qint64>(m_compressed, 1)) {
-            m_failure = QStringLiteral("part %1 inflates too far for its compressed size").arg(m_name);
+            m_failure = ReadFailure{
+                    SheetError::Limit,
+                    QStringLiteral("part %1 inflates too far for its compressed size").arg(m_name)};
             return -1;
         }
         try {
             m_package.spend(got);
         } catch (const ReadFailure& failure) {
-            m_failure = failure.message;
+            m_failure = failure;
             return -1;
         }
         return got;
@@ -174,8 +218,9 @@ private:
     QString m_name;
     zip_file_t* m_file = nullptr;
     qint64 m_compressed = 0;
+    qint64 m_declared = 0;
     qint64 m_read = 0;
-    QString m_failure;
+    std::optional<ReadFailure> m_failure;
 };
 
 /// A streaming XML reader over one entry that refuses document type declarations, so no entity is ever
@@ -217,11 +262,12 @@ public:
 
     [[nodiscard]] bool atEnd() const { return m_xml.atEnd(); }
 
+    [[nodiscard]] qint64 declaredSize() const { return m_device.declaredSize(); }
+
 private:
     void check()
     {
-        if (!m_device.failure().isEmpty())
-            fail(m_device.failure());
+        m_device.check();
         if (m_xml.hasError())
             fail(QStringLiteral("part %1: %2").arg(m_name, m_xml.errorString()));
     }
@@ -330,86 +376,31 @@ QString readStringItem(PartReader& reader)
     return unescapeOoxml(std::move(result));
 }
 
-/// The joined text of a string item read by the scanner; absent when the scanner gave up.
-std::optional<QString> scanStringItem(XmlScanner& xml, QByteArrayView end)
+/// The joined UTF-8 text of a string item read by the scanner, into `joined`; false when the scanner gave
+/// up. The "_xHHHH_" escapes are left for the caller.
+bool scanStringItem(XmlScanner& xml, QByteArrayView end, QByteArray& joined)
 {
+    joined.truncate(0);
     if (xml.selfClosing())
-        return QString();
-    QString joined;
+        return true;
     for (;;) {
         const XmlScanner::Token token = xml.next();
         if (token == XmlScanner::Token::End && sameBytes(xml.name(), end))
-            break;
+            return true;
         if (token == XmlScanner::Token::Failed || token == XmlScanner::Token::EndOfDocument)
-            return std::nullopt;
+            return false;
         if (token != XmlScanner::Token::Start)
             continue;
         if (sameBytes(xml.name(), "t")) {
-            auto part = xml.text();
+            const auto part = xml.textBytes();
             if (!part)
-                return std::nullopt;
-            joined += *part;
+                return false;
+            joined.append(*part);
         } else if (sameBytes(xml.name(), "rPh") || sameBytes(xml.name(), "phoneticPr")) {
             if (!xml.skip())
-                return std::nullopt;
+                return false;
         }
     }
-    return unescapeOoxml(std::move(joined));
-}
-
-std::optional<std::vector<QString>> scanSharedStrings(Package& package, const QString& part)
-{
-    EntryDevice device(package, part);
-    XmlScanner xml(device);
-    std::vector<QString> result;
-    const auto failed = [&]() -> std::optional<std::vector<QString>> {
-        if (!device.failure().isEmpty())
-            fail(device.failure());
-        return std::nullopt;
-    };
-    for (;;) {
-        const XmlScanner::Token token = xml.next();
-        if (token == XmlScanner::Token::EndOfDocument)
-            return result;
-        if (token == XmlScanner::Token::Failed)
-            return failed();
-        if (token != XmlScanner::Token::Start)
-            continue;
-        if (sameBytes(xml.name(), "sst")) {
-            bool ok = false;
-            const qint64 count =
-                    xml.attribute("uniqueCount").value_or(QByteArrayView()).toByteArray().toLongLong(&ok);
-            if (ok && count > 0)
-                result.reserve(size_t(std::min<qint64>(count, 1'000'000)));
-        } else if (sameBytes(xml.name(), "si")) {
-            auto item = scanStringItem(xml, "si");
-            if (!item)
-                return failed();
-            result.push_back(std::move(*item));
-        }
-    }
-}
-
-std::vector<QString> readSharedStrings(Package& package, const QString& part)
-{
-    if (auto scanned = scanSharedStrings(package, part))
-        return std::move(*scanned);
-    std::vector<QString> result;
-    PartReader reader(package, part);
-    while (!reader.atEnd()) {
-        if (reader.next() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.xml().name() == u"sst") {
-            bool ok = false;
-            const qint64 count =
-                    reader.xml().attributes().value(QLatin1String("uniqueCount")).toLongLong(&ok);
-            if (ok && count > 0)
-                result.reserve(size_t(std::min<qint64>(count, 1'000'000)));
-        } else if (reader.xml().name() == u"si") {
-            result.push_back(readStringItem(reader));
-        }
-    }
-    return result;
 }
 
 enum class DateKind
@@ -607,7 +598,7 @@ std::optional<int> columnOfReference(const View& reference)
         else
             break;
         if (column > kMaxColumns)
-            fail(QStringLiteral("a cell reference lies beyond the last column"));
+            failLimit(QStringLiteral("a cell reference lies beyond the last column"));
     }
     if (i == 0)
         return std::nullopt;
@@ -615,32 +606,72 @@ std::optional<int> columnOfReference(const View& reference)
 }
 
 /// Integers as a spreadsheet program stores them, which are already in their text form.
-bool isPlainInteger(QStringView text)
+bool isPlainInteger(QByteArrayView text)
 {
-    const qsizetype sign = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    const qsizetype sign = !text.isEmpty() && text[0] == '-' ? 1 : 0;
     const qsizetype digits = text.size() - sign;
     if (digits < 1 || digits > 15)
         return false;
     // No leading zero, so "007" and "-0" take the long road to their canonical form.
-    if (text[sign] == u'0')
+    if (text[sign] == '0')
         return digits == 1 && sign == 0;
     for (qsizetype i = sign; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
+        if (text[i] < '0' || text[i] > '9')
             return false;
     }
     return true;
 }
 
-QString numberText(double value)
+/// Decimals that are already the shortest text that reads back as their number: at most 15 significant
+/// digits (so no shorter text names the same double), no trailing zero after the point, no exponent, and
+/// not so small that the shortest form would switch to one ("0.001" stays, "0.0002" becomes "2e-04").
+bool isShortestDecimal(QByteArrayView text)
 {
-    if (value == 0)
-        return QStringLiteral("0");
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e21)
-        return QString::number(value, 'f', QLocale::FloatingPointShortest);
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    qsizetype i = !text.isEmpty() && text[0] == '-' ? 1 : 0;
+    const qsizetype point = text.indexOf('.', i);
+    if (point < 0 || point == i || point + 1 >= text.size() || text.back() == '0')
+        return false;
+    qsizetype significant = 0;
+    if (text[i] == '0') {
+        if (point != i + 1)
+            return false;
+        qsizetype zeros = 0;
+        while (point + 1 + zeros < text.size() && text[point + 1 + zeros] == '0')
+            ++zeros;
+        if (zeros > 2)
+            return false;
+        significant = text.size() - point - 1 - zeros;
+    } else {
+        significant = text.size() - i - 1;
+    }
+    if (significant > 15)
+        return false;
+    for (; i < text.size(); ++i) {
+        if (i != point && (text[i] < '0' || text[i] > '9'))
+            return false;
+    }
+    return true;
 }
 
-QString dateText(double serial, bool date1904, DateKind kind)
+QByteArray numberText(double value)
+{
+    if (value == 0)
+        return QByteArrayLiteral("0");
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e21)
+        return QString::number(value, 'f', QLocale::FloatingPointShortest).toLatin1();
+    return QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1();
+}
+
+/// A text short enough for the stack: dates, times and the like.
+struct ShortText
+{
+    char data[48];
+    int size = 0;
+
+    [[nodiscard]] QByteArrayView view() const { return QByteArrayView(data, size); }
+};
+
+ShortText dateText(double serial, bool date1904, DateKind kind)
 {
     // The 1900 system counts a 29 February 1900 that never was, so serials before it start a day later.
     if (!date1904 && serial < 60)
@@ -658,27 +689,30 @@ QString dateText(double serial, bool date1904, DateKind kind)
     const int minutes = int(rest / 60 % 60);
     const int secs = int(rest % 60);
     // Written by hand: a hundred thousand dates through QDate::toString take a noticeable part of a read.
-    char text[32];
+    ShortText text;
+    int written = 0;
     switch (kind) {
     case DateKind::Date:
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+        written = std::snprintf(
+                text.data, sizeof text.data, "%04d-%02d-%02d", date.year(), date.month(), date.day());
         break;
     case DateKind::Time:
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, secs);
+        written = std::snprintf(text.data, sizeof text.data, "%02d:%02d:%02d", hours, minutes, secs);
         break;
     default:
-        std::snprintf(text,
-                      sizeof text,
-                      "%04d-%02d-%02d %02d:%02d:%02d",
-                      date.year(),
-                      date.month(),
-                      date.day(),
-                      hours,
-                      minutes,
-                      secs);
+        written = std::snprintf(text.data,
+                                sizeof text.data,
+                                "%04d-%02d-%02d %02d:%02d:%02d",
+                                date.year(),
+                                date.month(),
+                                date.day(),
+                                hours,
+                                minutes,
+                                secs);
         break;
     }
-    return QString::fromLatin1(text);
+    text.size = std::clamp(written, 0, int(sizeof text.data) - 1);
+    return text;
 }
 
 /// A "d" cell's ISO 8601 text in the same forms as dates from serial numbers.
@@ -711,19 +745,41 @@ struct SheetRef
 struct Workbook
 {
     std::vector<SheetRef> sheets;
-    std::vector<QString> sharedStrings;
+    std::vector<ExcelText> sharedStrings;
     std::vector<DateKind> styles;
     bool date1904 = false;
-    bool hasSharedStrings = false;
+};
+
+/// What a cell's start tag says about it.
+struct CellHead
+{
+    CellKind kind = CellKind::Number;
+    /// The "t" attribute when it names no kind this reader knows.
+    QByteArray unknownType;
+    int style = 0;
+};
+
+/// The rows of one sheet as either reader meets them.
+struct SheetState
+{
+    ExcelSheet* sheet = nullptr;
+    /// The current row's cells; kept between rows so that a row costs no allocation.
+    std::vector<ExcelText> cells;
+    int row = 0;
+    int nextRow = 0;
+    bool inRow = false;
+    int nextColumn = 0;
+    size_t width = 0;
 };
 
 class Reader
 {
 public:
-    Reader(const QByteArray& bytes, Pass pass, const Limits& limits)
-        : m_package(bytes, pass, limits)
+    Reader(const QByteArray& bytes, Pass pass, const Limits& limits, std::stop_token stop)
+        : m_package(bytes, pass, limits, std::move(stop))
         , m_pass(pass)
         , m_limits(limits)
+        , m_texts(std::make_shared<ExcelTextStore>())
     {}
 
     ExcelData read()
@@ -738,6 +794,22 @@ public:
 
 private:
     [[nodiscard]] bool lenient() const { return m_pass == Pass::Lenient; }
+
+    /// Keeps a cell's text in the workbook's store.
+    ExcelText keep(QByteArrayView utf8)
+    {
+        if (!m_texts->fits(utf8.size()))
+            failLimit(QStringLiteral("the workbook's texts are too large"));
+        return m_texts->add(utf8);
+    }
+
+    /// As `keep`, undoing OOXML's "_xHHHH_" escapes first.
+    ExcelText keepEscaped(QByteArrayView utf8)
+    {
+        if (!utf8.contains("_x"))
+            return keep(utf8);
+        return keep(unescapeOoxml(QString::fromUtf8(utf8)).toUtf8());
+    }
 
     QString workbookPart()
     {
@@ -781,6 +853,9 @@ private:
                     const auto value = reader.xml().attributes().value(QLatin1String("date1904"));
                     book.date1904 = value == u"1" || value == u"true";
                 } else if (name == u"sheet") {
+                    if (qint64(listed.size()) >= m_limits.maxSheets)
+                        failLimit(QStringLiteral("the workbook has more than %1 sheets")
+                                          .arg(m_limits.maxSheets));
                     Listed sheet;
                     const auto attributes = reader.xml().attributes();
                     for (const QXmlStreamAttribute& attribute : attributes) {
@@ -804,6 +879,8 @@ private:
             fail(QStringLiteral("missing part %1").arg(rels));
         const QString base = folderOf(part);
 
+        // Each sheet has a part of its own; a package whose sheets share one would be read once per sheet.
+        QSet<QString> parts;
         for (Listed& sheet : listed) {
             const auto found = relationships.constFind(sheet.id);
             QString sheetPart;
@@ -819,6 +896,9 @@ private:
                 book.sheets.push_back(SheetRef{sheet.name, QString()});
                 continue;
             }
+            if (parts.contains(sheetPart))
+                fail(QStringLiteral("two sheets share the part %1").arg(sheetPart));
+            parts.insert(sheetPart);
             book.sheets.push_back(SheetRef{sheet.name, sheetPart});
         }
 
@@ -826,10 +906,8 @@ private:
         QString stringsPart = strings ? resolveTarget(base, strings->target) : QString();
         if (stringsPart.isEmpty() && lenient())
             stringsPart = base + QStringLiteral("sharedStrings.xml");
-        if (!stringsPart.isEmpty() && (!lenient() || m_package.has(stringsPart))) {
-            book.sharedStrings = readSharedStrings(m_package, stringsPart);
-            book.hasSharedStrings = true;
-        }
+        if (!stringsPart.isEmpty() && (!lenient() || m_package.has(stringsPart)))
+            book.sharedStrings = readSharedStrings(stringsPart);
 
         const auto styles = findByType(relationships, QStringLiteral("styles"));
         QString stylesPart = styles ? resolveTarget(base, styles->target) : QString();
@@ -840,120 +918,142 @@ private:
         return book;
     }
 
-    struct Cell
+    /// The fast road: absent when the scanner gave up on the XML (what it kept is then dropped).
+    std::optional<std::vector<ExcelText>> scanSharedStrings(const QString& part)
     {
-        CellKind kind = CellKind::Number;
-        QString unknownType;
-        int style = 0;
-        QString value;
-        bool hasValue = false;
-        QString inlineText;
-        bool hasInline = false;
-    };
+        EntryDevice device(m_package, part);
+        XmlScanner xml(device);
+        std::vector<ExcelText> result;
+        const qsizetype mark = m_texts->size();
+        const auto failed = [&]() -> std::optional<std::vector<ExcelText>> {
+            device.check();
+            m_texts->truncate(mark);
+            return std::nullopt;
+        };
+        for (;;) {
+            const XmlScanner::Token token = xml.next();
+            if (token == XmlScanner::Token::EndOfDocument)
+                return result;
+            if (token == XmlScanner::Token::Failed)
+                return failed();
+            if (token != XmlScanner::Token::Start)
+                continue;
+            if (sameBytes(xml.name(), "sst")) {
+                bool ok = false;
+                const qint64 count = xml.attribute("uniqueCount").value_or(QByteArrayView()).toLongLong(&ok);
+                // Each item takes at least "<si/>": a count beyond that is not believed.
+                const qint64 bound = std::max<qint64>(device.declaredSize() / 5, 0);
+                if (ok && count > 0)
+                    result.reserve(size_t(std::min({count, bound, qint64(10'000'000)})));
+            } else if (sameBytes(xml.name(), "si")) {
+                if (!scanStringItem(xml, "si", m_joined))
+                    return failed();
+                result.push_back(keepEscaped(m_joined));
+            }
+        }
+    }
 
-    std::optional<QString> cellText(const Workbook& book, Cell& cell)
+    std::vector<ExcelText> readSharedStrings(const QString& part)
     {
-        if (cell.kind == CellKind::Inline)
-            return cell.hasInline ? std::optional<QString>(std::move(cell.inlineText)) : std::nullopt;
-        if (!cell.hasValue || (cell.value.isEmpty() && cell.kind != CellKind::FormulaText))
+        if (auto scanned = scanSharedStrings(part))
+            return std::move(*scanned);
+        std::vector<ExcelText> result;
+        PartReader reader(m_package, part);
+        while (!reader.atEnd()) {
+            if (reader.next() != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.xml().name() == u"si")
+                result.push_back(keep(readStringItem(reader).toUtf8()));
+        }
+        return result;
+    }
+
+    ExcelText trueOrFalse(bool value)
+    {
+        std::optional<ExcelText>& kept = value ? m_true : m_false;
+        if (!kept)
+            kept = keep(value ? QByteArrayView("TRUE") : QByteArrayView("FALSE"));
+        return *kept;
+    }
+
+    /// The text of a cell's value (its <v>); absent for none.
+    std::optional<ExcelText> valueText(const Workbook& book, const CellHead& cell, QByteArrayView value)
+    {
+        if (value.isEmpty() && cell.kind != CellKind::FormulaText)
             return std::nullopt;
         switch (cell.kind) {
         case CellKind::Number: {
             const DateKind kind = cell.style >= 0 && size_t(cell.style) < book.styles.size()
                                           ? book.styles[size_t(cell.style)]
                                           : DateKind::None;
-            if (kind == DateKind::None && isPlainInteger(cell.value))
-                return std::move(cell.value);
+            // Most numbers are stored in the very form they are shown in.
+            if (kind == DateKind::None && (isPlainInteger(value) || isShortestDecimal(value)))
+                return keep(value);
             bool ok = false;
-            const double number = QStringView(cell.value).trimmed().toDouble(&ok);
+            const double number = value.trimmed().toDouble(&ok);
             if (!ok) {
                 if (!lenient())
-                    fail(QStringLiteral("a number cell holds %1").arg(cell.value));
+                    fail(QStringLiteral("a number cell holds %1").arg(QString::fromUtf8(value)));
                 return std::nullopt;
             }
-            return kind == DateKind::None ? numberText(number) : dateText(number, book.date1904, kind);
+            if (kind == DateKind::None)
+                return keep(numberText(number));
+            return keep(dateText(number, book.date1904, kind).view());
         }
         case CellKind::Shared: {
             bool ok = false;
-            const qint64 index = parseInteger(QStringView(cell.value), &ok);
+            const qint64 index = parseInteger(value, &ok);
             if (ok && index >= 0 && size_t(index) < book.sharedStrings.size())
                 return book.sharedStrings[size_t(index)];
             if (!lenient())
-                fail(QStringLiteral("shared string %1 does not exist").arg(cell.value));
+                fail(QStringLiteral("shared string %1 does not exist").arg(QString::fromUtf8(value)));
             return std::nullopt;
         }
         case CellKind::FormulaText:
         case CellKind::Error:
-            return unescapeOoxml(std::move(cell.value));
+            return keepEscaped(value);
         case CellKind::Boolean: {
-            const QStringView value = QStringView(cell.value).trimmed();
-            return QString::fromLatin1(value == u"1" || value == u"true" ? "TRUE" : "FALSE");
+            const QByteArrayView trimmed = value.trimmed();
+            return trueOrFalse(trimmed == "1" || trimmed == "true");
         }
         case CellKind::Date:
-            return isoDateText(cell.value);
+            return keep(isoDateText(QString::fromUtf8(value)).toUtf8());
         case CellKind::Inline:
+            return std::nullopt;
         case CellKind::Unknown:
             break;
         }
         if (!lenient())
-            fail(QStringLiteral("unknown cell type %1").arg(cell.unknownType));
-        return std::move(cell.value);
+            fail(QStringLiteral("unknown cell type %1").arg(QString::fromUtf8(cell.unknownType)));
+        return keep(value);
     }
-
-    void readCell(PartReader& reader, Cell& cell)
-    {
-        while (!reader.atEnd()) {
-            const auto token = reader.next();
-            if (token == QXmlStreamReader::EndElement && reader.xml().name() == u"c")
-                return;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            const auto name = reader.xml().name();
-            if (name == u"v") {
-                cell.value = reader.text();
-                cell.hasValue = true;
-            } else if (name == u"is") {
-                cell.inlineText = readStringItem(reader);
-                cell.hasInline = true;
-            } else {
-                reader.skip();
-            }
-        }
-    }
-
-    /// Rows and cells of one sheet as either reader meets them.
-    struct SheetState
-    {
-        std::vector<ExcelRow>* rows = nullptr;
-        ExcelRow current;
-        bool inRow = false;
-        int nextColumn = 0;
-        size_t width = 0;
-    };
 
     /// `number` is the row's "r" as written, empty when absent.
     template <typename View>
     void startRow(SheetState& state, const View& number)
     {
-        qsizetype index = qsizetype(state.rows->size());
+        m_package.checkStop();
+        qint64 index = state.nextRow;
         if (!number.isEmpty()) {
             bool ok = false;
             const qint64 value = parseInteger(number, &ok);
-            if (!ok || value < 1 || value > kMaxRows)
+            if (!ok || value < 1)
                 fail(QStringLiteral("row number %1 is out of range").arg(toText(number)));
+            if (value > kMaxRows)
+                failLimit(QStringLiteral("row number %1 lies beyond the last row").arg(value));
             if (value - 1 < index) {
                 if (!lenient())
                     fail(QStringLiteral("row %1 is out of order").arg(value));
             } else {
-                index = qsizetype(value - 1);
+                index = value - 1;
             }
         } else if (!lenient()) {
             fail(QStringLiteral("a row has no number"));
         }
         if (index > kMaxRows - 1)
-            fail(QStringLiteral("the sheet has more than %1 rows").arg(kMaxRows));
-        state.rows->resize(size_t(index));
-        state.current = ExcelRow();
+            failLimit(QStringLiteral("the sheet has more than %1 rows").arg(kMaxRows));
+        state.row = int(index);
+        state.cells.clear();
         state.inRow = true;
         state.nextColumn = 0;
     }
@@ -962,14 +1062,14 @@ private:
     {
         if (!state.inRow)
             return;
-        state.width = std::max(state.width, state.current.cells.size());
-        countCells(qint64(state.current.cells.size()));
-        state.rows->push_back(std::move(state.current));
-        state.current = ExcelRow();
+        countCells(qint64(state.cells.size()));
+        state.width = std::max(state.width, state.cells.size());
+        state.sheet->appendRow(state.row, state.cells);
+        state.nextRow = state.row + 1;
         state.inRow = false;
     }
 
-    void placeCell(SheetState& state, const Workbook& book, std::optional<int> column, Cell& cell)
+    void placeCell(SheetState& state, std::optional<int> column, std::optional<ExcelText> text)
     {
         if (!column) {
             if (!lenient())
@@ -979,34 +1079,59 @@ private:
             fail(QStringLiteral("cells are out of order"));
         }
         if (*column >= kMaxColumns)
-            fail(QStringLiteral("a cell lies beyond the last column"));
+            failLimit(QStringLiteral("a cell lies beyond the last column"));
         state.nextColumn = *column + 1;
-        if (auto text = cellText(book, cell)) {
-            auto& cells = state.current.cells;
-            if (cells.size() <= size_t(*column))
-                cells.resize(size_t(*column) + 1);
-            cells[size_t(*column)] = std::move(text);
-        }
+        if (!text)
+            return;
+        if (state.cells.size() <= size_t(*column))
+            state.cells.resize(size_t(*column) + 1);
+        state.cells[size_t(*column)] = *text;
+    }
+
+    /// Makes room for the cells a sheet's <dimension> announces ("A1:J100001"), as far as its part's size
+    /// can hold them; the element only informs, so a strange one is passed over.
+    void reserveFor(SheetState& state, QByteArrayView dimension, qint64 partBytes)
+    {
+        const qsizetype colon = dimension.indexOf(':');
+        if (colon < 0 || partBytes <= 0 || state.sheet->storedRowCount() > 0)
+            return;
+        const QByteArrayView last = dimension.sliced(colon + 1);
+        qint64 columns = 0;
+        qsizetype letters = 0;
+        while (letters < last.size() && letters < 3 && last[letters] >= 'A' && last[letters] <= 'Z')
+            columns = columns * 26 + (last[letters++] - 'A' + 1);
+        bool ok = false;
+        const qint64 rows = parseInteger(last.sliced(letters), &ok);
+        if (letters == 0 || columns > kMaxColumns || !ok || rows < 1 || rows > kMaxRows)
+            return;
+        // A row takes at least "<row>" and a cell at least "<c><v>1</v></c>" in the part.
+        const qint64 cells = std::min({rows * columns, partBytes / 8, m_limits.maxCells - m_cells});
+        state.sheet->reserve(qsizetype(std::min(rows, partBytes / 16)),
+                             qsizetype(std::max<qint64>(cells, 0)));
     }
 
     ExcelSheet readSheet(const Workbook& book, const SheetRef& ref)
     {
-        ExcelSheet sheet;
-        sheet.name = ref.name;
+        ExcelSheet sheet(ref.name, m_texts);
         if (ref.part.isEmpty())
             return sheet;
         SheetState state;
-        state.rows = &sheet.rows;
+        state.sheet = &sheet;
         const qint64 cellsBefore = m_cells;
+        const qsizetype textsBefore = m_texts->size();
         if (!scanSheet(book, ref.part, state)) {
             // Something the fast scanner does not take for certain: read the part again with the full reader.
-            sheet.rows.clear();
+            sheet.clearRows();
             m_cells = cellsBefore;
+            m_texts->truncate(textsBefore);
             state = SheetState();
-            state.rows = &sheet.rows;
+            state.sheet = &sheet;
             streamSheet(book, ref.part, state);
         }
-        padRows(sheet.rows, state.width);
+        // Rows with values all read the sheet's width, so a column reads the same in every row; the gaps
+        // cost nothing to keep but count as what the grid could show.
+        sheet.setWidth(int(state.width));
+        countCells(qint64(sheet.storedRowCount()) * qint64(state.width) - sheet.storedCellCount());
         return sheet;
     }
 
@@ -1015,10 +1140,9 @@ private:
     {
         EntryDevice device(m_package, part);
         XmlScanner xml(device);
-        Cell cell;
+        CellHead cell;
         const auto failed = [&] {
-            if (!device.failure().isEmpty())
-                fail(device.failure());
+            device.check();
             return false;
         };
         for (;;) {
@@ -1033,32 +1157,37 @@ private:
                     endRow(state);
                 continue;
             }
-            if (sameBytes(name, "row")) {
-                startRow(state, xml.attribute("r").value_or(QByteArrayView()));
-                if (xml.selfClosing())
-                    endRow(state);
-            } else if (sameBytes(name, "c") && state.inRow) {
-                cell = Cell();
+            if (sameBytes(name, "c") && state.inRow) {
                 std::optional<int> column;
                 if (const auto r = xml.attribute("r"))
                     column = columnOfReference(*r);
+                cell.kind = CellKind::Number;
+                cell.style = 0;
                 if (const auto t = xml.attribute("t")) {
                     cell.kind = cellKind(*t);
                     if (cell.kind == CellKind::Unknown)
-                        cell.unknownType = QString::fromLatin1(*t);
+                        cell.unknownType = t->toByteArray();
                 }
                 if (const auto style = xml.attribute("s"))
                     cell.style = int(parseInteger(*style, nullptr));
-                if (!xml.selfClosing() && !scanCell(xml, cell))
+                std::optional<ExcelText> text;
+                if (!xml.selfClosing() && !scanCell(xml, book, cell, text))
                     return failed();
-                placeCell(state, book, column, cell);
+                placeCell(state, column, text);
+            } else if (sameBytes(name, "row")) {
+                startRow(state, xml.attribute("r").value_or(QByteArrayView()));
+                if (xml.selfClosing())
+                    endRow(state);
+            } else if (sameBytes(name, "dimension")) {
+                reserveFor(state, xml.attribute("ref").value_or(QByteArrayView()), device.declaredSize());
             }
             // Other elements are walked through, as the full reader does, so rows inside a wrapper still
             // count.
         }
     }
 
-    bool scanCell(XmlScanner& xml, Cell& cell)
+    /// Reads a cell's children up to its end tag; false when the scanner gave up.
+    bool scanCell(XmlScanner& xml, const Workbook& book, const CellHead& cell, std::optional<ExcelText>& text)
     {
         for (;;) {
             const XmlScanner::Token token = xml.next();
@@ -1067,17 +1196,16 @@ private:
             if (token != XmlScanner::Token::Start)
                 return token == XmlScanner::Token::End;
             if (sameBytes(xml.name(), "v")) {
-                auto value = xml.text();
+                const auto value = xml.textBytes();
                 if (!value)
                     return false;
-                cell.value = std::move(*value);
-                cell.hasValue = true;
+                if (cell.kind != CellKind::Inline)
+                    text = valueText(book, cell, *value);
             } else if (sameBytes(xml.name(), "is")) {
-                auto item = scanStringItem(xml, "is");
-                if (!item)
+                if (!scanStringItem(xml, "is", m_joined))
                     return false;
-                cell.inlineText = std::move(*item);
-                cell.hasInline = true;
+                if (cell.kind == CellKind::Inline)
+                    text = keepEscaped(m_joined);
             } else if (!xml.skip()) {
                 return false;
             }
@@ -1088,7 +1216,7 @@ private:
     void streamSheet(const Workbook& book, const QString& part, SheetState& state)
     {
         PartReader reader(m_package, part);
-        Cell cell;
+        CellHead cell;
         while (!reader.atEnd()) {
             const auto token = reader.next();
             if (token == QXmlStreamReader::EndElement) {
@@ -1104,58 +1232,77 @@ private:
             } else if (name == u"c" && state.inRow) {
                 const auto attributes = reader.xml().attributes();
                 std::optional<int> column;
-                cell = Cell();
+                cell = CellHead();
                 for (const QXmlStreamAttribute& attribute : attributes) {
                     const auto attributeName = attribute.name();
-                    if (attributeName == u"r")
+                    if (attributeName == u"r") {
                         column = columnOfReference(attribute.value());
-                    else if (attributeName == u"t") {
+                    } else if (attributeName == u"t") {
                         cell.kind = cellKind(attribute.value());
-                        cell.unknownType = attribute.value().toString();
-                    } else if (attributeName == u"s")
+                        cell.unknownType = attribute.value().toUtf8();
+                    } else if (attributeName == u"s") {
                         cell.style = attribute.value().toInt();
+                    }
                 }
-                readCell(reader, cell);
-                placeCell(state, book, column, cell);
+                placeCell(state, column, readCell(reader, book, cell));
             }
         }
+    }
+
+    std::optional<ExcelText> readCell(PartReader& reader, const Workbook& book, const CellHead& cell)
+    {
+        std::optional<ExcelText> text;
+        while (!reader.atEnd()) {
+            const auto token = reader.next();
+            if (token == QXmlStreamReader::EndElement && reader.xml().name() == u"c")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const auto name = reader.xml().name();
+            if (name == u"v") {
+                const QByteArray value = reader.text().toUtf8();
+                if (cell.kind != CellKind::Inline)
+                    text = valueText(book, cell, value);
+            } else if (name == u"is") {
+                const QString inlineText = readStringItem(reader);
+                if (cell.kind == CellKind::Inline)
+                    text = keep(inlineText.toUtf8());
+            } else {
+                reader.skip();
+            }
+        }
+        return text;
     }
 
     void countCells(qint64 cells)
     {
         m_cells += cells;
         if (m_cells > m_limits.maxCells)
-            fail(QStringLiteral("the workbook has more than %1 cells").arg(m_limits.maxCells));
-    }
-
-    /// Rows with values all get the sheet's width, so a column reads the same in every row.
-    void padRows(std::vector<ExcelRow>& rows, size_t width)
-    {
-        for (ExcelRow& row : rows) {
-            if (row.cells.empty())
-                continue;
-            countCells(qint64(width - row.cells.size()));
-            row.cells.resize(width);
-        }
+            failLimit(QStringLiteral("the workbook has more than %1 cells").arg(m_limits.maxCells));
     }
 
     Package m_package;
     Pass m_pass;
     Limits m_limits;
+    std::shared_ptr<ExcelTextStore> m_texts;
     qint64 m_cells = 0;
+    /// A string item's text as it is joined; kept between items.
+    QByteArray m_joined;
+    std::optional<ExcelText> m_true;
+    std::optional<ExcelText> m_false;
 };
 
 } // namespace
 
-Result<ExcelData> read(const QByteArray& bytes, Pass pass, const Limits& limits)
+Result<ExcelData> read(const QByteArray& bytes, Pass pass, const Limits& limits, std::stop_token stop)
 {
     try {
-        Reader reader(bytes, pass, limits);
+        Reader reader(bytes, pass, limits, std::move(stop));
         return reader.read();
     } catch (const ReadFailure& failure) {
-        return Error{1, failure.message};
+        return Error{int(failure.code), failure.message};
     } catch (const std::bad_alloc&) {
-        return Error{2, QStringLiteral("the workbook is too large to read")};
+        return Error{int(SheetError::Limit), QStringLiteral("the workbook is too large to read")};
     }
 }
 

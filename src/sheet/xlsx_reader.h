@@ -2,11 +2,15 @@
 
 #include "base/result.h"
 #include "sheet/excel_data.h"
+#include "sheet/sheet_limits.h"
 
 #include <QByteArray>
 
+#include <stop_token>
+
 /// Reads the sheets of an xlsx package (Office Open XML spreadsheet) into text cells. Worksheets are read as
-/// a stream of rows straight from the compressed entry; nothing holds a whole sheet's XML.
+/// a stream of rows straight from the compressed entry; nothing holds a whole sheet's XML, and the cells'
+/// texts go into one store per workbook.
 ///
 /// Text form of values: integral numbers without a fraction, other numbers in the shortest form that reads
 /// back equal, booleans "TRUE"/"FALSE", dates and times as ISO 8601 ("2024-03-05", "2024-03-05 09:05:30",
@@ -22,22 +26,14 @@ enum class Pass
     Lenient,
 };
 
-/// Bounds that keep a hostile package from exhausting the machine.
-struct Limits
-{
-    qint64 maxEntries = 10000;
-    qint64 maxEntryBytes = qint64(512) << 20;
-    qint64 maxTotalBytes = qint64(1) << 30;
-    /// Inflated over compressed size, checked once an entry has inflated past `ratioFloorBytes`.
-    qint64 maxRatio = 250;
-    qint64 ratioFloorBytes = qint64(1) << 20;
-    /// Rows times columns over all sheets, counting the gaps that the rows are padded with.
-    qint64 maxCells = 20'000'000;
-};
+using Limits = SheetLimits;
 
-inline constexpr int kMaxRows = 1048576;
-inline constexpr int kMaxColumns = 16384;
+inline constexpr int kMaxRows = kMaxSheetRows;
+inline constexpr int kMaxColumns = kMaxSheetColumns;
 
-[[nodiscard]] Result<ExcelData> read(const QByteArray& bytes, Pass pass, const Limits& limits = {});
+/// Fails with a `SheetError` code: `Format` when the package is not what this pass takes, `Limit` when it
+/// goes beyond `limits` or the sheet's bounds, `Cancelled` once `stop` is requested.
+[[nodiscard]] Result<ExcelData>
+read(const QByteArray& bytes, Pass pass, const Limits& limits = {}, std::stop_token stop = {});
 
 } // namespace orv::XlsxReader

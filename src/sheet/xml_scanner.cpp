@@ -346,30 +346,38 @@ bool XmlScanner::appendText(QByteArrayView raw, QByteArray& out)
 
 std::optional<QString> XmlScanner::text()
 {
+    const auto bytes = textBytes();
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+std::optional<QByteArrayView> XmlScanner::textBytes()
+{
     if (m_selfClosing)
-        return QString();
-    // Most values are plain text right before their end tag: decode them straight from the buffer.
+        return QByteArrayView("", 0);
+    // Most values are plain text right before their end tag: hand them out straight from the buffer. The
+    // whole end tag is read in first, so consuming it moves nothing in the buffer.
     {
         const qsizetype lt = find("<", 0);
-        if (lt >= 0 && fill(lt + 2) && m_buffer.at(m_pos + lt + 1) == '/') {
+        if (lt >= 0 && fill(lt + 2) && m_buffer.at(m_pos + lt + 1) == '/' && find(">", lt) >= 0) {
             const QByteArrayView raw(m_buffer.constData() + m_pos, lt);
             if (!raw.contains('&') && !raw.contains('\r')) {
-                QString value = QString::fromUtf8(raw);
                 m_pos += lt;
                 if (!readTag())
                     return std::nullopt;
-                return value;
+                return raw;
             }
         }
     }
-    QByteArray out;
+    m_text.truncate(0);
     for (;;) {
         const qsizetype lt = find("<", 0);
         if (lt < 0) {
             fail(QStringLiteral("the document ends inside a text"));
             return std::nullopt;
         }
-        if (!appendText(QByteArrayView(m_buffer.constData() + m_pos, lt), out))
+        if (!appendText(QByteArrayView(m_buffer.constData() + m_pos, lt), m_text))
             return std::nullopt;
         m_pos += lt;
         fill(9);
@@ -381,7 +389,7 @@ std::optional<QString> XmlScanner::text()
                 fail(QStringLiteral("unterminated CDATA"));
                 return std::nullopt;
             }
-            out.append(QByteArrayView(m_buffer.constData() + m_pos + 9, end - 9));
+            m_text.append(QByteArrayView(m_buffer.constData() + m_pos + 9, end - 9));
             m_pos += end + 3;
         } else if (startsWith(at, size, "<!--") || startsWith(at, size, "<?")) {
             if (!skipMarkup())
@@ -389,7 +397,7 @@ std::optional<QString> XmlScanner::text()
         } else if (startsWith(at, size, "</")) {
             if (!readTag())
                 return std::nullopt;
-            return QString::fromUtf8(out);
+            return QByteArrayView(m_text);
         } else {
             fail(QStringLiteral("an element inside a value"));
             return std::nullopt;

@@ -52,6 +52,10 @@ public:
     /// After a Start: the element's text up to its end tag, which is consumed. Fails on a child element.
     [[nodiscard]] std::optional<QString> text();
 
+    /// As `text`, in UTF-8 as the document holds it (references resolved, line ends made LF): the bytes stay
+    /// valid until the next call, so a value costs no allocation of its own.
+    [[nodiscard]] std::optional<QByteArrayView> textBytes();
+
     /// After a Start: skips the element with everything in it.
     [[nodiscard]] bool skip();
 
@@ -76,6 +80,8 @@ private:
     bool m_selfClosing = false;
     std::vector<std::pair<QByteArrayView, QByteArrayView>> m_attributes;
     std::vector<std::string> m_open;
+    /// The decoded text of the last `textBytes` that could not be given straight from the buffer.
+    QByteArray m_text;
     size_t m_depth = 0;
     QString m_error;
 };

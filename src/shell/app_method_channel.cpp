@@ -1,6 +1,7 @@
 #include "shell/app_method_channel.h"
 
 #include "platform/method_channel.h"
+#include "shell/upgrade_util.h"
 
 #include <QDebug>
 
@@ -31,14 +32,10 @@ int readResultCode(const MethodResult& reply)
 
 namespace AppMethodChannel {
 
-QFuture<bool> upgrade(QWidget*, bool background)
+QFuture<bool> upgrade(QWidget* context, bool background)
 {
-    return ChannelUtils::callMethod({{QStringLiteral("background"), background}})
-            .then([](const MethodResult& reply) {
-                if (reply.kind != MethodResult::Kind::Success)
-                    return false;
-                return ChannelUtils::readResultCode(reply) == 0;
-            });
+    // No host here answers the general channel; the program reads the update feed itself.
+    return UpgradeUtil::checkNewVersion(context, background);
 }
 
 } // namespace AppMethodChannel

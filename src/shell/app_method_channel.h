@@ -25,8 +25,9 @@ inline constexpr auto kGeneralChannel = "morvanne.tagmill/generalChannel";
 
 namespace AppMethodChannel {
 
-/// Looks for a new version through the host: true when the host answers code 0. A host that does not
-/// answer the channel (as on this platform) gives false.
+/// Looks for a new version (`UpgradeUtil::checkNewVersion`): in the background after start-up, with its
+/// own feedback when the settings page asks. True when the update feed was read, false when the check
+/// failed.
 [[nodiscard]] QFuture<bool> upgrade(QWidget* context, bool background = false);
 
 } // namespace AppMethodChannel

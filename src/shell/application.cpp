@@ -6,6 +6,8 @@
 #include "cloud/cloud_session.h"
 #include "cloud/login_manager.h"
 #include "cloud/role.h"
+#include "cloud/share_code_manager.h"
+#include "cloud/sp_utils_user.h"
 #include "platform/crash_reporter.h"
 #include "shell/app_events.h"
 #include "shell/startup_services.h"
@@ -111,6 +113,7 @@ Status onAttachContext(const StartPaths& paths)
     else
         SpUtils::initWithFile(paths.preferencesFile);
     initLogin();
+    ShareCodeManager::init();
     getExcelPaths();
     getLocalConfig();
     return o.outcome;

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "model/template_set.h"
+#include "store/save_steps.h"
 
 #include <QColor>
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -88,6 +91,33 @@ void deleteTree(const QString& path)
             deleteTree(entry.absoluteFilePath());
     }
     QDir().rmdir(path);
+}
+
+// Qt names a full disk only as a resource error and has no word for a folder it may not write in; both
+// are told apart here so the user reads the reason rather than "Unknown error".
+Error writeFailure(const QString& path, const QString& qtReason, bool resourceError, qint64 size)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    QString existing = folder;
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing)
+        existing = QFileInfo(existing).path();
+    const QStorageInfo storage(existing);
+    const bool full =
+            resourceError || (storage.isValid() && storage.bytesAvailable() < std::max<qint64>(size, 1));
+    if (full)
+        return Error{kDiskFull, QStringLiteral("Cannot write %1: the disk is full").arg(path)};
+    if (!QFileInfo(existing).isWritable() || storage.isReadOnly())
+        return Error{kNoPermission,
+                     QStringLiteral("Cannot write %1: no permission to write in %2").arg(path, existing)};
+    const QString reason = qtReason.isEmpty() || qtReason == QLatin1String("Unknown error")
+                                   ? QStringLiteral("the file system refused it")
+                                   : qtReason;
+    return Error{-1, QStringLiteral("Cannot write %1: %2").arg(path, reason)};
+}
+
+Error writeFailure(const QString& path, const QFileDevice& file, qint64 size)
+{
+    return writeFailure(path, file.errorString(), file.error() == QFileDevice::ResourceError, size);
 }
 
 std::optional<QString> copyInto(qint64 id, const QString& source)
@@ -191,6 +221,42 @@ std::optional<QString> getDir(const QString& path)
 QString getTemplateSetDirPath(qint64 id)
 {
     return QLatin1String(kTemplatesDir) + QStringLiteral("/t") + QString::number(id);
+}
+
+Status writeFile(const QString& absolutePath, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(absolutePath).absolutePath()))
+        return writeFailure(absolutePath, QStringLiteral("its folder cannot be made"), false, bytes.size());
+    QSaveFile file(absolutePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailure(absolutePath, file, bytes.size());
+    // A short write leaves its reason to the next one, so write until done or refused.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return writeFailure(absolutePath, file, bytes.size());
+        done += written;
+    }
+    // Qt's commit reports success even when the buffered tail could not be written: flush first.
+    if (!file.flush())
+        return writeFailure(absolutePath, file, bytes.size());
+    SaveSteps::reached("file pending");
+    if (!file.commit())
+        return writeFailure(absolutePath, file, bytes.size());
+    SaveSteps::reached("file written");
+    return {};
+}
+
+QString freeFileName(const QString& folder, const QString& base, const QString& extension)
+{
+    QString name = folder + QLatin1Char('/') + base + extension;
+    for (int index = 1;; ++index) {
+        const auto file = getFile(name);
+        if (!file || !QFileInfo::exists(*file))
+            return name;
+        name = folder + QLatin1Char('/') + base + QLatin1Char('_') + QString::number(index) + extension;
+    }
 }
 
 std::optional<QString> createTemplateSetDir(qint64 id)

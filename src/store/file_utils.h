@@ -42,6 +42,19 @@ void setRoot(const QString& root);
 /// "Velmora/tempaltes/t" + id.
 [[nodiscard]] QString getTemplateSetDirPath(qint64 id);
 
+/// Codes of a failed `writeFile`, so that a caller can tell the user why; other failures have code -1.
+/// Negative errno values, apart from SQLite's result codes, which the catalogue maps onto them.
+inline constexpr int kDiskFull = -28;
+inline constexpr int kNoPermission = -13;
+
+/// Writes `bytes` to the absolute path through a new file renamed over any old one, so an interrupted
+/// write never leaves a half file; creates missing folders. The error says what failed.
+[[nodiscard]] Status writeFile(const QString& absolutePath, const QByteArray& bytes);
+
+/// The first of `folder`/`base` + `extension`, then `base` + "_1" + `extension`, "_2"... (relative to the
+/// documents root) that names no existing file, so a save never writes over a file a row still names.
+[[nodiscard]] QString freeFileName(const QString& folder, const QString& base, const QString& extension);
+
 /// Creates the set folder when missing; answers its relative path, or absent when it cannot be made.
 [[nodiscard]] std::optional<QString> createTemplateSetDir(qint64 id);
 

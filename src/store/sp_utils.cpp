@@ -174,22 +174,14 @@ QFuture<std::optional<nlohmann::ordered_json>> readProtectedJson(const QString& 
                                     });
 }
 
-QFuture<std::optional<UserModel>> getUserInfo()
+QFuture<std::optional<nlohmann::ordered_json>> getUserInfoJson()
 {
-    return readProtectedJson(QLatin1String(kLoginUser), QStringLiteral("token"))
-            .then(QtFuture::Launch::Sync, [](const std::optional<nlohmann::ordered_json>& json) {
-                if (!json)
-                    return std::optional<UserModel>();
-                auto user = UserModel::fromJson(*json);
-                if (!user)
-                    jLog("stored login is not a user record");
-                return user;
-            });
+    return readProtectedJson(QLatin1String(kLoginUser), QStringLiteral("token"));
 }
 
-QFuture<Status> saveUserInfo(const UserModel& user)
+QFuture<Status> saveUserInfoJson(nlohmann::ordered_json user)
 {
-    return saveProtectedJson(QLatin1String(kLoginUser), user.toJson(), QStringLiteral("token"));
+    return saveProtectedJson(QLatin1String(kLoginUser), std::move(user), QStringLiteral("token"));
 }
 
 void logoutUserInfo()

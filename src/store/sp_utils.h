@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/result.h"
-#include "cloud/user_model.h"
 
 #include <QFuture>
 #include <QString>
@@ -60,8 +59,9 @@ saveProtectedJson(const QString& key, nlohmann::ordered_json json, const QString
 [[nodiscard]] QFuture<std::optional<nlohmann::ordered_json>> readProtectedJson(const QString& key,
                                                                                const QString& secretField);
 
-[[nodiscard]] QFuture<std::optional<UserModel>> getUserInfo();
-QFuture<Status> saveUserInfo(const UserModel& user);
+/// The signed-in user as the JSON the cloud hands over, its token kept in the keyring.
+[[nodiscard]] QFuture<std::optional<nlohmann::ordered_json>> getUserInfoJson();
+QFuture<Status> saveUserInfoJson(nlohmann::ordered_json user);
 void logoutUserInfo();
 
 [[nodiscard]] std::optional<QString> getMineConfig();

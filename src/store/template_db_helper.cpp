@@ -3,15 +3,21 @@
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "store/file_utils.h"
+#include "store/save_steps.h"
 #include "store/sqlite_db.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iostream>
 #include <memory>
 
 namespace orv {
@@ -137,15 +143,149 @@ TemplateDbHelper*& installedInstance()
     return installed;
 }
 
-Status replaceRow(SqliteDb& db, const QString& table, qint64 id, const QVariantMap& row)
+// Defaults of the columns a row form may leave out, as the table definitions give them: a replaced row
+// takes them as a deleted and re-inserted one would.
+const QVariantMap& columnDefaults(const QString& table)
 {
-    return db.transaction([&]() -> Status {
-        if (auto removed = db.remove(table, QStringLiteral("id=?"), {id}); !removed.ok())
-            return removed.error();
-        if (auto inserted = db.insert(table, row); !inserted.ok())
-            return inserted.error();
+    static const QVariantMap own{{QStringLiteral("path"), QStringLiteral("0")},
+                                 {QStringLiteral("dir"), 0},
+                                 {QStringLiteral("sId"), QString()}};
+    static const QVariantMap share{{QStringLiteral("tm_share_type"), 0}, {QStringLiteral("tm_is_opened"), 0}};
+    return table == kOwnTable ? own : share;
+}
+
+// The files a row names: its thumbnail and, when its pages live in one, its template file.
+struct RowFiles
+{
+    QString thumbnail;
+    QString templateFile;
+};
+
+RowFiles filesOf(const QVariantMap& row)
+{
+    RowFiles files;
+    files.thumbnail = row.value(QStringLiteral("thumbnail")).toString();
+    if (row.value(QStringLiteral("save_local")).toLongLong() == 1)
+        files.templateFile = QString::fromUtf8(row.value(QStringLiteral("templates")).toByteArray());
+    return files;
+}
+
+Result<std::optional<RowFiles>> storedFiles(SqliteDb& db, const QString& table, qint64 id)
+{
+    auto rows = db.query(QStringLiteral("select thumbnail, save_local, case when save_local=1 then templates "
+                                        "end as templates from %1 where id=?")
+                                 .arg(table),
+                         {id});
+    if (!rows.ok())
+        return rows.error();
+    if (rows->isEmpty())
+        return std::optional<RowFiles>();
+    return std::optional<RowFiles>(filesOf(rows->first()));
+}
+
+// Only the kinds of file a save writes, inside the set's own folder, are ever removed.
+std::optional<QString> removableFile(qint64 id, const QString& relative)
+{
+    if (relative.isEmpty())
+        return std::nullopt;
+    const auto folder = FileUtils::getFile(FileUtils::getTemplateSetDirPath(id));
+    const auto file = FileUtils::getFile(relative);
+    if (!folder || !file || QFileInfo(*file).absolutePath() != *folder)
+        return std::nullopt;
+    const QString name = QFileInfo(*file).fileName();
+    const bool ours = (name.startsWith(QLatin1String("thumb_")) && name.contains(QLatin1String(".png")))
+                      || name.contains(QLatin1String(".vtemplate"));
+    return ours ? file : std::nullopt;
+}
+
+Result<bool> referenced(SqliteDb& db, const QString& relative)
+{
+    for (const QString& table : {kOwnTable, kShareTable}) {
+        auto rows = db.query(
+                QStringLiteral("select 1 from %1 where thumbnail=? or (save_local=1 and templates=?) "
+                               "limit 1")
+                        .arg(table),
+                {relative, relative.toUtf8()});
+        if (!rows.ok())
+            return rows.error();
+        if (!rows->isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void removeFile(const QString& path)
+{
+    std::cout << "delete " << path.toStdString() << std::endl;
+    QFile::remove(path);
+}
+
+// After the commit: the files the old row named that no row names any more. A failure here leaves an
+// orphan for the sweep at the next start, never a row naming a missing file.
+void removeReplacedFiles(SqliteDb& db, qint64 id, const RowFiles& before, const RowFiles& after)
+{
+    for (const QString& old : {before.thumbnail, before.templateFile}) {
+        if (old == after.thumbnail || old == after.templateFile)
+            continue;
+        const auto file = removableFile(id, old);
+        if (!file || !QFileInfo::exists(*file))
+            continue;
+        const auto named = referenced(db, old);
+        if (!named.ok() || *named)
+            continue;
+        removeFile(*file);
+        SaveSteps::reached("old file removed");
+    }
+}
+
+// Replaces a row in place, so that columns a newer version added keep their values, and inserts it when
+// there is none. `keep` runs first inside the transaction and may change the row from the stored one.
+Status replaceRow(SqliteDb& db,
+                  const QString& table,
+                  qint64 id,
+                  QVariantMap row,
+                  const std::function<Status(QVariantMap&)>& keep = {})
+{
+    std::optional<RowFiles> before;
+    RowFiles after;
+    const Status status = db.transaction([&]() -> Status {
+        auto stored = storedFiles(db, table, id);
+        if (!stored.ok())
+            return stored.error();
+        before = *stored;
+        if (keep) {
+            if (Status kept = keep(row); !kept.ok())
+                return kept;
+        }
+        after = filesOf(row);
+        if (!before) {
+            if (auto inserted = db.insert(table, row); !inserted.ok())
+                return inserted.error();
+        } else {
+            QVariantMap values = columnDefaults(table);
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                values.insert(it.key(), it.value());
+            values.remove(QStringLiteral("id"));
+            if (auto updated = db.update(table, values, QStringLiteral("id=?"), {id}); !updated.ok())
+                return updated.error();
+        }
+        SaveSteps::reached("row pending");
         return {};
     });
+    if (!status.ok()) {
+        // Told to the user like a template file that could not be written.
+        Error error = status.error();
+        const int primary = error.code & 0xff;
+        if (primary == SQLITE_FULL)
+            error.code = FileUtils::kDiskFull;
+        else if (primary == SQLITE_READONLY || primary == SQLITE_PERM)
+            error.code = FileUtils::kNoPermission;
+        return error;
+    }
+    SaveSteps::reached("row committed");
+    if (before)
+        removeReplacedFiles(db, id, *before, after);
+    return {};
 }
 
 Result<QStringList> columnsOf(SqliteDb& db, const QString& table)
@@ -248,6 +388,7 @@ QString TemplateDbHelper::defaultFolder()
 
 TemplateDbHelper::TemplateDbHelper(const QString& folder)
     : m_filePath(QDir::cleanPath(folder) + QLatin1Char('/') + QLatin1String(kFileName))
+    , m_started(QDateTime::currentDateTime())
 {
     // One thread that never expires: statements run strictly in call order on one connection.
     m_pool.setMaxThreadCount(1);
@@ -443,21 +584,20 @@ QFuture<Result<TemplateFile>> TemplateDbHelper::saveEdited(const TemplateFile& f
 {
     return run([file = withTimes(file)](SqliteDb& db) -> Result<TemplateFile> {
         TemplateFile stored = file;
-        const Status status = db.transaction([&]() -> Status {
-            auto rows =
-                    db.query(QStringLiteral("select tm_count from %1 where id=?").arg(kOwnTable), {file.id});
-            if (!rows.ok())
-                return rows.error();
-            if (!rows->isEmpty()) {
-                const QVariant count = rows->first().value(QStringLiteral("tm_count"));
-                stored.tm_count = count.isNull() ? std::nullopt : std::optional<qint64>(count.toLongLong());
-            }
-            if (auto removed = db.remove(kOwnTable, QStringLiteral("id=?"), {file.id}); !removed.ok())
-                return removed.error();
-            if (auto inserted = db.insert(kOwnTable, stored.toDb()); !inserted.ok())
-                return inserted.error();
-            return {};
-        });
+        const Status status =
+                replaceRow(db, kOwnTable, file.id, file.toDb(), [&](QVariantMap& row) -> Status {
+                    auto rows = db.query(QStringLiteral("select tm_count from %1 where id=?").arg(kOwnTable),
+                                         {file.id});
+                    if (!rows.ok())
+                        return rows.error();
+                    if (!rows->isEmpty()) {
+                        const QVariant count = rows->first().value(QStringLiteral("tm_count"));
+                        stored.tm_count =
+                                count.isNull() ? std::nullopt : std::optional<qint64>(count.toLongLong());
+                        row.insert(QStringLiteral("tm_count"), count);
+                    }
+                    return {};
+                });
         if (!status.ok()) {
             jLog(QStringLiteral("save failed: ") + status.error().message);
             return status.error();
@@ -481,6 +621,56 @@ QFuture<std::optional<TemplateFile>> TemplateDbHelper::saveTemplateFile(const Te
                 }
                 return std::optional<TemplateFile>(saved.value());
             });
+}
+
+QFuture<Result<int>> TemplateDbHelper::sweepOrphans()
+{
+    return run([started = m_started](SqliteDb& db) -> Result<int> {
+        QSet<QString> named;
+        QList<qint64> ids;
+        for (const QString& table : {kOwnTable, kShareTable}) {
+            const Status listed = db.forEachRow(
+                    QStringLiteral(
+                            "select id, thumbnail, save_local, case when save_local=1 then templates end "
+                            "as templates from %1")
+                            .arg(table),
+                    {},
+                    [&](const DbRow& row) {
+                        ids.append(row.value(QStringLiteral("id")).toLongLong());
+                        const RowFiles files = filesOf(row);
+                        for (const QString& file : {files.thumbnail, files.templateFile}) {
+                            if (const auto path = file.isEmpty() ? std::nullopt : FileUtils::getFile(file))
+                                named.insert(*path);
+                        }
+                        return Status();
+                    });
+            if (!listed.ok())
+                return listed.error();
+        }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        // Only the folders of sets this catalogue holds: a folder without a row may belong to a catalogue
+        // that was lost, and its files are then all that is left of the set.
+        static const QStringList kinds{QStringLiteral("thumb_*.png"),
+                                       QStringLiteral("thumb_*.png.*"),
+                                       QStringLiteral("*.vtemplate"),
+                                       QStringLiteral("*.vtemplate.*")};
+        int removed = 0;
+        for (const qint64 id : std::as_const(ids)) {
+            const auto folder = FileUtils::getFile(FileUtils::getTemplateSetDirPath(id));
+            if (!folder)
+                continue;
+            const QFileInfoList entries = QDir(*folder).entryInfoList(kinds, QDir::Files | QDir::Hidden);
+            for (const QFileInfo& entry : entries) {
+                // A file made since this start belongs to a save still on its way to its row.
+                if (named.contains(entry.absoluteFilePath()) || entry.lastModified() >= started)
+                    continue;
+                removeFile(entry.absoluteFilePath());
+                ++removed;
+            }
+        }
+        return removed;
+    });
 }
 
 QFuture<Result<int>> TemplateDbHelper::updateById(qint64 id, qint64 timeMs)

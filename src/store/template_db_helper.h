@@ -4,6 +4,7 @@
 #include "model/template_file.h"
 #include "model/template_set.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QList>
 #include <QString>
@@ -85,8 +86,10 @@ public:
     /// The entry with that id, absent when there is none; an unreadable row is an error.
     [[nodiscard]] QFuture<Result<std::optional<TemplateFile>>> getTemplateSetById(qint64 id);
 
-    /// Replaces the set's row in the source's table (delete and insert in one transaction). On failure the
-    /// old row stays and the error is the result.
+    /// Replaces the set's row in the source's table in one transaction, in place so that columns this
+    /// version does not know keep their values; inserts it when there is none. On failure the old row stays
+    /// and the error is the result. After the commit, the thumbnail and template file the old row named
+    /// and no row names any more are removed (the same for every save below).
     [[nodiscard]] QFuture<Result<TemplateSet>> save(const TemplateSet& set,
                                                     TemplateSource source = TemplateSource::Create);
     [[nodiscard]] QFuture<Result<TemplateFile>> save(const TemplateFile& file);
@@ -116,6 +119,11 @@ public:
     /// Deletes the row from the source's table; answers the number of rows deleted.
     [[nodiscard]] QFuture<Result<int>> deleteById(qint64 id, TemplateSource source = TemplateSource::Create);
 
+    /// Removes the thumbnails and template files in the folders of this catalogue's sets that no row names
+    /// and that are older than this object: what a save cut short (a kill, a power loss) left behind.
+    /// Start-up runs it once; answers the number of files removed.
+    [[nodiscard]] QFuture<Result<int>> sweepOrphans();
+
     /// The folder the process-wide catalogue lives in: the application-data folder.
     [[nodiscard]] static QString defaultFolder();
 
@@ -127,6 +135,7 @@ private:
 
     QThreadPool m_pool;
     QString m_filePath;
+    QDateTime m_started;
     QFuture<Status> m_opened;
     // Touched only on the worker thread.
     std::unique_ptr<SqliteDb> m_db;

@@ -2,10 +2,10 @@
 
 #include "../cloud/cloud_fixture.h"
 #include "account/account_pages.h"
+#include "app/app_start.h"
 #include "base/log.h"
 #include "cloud/login_manager.h"
 #include "cloud/role.h"
-#include "shell/app_start.h"
 #include "shell/application.h"
 #include "shell/lang_util.h"
 #include "shell/modal_layer.h"

@@ -2,7 +2,7 @@
 
 #include "account/change_password_page.h"
 #include "account_fixture.h"
-#include "shell/home_setting_page.h"
+#include "library/home_setting_page.h"
 
 #include <QPushButton>
 #include <QSettings>

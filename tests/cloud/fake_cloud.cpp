@@ -1,6 +1,7 @@
 #include "fake_cloud.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -147,12 +148,21 @@ void FakeCloud::setHandler(std::function<FakeReply(const FakeRequest&)> handler)
     m_handler = std::move(handler);
 }
 
+void FakeCloud::setAsyncHandler(std::function<void(const FakeRequest&, Respond)> handler)
+{
+    m_asyncHandler = std::move(handler);
+}
+
 void FakeCloud::accept(QTcpSocket* socket)
 {
     socket->setParent(this);
     auto buffer = std::make_shared<QByteArray>();
+    // A connection closed midway (a client that gave up) no longer brings a request.
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { m_receiving.remove(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_receiving.remove(socket); });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
         buffer->append(socket->readAll());
+        m_receiving.insert(socket);
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0)
             return;
@@ -175,6 +185,7 @@ void FakeCloud::accept(QTcpSocket* socket)
             return;
         request.body = buffer->mid(end + 4, length);
         buffer->clear();
+        m_receiving.remove(socket);
         m_requests.append(request);
         serve(socket, request);
     });
@@ -182,6 +193,14 @@ void FakeCloud::accept(QTcpSocket* socket)
 
 void FakeCloud::serve(QTcpSocket* socket, const FakeRequest& request)
 {
+    if (m_asyncHandler) {
+        const QPointer<QTcpSocket> guard(socket);
+        m_asyncHandler(request, [guard](const FakeReply& reply) {
+            if (guard)
+                send(guard, reply);
+        });
+        return;
+    }
     FakeReply reply;
     if (m_handler) {
         reply = m_handler(request);
@@ -190,6 +209,11 @@ void FakeCloud::serve(QTcpSocket* socket, const FakeRequest& request)
     } else {
         reply = FakeReply::text(404, "Not Found", "no such path");
     }
+    send(socket, reply);
+}
+
+void FakeCloud::send(QTcpSocket* socket, const FakeReply& reply)
+{
     if (reply.mode == FakeReply::Mode::Silent)
         return;
     const bool cut = reply.mode != FakeReply::Mode::Answer;

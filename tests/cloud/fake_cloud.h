@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -95,19 +96,30 @@ public:
     void route(const QString& path, FakeReply reply);
     void setHandler(std::function<FakeReply(const FakeRequest&)> handler);
 
+    /// Answers later: the handler gets the request and a function that sends the reply when called (once;
+    /// nothing when the connection is gone). Takes precedence over the other handlers.
+    using Respond = std::function<void(FakeReply)>;
+    void setAsyncHandler(std::function<void(const FakeRequest&, Respond)> handler);
+
     [[nodiscard]] const QList<FakeRequest>& requests() const { return m_requests; }
+
+    /// How many connections hold a request of which only a part has arrived.
+    [[nodiscard]] int requestsArriving() const { return int(m_receiving.size()); }
 
     void clearRequests() { m_requests.clear(); }
 
 private:
     void accept(QTcpSocket* socket);
     void serve(QTcpSocket* socket, const FakeRequest& request);
+    static void send(QTcpSocket* socket, const FakeReply& reply);
 
     Kind m_kind;
     std::unique_ptr<QTcpServer> m_server;
     QHash<QString, FakeReply> m_routes;
     std::function<FakeReply(const FakeRequest&)> m_handler;
+    std::function<void(const FakeRequest&, Respond)> m_asyncHandler;
     QList<FakeRequest> m_requests;
+    QSet<QTcpSocket*> m_receiving;
 };
 
 /// Runs the event loop until `done` or the time-out; answers `done()`.

@@ -1,6 +1,7 @@
 #include "cloud/login_manager.h"
 
 #include "cloud/role.h"
+#include "cloud/sp_utils_user.h"
 #include "cloud_fixture.h"
 #include "store/fake_secret_store.h"
 #include "store/sp_utils.h"

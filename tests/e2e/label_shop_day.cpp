@@ -1,5 +1,6 @@
 #include "label_shop_day.h"
 
+#include "app/run_app.h"
 #include "base/screen_utils.h"
 #include "editor/canvas_widget.h"
 #include "editor/editor_session.h"
@@ -8,7 +9,6 @@
 #include "platform/file_dialogs.h"
 #include "platform/orv_application.h"
 #include "print_fixture.h"
-#include "shell/run_app.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"

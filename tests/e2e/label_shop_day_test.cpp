@@ -3,12 +3,12 @@
 
 #include "label_shop_day.h"
 
+#include "library/local_template_v1_page.h"
+#include "library/template_card_text.h"
 #include "model/t_element.h"
 #include "platform/file_dialogs.h"
 #include "print_fixture.h"
-#include "shell/local_template_v1_page.h"
 #include "shell/main_page.h"
-#include "shell/template_card_text.h"
 #include "shell/translations.h"
 
 #include <QAbstractButton>

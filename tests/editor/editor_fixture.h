@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -144,16 +145,37 @@ protected:
         ScreenUtils::init1MM(8, 1);
     }
 
-    /// A set of `widthMm` × `heightMm` with no elements, loaded in a session laid out for 1280 × 720.
-    std::unique_ptr<EditorSession> openSession(std::shared_ptr<TemplateSet> set)
+    /// The set loaded in a session laid out for 1280 × 720, saving into `catalogue` when given.
+    std::unique_ptr<EditorSession> openSession(std::shared_ptr<TemplateSet> set,
+                                               TemplateDbHelper* catalogue = nullptr)
     {
         auto session = std::make_unique<EditorSession>(set, std::make_shared<ActionStack>(), &host);
+        if (catalogue != nullptr)
+            session->setCatalogue(catalogue);
         session->layoutWindow(QSizeF(1280, 720));
         session->load();
         drain();
         return session;
     }
 
+    /// Runs a save, save as or export of the session to its end, through its timers and the catalogue's
+    /// worker; true when it succeeded.
+    bool finish(EditorSession& session, const std::function<void()>& start)
+    {
+        bool done = false;
+        bool ok = false;
+        auto connection = QObject::connect(&session, &EditorSession::saveFinished, [&](int, bool result) {
+            done = true;
+            ok = result;
+        });
+        start();
+        const bool finished = QTest::qWaitFor([&] { return done; }, 20000);
+        QObject::disconnect(connection);
+        drain();
+        return finished && ok;
+    }
+
+    /// A set of `widthMm` × `heightMm` with no elements.
     static std::shared_ptr<TemplateSet> newSet(qint64 id, int widthMm = 50, int heightMm = 30)
     {
         return std::make_shared<TemplateSet>(

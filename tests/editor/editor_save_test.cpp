@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
@@ -27,34 +28,50 @@ protected:
 
     std::unique_ptr<EditorSession> open(std::shared_ptr<TemplateSet> set)
     {
-        auto session = std::make_unique<EditorSession>(set, std::make_shared<ActionStack>(), &host);
-        session->setCatalogue(m_catalogue.get());
-        session->layoutWindow(QSizeF(1280, 720));
-        session->load();
-        drain();
-        return session;
-    }
-
-    // Runs an operation of the session to its end, through its timers and the catalogue's worker.
-    bool finish(EditorSession& session, const std::function<void()>& start)
-    {
-        bool done = false;
-        bool ok = false;
-        auto connection = QObject::connect(&session, &EditorSession::saveFinished, [&](int, bool result) {
-            done = true;
-            ok = result;
-        });
-        start();
-        const bool finished = QTest::qWaitFor([&] { return done; }, kWaitMs);
-        QObject::disconnect(connection);
-        drain();
-        return finished && ok;
+        return openSession(std::move(set), m_catalogue.get());
     }
 
     std::optional<TemplateFile> row(qint64 id)
     {
         auto found = m_catalogue->getTemplateSetById(id).result();
         return found.ok() ? *found : std::nullopt;
+    }
+
+    QString absolute(const QString& relative) const { return documents() + QLatin1Char('/') + relative; }
+
+    // The thumbnails and template files in a set's folder.
+    QStringList setFolder(qint64 id) const
+    {
+        return QDir(absolute(FileUtils::getTemplateSetDirPath(id)))
+                .entryList(
+                        {QStringLiteral("thumb_*"), QStringLiteral("*.vtemplate*")}, QDir::Files, QDir::Name);
+    }
+
+    static QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The template file the row names, as another program would change it.
+    void setStoredFile(qint64 id, const QString& relative)
+    {
+        auto db = SqliteDb::open(m_catalogue->filePath());
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db.value()
+                            ->execute(QStringLiteral("update table_templateSet set templates=? where id=?"),
+                                      {relative.toUtf8(), id})
+                            .ok());
+    }
+
+    QString storedFile(qint64 id)
+    {
+        auto db = SqliteDb::open(m_catalogue->filePath());
+        auto rows = db.value()->query(
+                QStringLiteral("select save_local, templates from table_templateSet where id=?"), {id});
+        if (!rows.ok() || rows->isEmpty() || rows->first().value("save_local").toInt() != 1)
+            return {};
+        return QString::fromUtf8(rows->first().value("templates").toByteArray());
     }
 
     static void fill(EditorSession& session, int count)
@@ -162,21 +179,102 @@ TEST_F(EditorSaveTest, FailingCatalogueWriteReportsAndKeepsTheOldRow)
     auto session = open(set);
     fill(*session, 2);
     ASSERT_TRUE(finish(*session, [&] { session->save(0); }));
+    const QString thumbnail = *row(1003)->thumbnail;
+    ASSERT_TRUE(QFile::exists(absolute(thumbnail)));
     {
-        // Another connection makes every insert into the table fail.
+        // Another connection makes every write to the table fail.
         auto db = SqliteDb::open(m_catalogue->filePath());
         ASSERT_TRUE(db.ok());
-        ASSERT_TRUE(
-                db.value()
-                        ->execute(QStringLiteral("create trigger refuse before insert on table_templateSet "
-                                                 "begin select raise(abort, 'refused'); end"))
-                        .ok());
+        for (const char* event : {"insert", "update"}) {
+            ASSERT_TRUE(db.value()
+                                ->execute(QStringLiteral("create trigger refuse_%1 before %1 on "
+                                                         "table_templateSet begin select raise(abort, "
+                                                         "'refused'); end")
+                                                  .arg(QLatin1String(event)))
+                                .ok());
+        }
     }
     fill(*session, 3);
     EXPECT_FALSE(finish(*session, [&] { session->save(0); }));
     EXPECT_EQ(host.toasts.back(), QStringLiteral("-1 templateSaveFail"));
     EXPECT_EQ(row(1003)->templates.front().elements.size(), 2u);
     EXPECT_EQ(host.loadingShown, host.loadingHidden);
+    // The row still names its thumbnail, which is still there, and the failed save's own is gone.
+    EXPECT_EQ(row(1003)->thumbnail, thumbnail);
+    EXPECT_EQ(set->thumbnail, thumbnail);
+    EXPECT_EQ(setFolder(1003), QStringList{QFileInfo(thumbnail).fileName()});
+}
+
+// A set whose template file could not be found opened as an empty page with no word of it, and a save
+// then wrote the empty page over the set.
+TEST_F(EditorSaveTest, ASetWhoseTemplateFileIsMissingSaysSoAndIsNotSavedOver)
+{
+    auto set = newSet(1007);
+    auto session = open(set);
+    fill(*session, 51);
+    ASSERT_TRUE(finish(*session, [&] { session->save(0); }));
+    const QString file = *set->templateFilePath;
+    session.reset();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> lose;
+        std::function<void()> findAgain;
+        QString stored;
+    };
+
+    const QString away = m_dir.filePath(QStringLiteral("away.vtemplate"));
+    const Case cases[] = {
+            {"missing",
+             [&] { ASSERT_TRUE(QFile::rename(absolute(file), away)); },
+             [&] { ASSERT_TRUE(QFile::rename(away, absolute(file))); },
+             file},
+            {"outside the documents folder",
+             [&] { setStoredFile(1007, QStringLiteral("../away.vtemplate")); },
+             [&] { setStoredFile(1007, file); },
+             QStringLiteral("../away.vtemplate")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.lose();
+        host.toasts.clear();
+        auto opened = std::make_shared<TemplateSet>(*row(1007));
+        auto lost = open(opened);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host.toasts.isEmpty(); }, kWaitMs));
+        EXPECT_EQ(host.toasts, QStringList{QStringLiteral("-1 templateFileMissing")});
+
+        fill(*lost, 1);
+        EXPECT_FALSE(finish(*lost, [&] { lost->save(0); }));
+        EXPECT_EQ(host.toasts.back(), QStringLiteral("-1 templateFileMissing"));
+        EXPECT_EQ(storedFile(1007), c.stored);
+        lost.reset();
+
+        c.findAgain();
+        auto found = std::make_shared<TemplateSet>(*row(1007));
+        EXPECT_FALSE(found->missingTemplateFile);
+        EXPECT_EQ(found->templates.front().elements.size(), 51u);
+    }
+}
+
+// Closing a tab and exporting a picture convert the elements in memory; they once also rewrote the set's
+// template file in place, so unsaved edits reached the library behind the user's back.
+TEST_F(EditorSaveTest, OnlyASaveWritesTheTemplateFile)
+{
+    auto set = newSet(1008);
+    auto session = open(set);
+    fill(*session, 51);
+    ASSERT_TRUE(finish(*session, [&] { session->save(0); }));
+    const QStringList saved = setFolder(1008);
+    const QByteArray stored = readAll(absolute(*set->templateFilePath));
+
+    fill(*session, 2);
+    host.paths = {m_dir.filePath(QStringLiteral("out.png"))};
+    ASSERT_TRUE(finish(*session, [&] { session->exportImage(3); }));
+    session.reset();
+    EXPECT_EQ(setFolder(1008), saved);
+    EXPECT_EQ(storedFile(1008), *set->templateFilePath);
+    EXPECT_EQ(readAll(absolute(storedFile(1008))), stored);
 }
 
 TEST_F(EditorSaveTest, SaveAsStoresACopyAndLeavesTheOriginalAlone)

@@ -451,6 +451,41 @@ TEST(TemplateSetTest, RowFormRoundTripsThroughJsonOrTemplateFile)
     }
 }
 
+// The empty page a missing template file leaves once went back into the row at the next save of the set,
+// for the print page's settings as for any other: the pages in the file were lost when it came back.
+TEST(TemplateSetTest, ARowWhoseTemplateFileIsMissingKeepsNamingIt)
+{
+    TemplateSet local = richSet();
+    local.templateFilePath = QStringLiteral("Velmora/tempaltes/t1/v_1Box.vtemplate");
+    const QVariantMap row = local.toDb();
+    const auto noFiles = [](const QString&) { return std::optional<QByteArray>(); };
+
+    for (const PageDecoding decoding : {PageDecoding::Now, PageDecoding::Deferred}) {
+        SCOPED_TRACE(decoding == PageDecoding::Now ? "read at once" : "decoded later");
+        auto read = TemplateSet::fromDb(row, TemplateSource::Create, noFiles, decoding);
+        ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+        TemplateSet missing = std::move(read).value();
+        ASSERT_TRUE(missing.decodePages(noFiles).ok());
+        EXPECT_EQ(missing.missingTemplateFile, *local.templateFilePath);
+        ASSERT_EQ(missing.templates.size(), 1u);
+        EXPECT_TRUE(missing.templates.front().elements.empty());
+
+        missing.name = QStringLiteral("Renamed");
+        const QVariantMap resaved = TemplateFile::fromTemplateSet(missing).toDb();
+        EXPECT_EQ(resaved.value("save_local"), QVariant(1));
+        EXPECT_EQ(resaved.value("templates").toByteArray(), local.templateFilePath->toUtf8());
+        EXPECT_EQ(resaved.value("name"), QVariant(QStringLiteral("Renamed")));
+    }
+
+    // Once the file is back, the same row reads whole again.
+    const QByteArray file = local.toJsonText();
+    auto found = TemplateSet::fromDb(
+            row, TemplateSource::Create, [&](const QString&) { return std::optional<QByteArray>(file); });
+    ASSERT_TRUE(found.ok());
+    EXPECT_FALSE(found->missingTemplateFile);
+    EXPECT_EQ(found->templates.size(), local.templates.size());
+}
+
 // A row as a query hands it over by position: the columns in reverse key order, behind one that no
 // catalogue column is named like.
 struct PositionalRow

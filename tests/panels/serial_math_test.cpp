@@ -55,6 +55,9 @@ TEST(SerialMathTest, PreviewTable)
             {"down by two", serial("0003", 4, 0, 2), 1, "0003,0001,-0001,-0003,", 31},
             {"down by five, two copies", serial("10", 2, 0, 5), 2, "10,10,05,05,00,00,-05,-05,", 32},
             {"no copies", serial("0000", 4), 0, "0,1,2,3,4,5,6,7,8,9,10,11,12,13", 14},
+            // Stored counts beyond the field: no more entries than ten copies show.
+            {"two million copies", serial("0000", 4), 2000000, "0000,0000,", 40},
+            {"most padding printing takes", serial("7", CustomData::kMaxLength), 1, "0000", 31},
     };
     for (const Case& c : cases) {
         const QString preview = SerialMath::preview(c.copies, c.part);
@@ -63,6 +66,8 @@ TEST(SerialMathTest, PreviewTable)
         EXPECT_EQ(entries, c.entries) << c.name;
     }
     EXPECT_TRUE(SerialMath::preview(1, serial("0000", 4)).endsWith("0030,"));
+    // A length printing refuses has no value to show.
+    EXPECT_EQ(SerialMath::preview(1, serial("7", CustomData::kMaxLength + 1)), "");
 }
 
 TEST(SerialMathTest, NineteenDigitStartsNeitherCrashNorWrap)

@@ -1,11 +1,11 @@
 #include "panels/text_attribute_menu.h"
 
 #include "editor/style_actions.h"
+#include "fonts/app_fonts.h"
 #include "model/el_date_style.h"
 #include "model/el_table_style.h"
 #include "panel_fixture.h"
 #include "panels/number_picker.h"
-#include "shell/app_fonts.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -162,6 +162,25 @@ TEST_F(TextAttributeMenuTest, FractionalSpacingShowsWholeAndStepsFromIt)
     for (int i = 0; i < 12; ++i)
         click(spacing->findChild<QToolButton*>("up"));
     EXPECT_DOUBLE_EQ(text(element).lineSpacing, 10);
+}
+
+// A stored spacing with more digits than the field takes showed cut ("15" for 150), and one step down
+// stored 14.
+TEST_F(TextAttributeMenuTest, SpacingBeyondTheFieldShowsAsStoredAndStepsFromIt)
+{
+    const ElDataPtr element = ElData::text(20, 20);
+    text(element).letterSpacing = 150;
+    place(element);
+    auto* spacing = child<DesktopNumberPicker>(menu(), "letterSpacing");
+    EXPECT_EQ(spacing->field()->text(), "150");
+    // Passing through the field changes nothing; a step up stays refused above the field's most.
+    click(spacing->field());
+    leaveField();
+    click(spacing->findChild<QToolButton*>("up"));
+    EXPECT_DOUBLE_EQ(text(element).letterSpacing, 150);
+    click(spacing->findChild<QToolButton*>("down"));
+    EXPECT_DOUBLE_EQ(text(element).letterSpacing, 149);
+    EXPECT_EQ(spacing->field()->text(), "149");
 }
 
 TEST_F(TextAttributeMenuTest, DateSizeUndoKeepsTheDateFields)

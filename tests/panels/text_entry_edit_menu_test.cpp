@@ -140,6 +140,39 @@ TEST_F(TextEntryEditMenuTest, SettingsChangeThePartAndItsPreviewWithoutUndo)
     EXPECT_EQ(undoSize(), 0);
 }
 
+// A serial part stored with a huge count of copies per step or of digits froze the editor when its
+// element was selected (two million copies: a 13 s refresh; 2^31 − 1 exhausted memory).
+TEST_F(TextEntryEditMenuTest, HugeStoredCountsShowAsStoredWithABoundedPreview)
+{
+    struct Case
+    {
+        const char* name;
+        int copies;
+        int digits;
+        const char* copiesShown;
+        const char* digitsShown;
+        int entries;
+    };
+
+    const Case cases[] = {
+            {"two million copies", 2000000, 4, "2000000", "4", 40},
+            {"a hundred thousand digits", 1, 100000, "1", "100000", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        post(std::nullopt);
+        livePart().transPeriod = c.copies;
+        livePart().length = c.digits;
+        post(livePart());
+        auto* code = child<SerialCode>(panel, "serialCode");
+        EXPECT_EQ(child<DesktopNumberPicker>(code, "copiesPerStep")->field()->text(), c.copiesShown);
+        EXPECT_EQ(child<DesktopNumberPicker>(code, "serialDigits")->field()->text(), c.digitsShown);
+        const QString preview = code->previewText();
+        EXPECT_EQ(preview.count(u','), c.entries);
+        EXPECT_LE(preview.size(), 1000);
+    }
+}
+
 TEST(SerialStartTest, TypedStarts)
 {
     struct Case

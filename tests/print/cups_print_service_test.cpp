@@ -11,8 +11,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -120,8 +122,34 @@ TEST_F(CupsPrintTest, RejectingQueueFailsOnceWithoutASecondSend)
 
 TEST_F(CupsPrintTest, UnknownPrinterIsAnError)
 {
-    EXPECT_FALSE(
-            service.printPdf(QStringLiteral("NoSuchQueue"), QStringLiteral("x"), QByteArray("%PDF")).ok());
+    const Result<int> job =
+            service.printPdf(QStringLiteral("NoSuchQueue"), QStringLiteral("x"), QByteArray("%PDF"));
+    ASSERT_FALSE(job.ok());
+    EXPECT_EQ(job.error().message, QStringLiteral("printer NoSuchQueue not found"));
+}
+
+// With the daemon down CUPS answers "not found" for every queue, and the user read "printer Raw not found".
+TEST(CupsServiceDownTest, APrintServiceThatDoesNotAnswerIsSaidToBeUnreachable)
+{
+    QTemporaryDir dir;
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", dir.filePath(QStringLiteral("cups.sock")).toUtf8());
+    cupsSetServer(nullptr);
+    CupsPrintService service;
+    const Result<int> job =
+            service.printPdf(QStringLiteral("Raw"), QStringLiteral("Box(1)"), QByteArray("%PDF"));
+    const Result<QList<PrinterOption>> options = PrinterOptions::load(QStringLiteral("Raw"));
+    if (server.isNull())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", server);
+    cupsSetServer(nullptr);
+    ASSERT_FALSE(job.ok());
+    ASSERT_FALSE(options.ok());
+    for (const Error& error : {job.error(), options.error()}) {
+        EXPECT_TRUE(error.message.startsWith(QStringLiteral("the print service is not reachable")))
+                << error.message.toStdString();
+    }
 }
 
 const PrinterOption* findOption(const QList<PrinterOption>& options, const QString& name)

@@ -1,6 +1,7 @@
 #include "render/template_utils_save.h"
 
 #include "base/template_utils_display.h"
+#include "base/time_utils.h"
 #include "model/el_data.h"
 #include "model/template_set.h"
 #include "render/image_utils.h"
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -81,14 +81,20 @@ TEST_F(TemplateUtilsSaveTest, FiftyElementsStayInTheRowAndFiftyOneGoToAFileAndBa
     ASSERT_TRUE(reread.ok()) << reread.error().message.toStdString();
     EXPECT_EQ(reread->templates.front().elements.size(), 51u);
 
-    // A set read back does not know its file; the editor's next save decides again and writes it there,
-    // so the row keeps pointing at the file instead of taking the pages.
+    // A set read back does not know its file; the editor's next save decides again and writes a file, so
+    // the row keeps pointing at a file instead of taking the pages. The row still names the old file until
+    // it is switched: the new pages go beside it, never over it.
     TemplateSet reopened = *reread;
     EXPECT_FALSE(reopened.templateFilePath.has_value());
     ASSERT_TRUE(TemplateUtils::storePages(reopened).ok());
     const QVariantMap resaved = reopened.toDb();
     EXPECT_EQ(resaved.value(QStringLiteral("save_local")).toInt(), 1);
-    EXPECT_EQ(resaved.value(QStringLiteral("templates")), row.value(QStringLiteral("templates")));
+    EXPECT_EQ(*reopened.templateFilePath,
+              QStringLiteral("Velmora/tempaltes/t%1/v_%1Shelf_1.vtemplate").arg(kSetId));
+    ASSERT_TRUE(QFile::exists(templateFile()));
+    const auto both = TemplateSet::fromDb(resaved, TemplateSource::Create, readFile);
+    ASSERT_TRUE(both.ok());
+    EXPECT_EQ(both->templates.front().elements.size(), 51u);
 
     ASSERT_TRUE(TemplateUtils::saveElWidgets2TemplateSet(set, lines(50), QPointF(0, 0)).ok());
     EXPECT_FALSE(set.templateFilePath.has_value());
@@ -125,20 +131,38 @@ TEST_F(TemplateUtilsSaveTest, ThumbnailCropCoversTheLabelAtPixelRatioTwo)
     EXPECT_EQ(TemplateUtils::cropThumbnail("junk", 60, 100, 12, 30), QByteArray("junk"));
 }
 
-TEST_F(TemplateUtilsSaveTest, ANewThumbnailReplacesTheOldOneAfterItIsWritten)
+// The old thumbnail was deleted before the row naming the new one was written: a kill or a failed save in
+// between left the row naming a file that was gone. The catalogue now removes it after its commit.
+TEST_F(TemplateUtilsSaveTest, ANewThumbnailGoesBesideTheOldOneUnderANameNoFileHas)
 {
     Palette canvas(QSizeF(120, 80));
     canvas.add([](QPainter& p) { p.fillRect(QRectF(0, 0, 120, 80), Qt::white); });
+    // Two saves within one millisecond.
+    const TimeUtils::ScopedClock clock(1700000000000000);
     const auto first = TemplateUtils::createThumbnail(set, canvas, 60, 100, 10, 10);
     ASSERT_TRUE(first.ok());
     set.thumbnail = *first;
-    QThread::msleep(2);
     const auto second = TemplateUtils::createThumbnail(set, canvas, 60, 100, 10, 10);
     ASSERT_TRUE(second.ok());
-    EXPECT_NE(*first, *second);
-    EXPECT_FALSE(QFile::exists(absolute(*first)));
+    EXPECT_EQ(*first, QStringLiteral("Velmora/tempaltes/t%1/thumb_1700000000000.png").arg(kSetId));
+    EXPECT_EQ(*second, QStringLiteral("Velmora/tempaltes/t%1/thumb_1700000000000_1.png").arg(kSetId));
+    EXPECT_TRUE(QFile::exists(absolute(*first)));
     ASSERT_TRUE(QFile::exists(absolute(*second)));
     EXPECT_EQ(QImage(absolute(*second)).size(), QSize(202, 122));
+
+    // A save that does not reach the catalogue takes its new files back and names the old ones again.
+    set.templateFilePath.reset();
+    const TemplateUtils::SavedFiles before{set.thumbnail, set.templateFilePath};
+    set.thumbnail = *second;
+    ASSERT_TRUE(TemplateUtils::saveElWidgets2TemplateSet(set, lines(51), QPointF(0, 0)).ok());
+    const QString file = absolute(*set.templateFilePath);
+    ASSERT_TRUE(QFile::exists(file));
+    TemplateUtils::discardNewFiles(set, before);
+    EXPECT_EQ(set.thumbnail, first.value());
+    EXPECT_FALSE(set.templateFilePath);
+    EXPECT_FALSE(QFile::exists(absolute(*second)));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(absolute(*first)));
 }
 
 TEST_F(TemplateUtilsSaveTest, PageBitmapsHaveOnePixelPerDot)

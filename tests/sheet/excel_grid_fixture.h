@@ -17,15 +17,13 @@ makeWorkbook(std::initializer_list<std::pair<const char*, SheetRows>> sheets)
 {
     auto data = std::make_shared<ExcelData>();
     for (const auto& [name, rows] : sheets) {
-        ExcelSheet sheet;
-        sheet.name = QString::fromUtf8(name);
-        for (const auto& cells : rows) {
-            ExcelRow row;
-            for (const char* cell : cells)
-                row.cells.push_back(cell ? std::optional<QString>(QString::fromUtf8(cell)) : std::nullopt);
-            sheet.rows.push_back(std::move(row));
+        std::vector<std::vector<std::optional<QString>>> cells;
+        for (const auto& row : rows) {
+            cells.emplace_back();
+            for (const char* cell : row)
+                cells.back().push_back(cell ? std::optional<QString>(QString::fromUtf8(cell)) : std::nullopt);
         }
-        data->sheets.push_back(std::move(sheet));
+        data->sheets.push_back(ExcelSheet::fromRows(QString::fromUtf8(name), cells));
     }
     return data;
 }

@@ -1,5 +1,6 @@
 #include "sheet/excel_grid.h"
 
+#include "sheet/excel_binding.h"
 #include "sheet/excel_grid_fixture.h"
 #include "sheet/excel_state.h"
 
@@ -330,6 +331,35 @@ TEST(ExcelGridTest, ColumnsKeepTheirKindsAndWidthsUntilTheSheetReloads)
     EXPECT_EQ(grid.columnType(1).elementType, ElementType::Text);
     EXPECT_EQ(grid.columnWidth(0), ExcelGrid::kCellWidthAll);
     EXPECT_EQ(grid.selectedCount(), 0);
+}
+
+// Wider than 16 bits: a click on column 65,537 of a 65,540-column row once named row 1, column 1.
+TEST(ExcelGridTest, NoCellOfAWideSheetNamesAnother)
+{
+    std::vector<std::vector<std::optional<QString>>> rows(2);
+    for (int column = 0; column < 65540; ++column) {
+        rows[0].push_back(QStringLiteral("r0c%1").arg(column));
+        rows[1].push_back(QStringLiteral("r1c%1").arg(column));
+    }
+    auto data = std::make_shared<ExcelData>();
+    data->sheets.push_back(ExcelSheet::fromRows(QStringLiteral("Wide"), rows));
+    ExcelGrid grid(1);
+    grid.readSheets(data);
+    ASSERT_EQ(grid.columnCount(), 65540);
+
+    grid.handleSingleCellSelect(0, 65537);
+    EXPECT_EQ(selection(grid), (std::set<Cell>{{0, 65537}}));
+    EXPECT_FALSE(grid.isSelected(1, 1));
+    EXPECT_EQ(grid.startPos(), (ExcelGridPos{65537, 0}));
+    const auto elements = ExcelBinding::addExcelElement(grid, 0);
+    ASSERT_TRUE(elements && elements->size() == 1);
+    EXPECT_EQ(elements->front().contents.at(0).content, QStringLiteral("r0c65537"));
+
+    // The toggle that moves the start cell to a remaining one keeps it within the selection.
+    grid.setReplaceMode(false);
+    grid.handleSingleCellSelect(1, 65539);
+    grid.handleSingleCellSelect(0, 65537);
+    EXPECT_EQ(grid.startPos(), (ExcelGridPos{65539, 1}));
 }
 
 TEST(ExcelGridTest, KeyStatesHaveTheirTextForms)

@@ -4,6 +4,7 @@
 #include "platform/file_dialogs.h"
 #include "sheet/excel_detail_page.h"
 #include "sheet/excel_grid.h"
+#include "sheet/sheet_limits.h"
 #include "sheet_test_env.h"
 
 #include <QApplication>
@@ -14,12 +15,18 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QWindow>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace orv {
 namespace {
@@ -42,6 +49,7 @@ protected:
     void TearDown() override
     {
         ExcelImportPage::setFilePicker({});
+        ExcelImportPage::setFileReader({});
         ExcelImportPage::excelList().clear();
         SheetTestEnv::TearDown();
     }
@@ -376,9 +384,10 @@ TEST_F(ExcelImportPageTest, DialogHandsBackTheImportedColumns)
     EXPECT_EQ(received->front().contents.size(), 6u);
 }
 
-// Keys come through the dialog's window as the user types them: Ctrl+A selects every cell whether the page
-// holds the keyboard or, once the pointer has left it, the dialog does.
-TEST_F(ExcelImportPageTest, CtrlAFromTheWindowSelectsEveryCellWhereverTheKeyboardIs)
+// Keys come through the dialog's window as the user types them: Ctrl+A selects every cell and Tab shows the
+// next sheet whether the page holds the keyboard or, once the pointer has left it, the dialog does (whose
+// Tab once moved the focus instead).
+TEST_F(ExcelImportPageTest, KeysFromTheWindowWorkWhereverTheKeyboardIs)
 {
     QWidget window;
     window.resize(800, 600);
@@ -412,8 +421,86 @@ TEST_F(ExcelImportPageTest, CtrlAFromTheWindowSelectsEveryCellWhereverTheKeyboar
         EXPECT_TRUE(selectAll->property("allSelected").toBool());
         chord(Qt::Key_D);
         WAIT_TRUE((grid.selectedCount()) == (0));
+        for (const int sheet : {1, 2, 0}) {
+            QTest::keyClick(keys, Qt::Key_Tab);
+            WAIT_TRUE((grid.currentSheet()) == (sheet));
+        }
     }
     dialog->close();
+}
+
+// Esc while a file is being read closes the dialog and stops the read, which would otherwise run on.
+TEST_F(ExcelImportPageTest, EscStopsTheReadInProgress)
+{
+    std::atomic<bool> started = false;
+    std::atomic<bool> stopped = false;
+    ExcelImportPage::setFileReader([&](const QString&, std::stop_token stop) -> std::optional<ExcelData> {
+        started = true;
+        std::mutex mutex;
+        std::condition_variable_any woken;
+        std::unique_lock lock(mutex);
+        stopped = woken.wait_for(lock, stop, std::chrono::seconds(30), [] { return false; })
+                  || stop.stop_requested();
+        return std::nullopt;
+    });
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    bool closed = false;
+    ExcelImportDialog* dialog = ExcelImportDialog::open(
+            &window, 1, ElementType::Text, kExcelCodeType, [&](const std::vector<ExcelElement>&) {
+                closed = true;
+            });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    dialog->page()->openExcelFile(fixtureCopy("libreoffice.xlsx", QStringLiteral("slow.xlsx")));
+    WAIT_TRUE(started.load());
+    EXPECT_TRUE(dialog->page()->findChild<QLabel*>(QStringLiteral("excelLoading"))->isVisible());
+
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    WAIT_TRUE(closed);
+    WAIT_TRUE(stopped.load());
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// One value in column XFD makes every row 16,384 columns wide: the title strip holds drop-downs for the
+// columns in view only, and the far columns get theirs as they scroll in.
+TEST_F(ExcelImportPageTest, WideSheetMakesDropDownsForTheVisibleColumnsOnly)
+{
+    QByteArray csv = "code,name" + QByteArray(kMaxSheetColumns - 2, ',') + "far\n";
+    for (int row = 0; row < 30; ++row)
+        csv += "c" + QByteArray::number(row) + ",n" + QByteArray::number(row) + "\n";
+    const QString path = m_dir.filePath(QStringLiteral("wide.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(csv);
+    }
+    auto page = showPage();
+    ASSERT_TRUE(openAndWait(*page, path));
+    const ExcelGrid& grid = page->detailPage()->grid();
+    ASSERT_EQ(grid.columnCount(), kMaxSheetColumns);
+    auto* strip = page->findChild<QWidget*>(QStringLiteral("excelKindStrip"));
+    const auto dropDowns = [&] { return strip->findChildren<QComboBox*>().size(); };
+    // A thousand pixels show eight columns of 134.
+    EXPECT_LE(dropDowns(), 12);
+    ASSERT_NE(page->findChild<QComboBox*>(QStringLiteral("excelColumnKind0")), nullptr);
+
+    QTableView* view = table(*page);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QComboBox* last = nullptr;
+    WAIT_TRUE((last = page->findChild<QComboBox*>(QStringLiteral("excelColumnKind16383"))) != nullptr);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_EQ(page->findChild<QComboBox*>(QStringLiteral("excelColumnKind0")), nullptr);
+    EXPECT_LE(dropDowns(), 12);
+    last->setCurrentIndex(2);
+    emit last->activated(2);
+    EXPECT_EQ(grid.columnType(16383).elementType, ElementType::QR);
+
+    // Back at the start the first column shows its own kind again, not the far column's.
+    view->horizontalScrollBar()->setValue(0);
+    QComboBox* first = nullptr;
+    WAIT_TRUE((first = page->findChild<QComboBox*>(QStringLiteral("excelColumnKind0"))) != nullptr);
+    EXPECT_EQ(first->currentData().toInt(), int(ElementType::Text));
 }
 
 } // namespace

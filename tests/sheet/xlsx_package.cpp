@@ -26,6 +26,11 @@ void XlsxPackage::addSheet(const QString& name, const QByteArray& body, const QB
     m_sheets.push_back(Sheet{name, body, prolog});
 }
 
+void XlsxPackage::addSheetSharingPart(const QString& name, int index)
+{
+    m_sheets.push_back(Sheet{name, {}, {}, index});
+}
+
 void XlsxPackage::setSharedStrings(const QByteArray& items)
 {
     m_sharedStrings = items;
@@ -69,8 +74,11 @@ bool XlsxPackage::write(const QString& path) const
         const QByteArray n = QByteArray::number(qulonglong(i + 1));
         workbook += "<sheet name=\"" + m_sheets[i].name.toHtmlEscaped().toUtf8() + "\" sheetId=\"" + n
                     + "\" r:id=\"rId" + n + "\"/>";
+        const QByteArray part = m_sheets[i].partOf < 0 ? n : QByteArray::number(m_sheets[i].partOf + 1);
         rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/sheet"
-                + n + ".xml\"/>";
+                + part + ".xml\"/>";
+        if (m_sheets[i].partOf >= 0)
+            continue;
         const QByteArray name = "xl/worksheets/sheet" + n + ".xml";
         add(name.constData(),
             (m_sheets[i].prolog.startsWith("<?xml") ? QByteArray() : declaration()) + m_sheets[i].prolog

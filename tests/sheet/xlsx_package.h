@@ -14,6 +14,9 @@ public:
     /// `body` goes inside <worksheet>; `prolog` before it, after the XML declaration unless it brings its
     /// own.
     void addSheet(const QString& name, const QByteArray& body, const QByteArray& prolog = {});
+    /// A sheet whose relationship names the part of the sheet added `index`-th (from 0), as a hostile
+    /// package may do.
+    void addSheetSharingPart(const QString& name, int index);
     /// The <si> items of the shared strings part; without a call there is no such part.
     void setSharedStrings(const QByteArray& items);
     /// The children of <styleSheet>; without a call there is no styles part.
@@ -28,6 +31,8 @@ private:
         QString name;
         QByteArray body;
         QByteArray prolog;
+        /// The sheet whose part this one names; −1 for its own part.
+        int partOf = -1;
     };
 
     std::vector<Sheet> m_sheets;

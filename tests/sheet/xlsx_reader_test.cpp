@@ -28,6 +28,15 @@ Cells cells(std::initializer_list<std::optional<const char*>> texts)
     return result;
 }
 
+/// Every row of a sheet, empty ones included, as lists of cells.
+std::vector<Cells> rowsOf(const ExcelSheet& sheet)
+{
+    std::vector<Cells> rows;
+    for (int i = 0; i < sheet.rowCount(); ++i)
+        rows.push_back(sheet.row(i).cells());
+    return rows;
+}
+
 std::vector<QString> sheetNames(const ExcelData& data)
 {
     std::vector<QString> names;
@@ -44,21 +53,21 @@ TEST(XlsxReaderTest, ReadsWhatOpenpyxlWrites)
     const auto data = XlsxReader::read(fixture("openpyxl.xlsx"), XlsxReader::Pass::Strict);
     ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
     EXPECT_EQ(sheetNames(*data), kSheetOrder);
-    const auto& rows = data->sheets[0].rows;
+    const auto rows = rowsOf(data->sheets[0]);
     ASSERT_EQ(rows.size(), 7u);
-    EXPECT_TRUE(rows[0].cells.empty()); // the leading empty row
-    EXPECT_EQ(rows[1].cells, cells({"Name", "Price", "Note", "Qty"}));
-    EXPECT_EQ(rows[2].cells, cells({"Apple", "1.5", none, "5"}));
-    EXPECT_EQ(rows[3].cells, cells({"Pear", "2", "TRUE", "FALSE"}));
-    EXPECT_EQ(rows[4].cells, cells({"2024-03-05", "2024-03-05 09:05:30", "09:05:30", "0.3"}));
+    EXPECT_TRUE(rows[0].empty()); // the leading empty row
+    EXPECT_EQ(rows[1], cells({"Name", "Price", "Note", "Qty"}));
+    EXPECT_EQ(rows[2], cells({"Apple", "1.5", none, "5"}));
+    EXPECT_EQ(rows[3], cells({"Pear", "2", "TRUE", "FALSE"}));
+    EXPECT_EQ(rows[4], cells({"2024-03-05", "2024-03-05 09:05:30", "09:05:30", "0.3"}));
     // openpyxl stores formulas without a cached value, numbers with 16 significant digits, and an empty text
     // as an inline string without a value.
-    EXPECT_EQ(rows[5].cells, cells({none, "-0.5", "1e+21", "123456789012345700"}));
-    EXPECT_EQ(rows[6].cells, cells({"line\nbreak", "  padded  ", "Ünïcödé ✓", none}));
-    EXPECT_EQ(data->sheets[1].rows.at(0).cells, cells({"only", "row"}));
-    const auto& middle = data->sheets[2].rows;
+    EXPECT_EQ(rows[5], cells({none, "-0.5", "1e+21", "123456789012345700"}));
+    EXPECT_EQ(rows[6], cells({"line\nbreak", "  padded  ", "Ünïcödé ✓", none}));
+    EXPECT_EQ(data->sheets[1].row(0).cells(), cells({"only", "row"}));
+    const auto middle = rowsOf(data->sheets[2]);
     ASSERT_EQ(middle.size(), 3u);
-    EXPECT_EQ(middle[2].cells, cells({none, none, "lonely"}));
+    EXPECT_EQ(middle[2], cells({none, none, "lonely"}));
 }
 
 // LibreOffice stores plain booleans as the numbers 1 and 0; only formula results keep the boolean type.
@@ -77,13 +86,13 @@ TEST(XlsxReaderTest, ReadsWhatLibreOfficeWrites)
     const auto data = XlsxReader::read(fixture("libreoffice.xlsx"), XlsxReader::Pass::Strict);
     ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
     EXPECT_EQ(sheetNames(*data), kSheetOrder);
-    const auto& rows = data->sheets[0].rows;
+    const auto rows = rowsOf(data->sheets[0]);
     ASSERT_EQ(rows.size(), kLibreOfficeZeta.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(rows[i].cells, kLibreOfficeZeta[i]);
+        EXPECT_EQ(rows[i], kLibreOfficeZeta[i]);
     }
-    EXPECT_EQ(data->sheets[2].rows.back().cells, cells({none, none, "lonely"}));
+    EXPECT_EQ(rowsOf(data->sheets[2]).back(), cells({none, none, "lonely"}));
 }
 
 TEST(XlsxReaderTest, StrictOoxmlNeedsTheLenientPass)
@@ -94,11 +103,11 @@ TEST(XlsxReaderTest, StrictOoxmlNeedsTheLenientPass)
     ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
     EXPECT_EQ(sheetNames(*data), kSheetOrder);
     // Without cell references the cells of a row close up: the gap in row 3 is lost, the rest reads the same.
-    const auto& rows = data->sheets[0].rows;
+    const auto rows = rowsOf(data->sheets[0]);
     ASSERT_EQ(rows.size(), kLibreOfficeZeta.size());
-    EXPECT_EQ(rows[1].cells, kLibreOfficeZeta[1]);
-    EXPECT_EQ(rows[5].cells, kLibreOfficeZeta[5]);
-    EXPECT_EQ(rows[6].cells, kLibreOfficeZeta[6]);
+    EXPECT_EQ(rows[1], kLibreOfficeZeta[1]);
+    EXPECT_EQ(rows[5], kLibreOfficeZeta[5]);
+    EXPECT_EQ(rows[6], kLibreOfficeZeta[6]);
 }
 
 TEST(XlsxReaderTest, DamagedPackagesFailBothPasses)
@@ -127,13 +136,19 @@ TEST(XlsxReaderTest, LimitsBoundWhatAPackageMayCost)
             {"all entries' size", &XlsxReader::Limits::maxTotalBytes, 4000},
             {"entry count", &XlsxReader::Limits::maxEntries, 3},
             {"cell count", &XlsxReader::Limits::maxCells, 20},
+            {"sheet count", &XlsxReader::Limits::maxSheets, 2},
+            {"file size", &XlsxReader::Limits::maxFileBytes, 7000},
     };
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         XlsxReader::Limits limits;
         limits.*c.limit = c.value;
-        EXPECT_FALSE(XlsxReader::read(bytes, XlsxReader::Pass::Lenient, limits).ok());
+        for (const auto pass : {XlsxReader::Pass::Strict, XlsxReader::Pass::Lenient}) {
+            const auto data = XlsxReader::read(bytes, pass, limits);
+            ASSERT_FALSE(data.ok());
+            EXPECT_EQ(data.error().code, int(SheetError::Limit)) << data.error().message.toStdString();
+        }
     }
     EXPECT_TRUE(XlsxReader::read(bytes, XlsxReader::Pass::Lenient).ok());
 }
@@ -147,24 +162,35 @@ QByteArray packageWithSheet(const QByteArray& sheetData, const QByteArray& befor
 
 TEST(XlsxReaderTest, RefusesHostileOrAbsurdSheets)
 {
+    // A bound of the sheet is a limit, which the caller takes as final; damaged XML only fails this pass.
     const struct
     {
         const char* name;
         QByteArray bytes;
+        SheetError code;
     } cases[] = {
             {"row beyond the last row",
-             packageWithSheet(R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)")},
-            {"column beyond XFD", packageWithSheet(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")},
+             packageWithSheet(R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)"),
+             SheetError::Limit},
+            {"column beyond XFD",
+             packageWithSheet(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"),
+             SheetError::Limit},
             {"absurd column letters",
-             packageWithSheet(R"(<row r="1"><c r="AAAAAAAAAAAAAAA1"><v>1</v></c></row>)")},
-            {"negative row", packageWithSheet(R"(<row r="-3"><c r="A1"><v>1</v></c></row>)")},
-            {"malformed xml", packageWithSheet(R"(<row r="1"><c r="A1"><v>1</c></row>)")},
+             packageWithSheet(R"(<row r="1"><c r="AAAAAAAAAAAAAAA1"><v>1</v></c></row>)"),
+             SheetError::Limit},
+            {"negative row",
+             packageWithSheet(R"(<row r="-3"><c r="A1"><v>1</v></c></row>)"),
+             SheetError::Format},
+            {"malformed xml", packageWithSheet(R"(<row r="1"><c r="A1"><v>1</c></row>)"), SheetError::Format},
     };
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(XlsxReader::read(c.bytes, XlsxReader::Pass::Strict).ok());
-        EXPECT_FALSE(XlsxReader::read(c.bytes, XlsxReader::Pass::Lenient).ok());
+        for (const auto pass : {XlsxReader::Pass::Strict, XlsxReader::Pass::Lenient}) {
+            const auto data = XlsxReader::read(c.bytes, pass);
+            ASSERT_FALSE(data.ok());
+            EXPECT_EQ(data.error().code, int(c.code)) << data.error().message.toStdString();
+        }
     }
 }
 
@@ -195,6 +221,15 @@ TEST(XlsxReaderTest, ValueTextForms)
             {R"(<c r="A1"><v>1.0000000000000002</v></c>)", "1.0000000000000002"},
             {R"(<c r="A1"><v>123456789012345678</v></c>)", "123456789012345680"},
             {R"(<c r="A1"><v>1.5E-7</v></c>)", "1.5e-07"},
+            // Decimals already in their shortest form are taken as written; the rest are rewritten.
+            {R"(<c r="A1"><v>0.37</v></c>)", "0.37"},
+            {R"(<c r="A1"><v>-12345678.9</v></c>)", "-12345678.9"},
+            {R"(<c r="A1"><v>0.001</v></c>)", "0.001"},
+            {R"(<c r="A1"><v>0.0002</v></c>)", "2e-04"},
+            {R"(<c r="A1"><v>1.50</v></c>)", "1.5"},
+            {R"(<c r="A1"><v>.5</v></c>)", "0.5"},
+            {R"(<c r="A1"><v>0.30000000000000004</v></c>)", "0.30000000000000004"},
+            {R"(<c r="A1"><v>1.0000000000000001</v></c>)", "1"},
             {R"(<c r="A1" t="n"><v>007</v></c>)", "7"},
             {R"(<c r="A1" t="b"><v>1</v></c>)", "TRUE"},
             {R"(<c r="A1" t="b"><v>0</v></c>)", "FALSE"},
@@ -229,9 +264,8 @@ TEST(XlsxReaderTest, ValueTextForms)
                          QByteArray("<sheetData><row r=\"1\">") + c.cell + "</row></sheetData>");
         const auto data = XlsxReader::read(package.bytes(), XlsxReader::Pass::Strict);
         ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
-        const auto& rows = data->sheets.at(0).rows;
-        ASSERT_EQ(rows.size(), 1u);
-        const std::optional<QString> got = rows[0].cells.empty() ? std::nullopt : rows[0].cells[0];
+        ASSERT_EQ(data->sheets.at(0).rowCount(), 1);
+        const std::optional<QString> got = data->sheets[0].row(0).cell(0);
         const std::optional<QString> want =
                 c.text ? std::optional<QString>(QString::fromUtf8(*c.text)) : std::nullopt;
         EXPECT_EQ(got, want);
@@ -270,7 +304,7 @@ TEST(XlsxReaderTest, SheetsOutsideTheFastRoadReadTheSame)
         package.addSheet(QStringLiteral("S"), c.body, c.prolog);
         const auto data = XlsxReader::read(package.bytes(), XlsxReader::Pass::Strict);
         ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
-        EXPECT_EQ(data->sheets.at(0).rows.at(0).cells, cells({c.text}));
+        EXPECT_EQ(data->sheets.at(0).row(0).cells(), cells({c.text}));
     }
 }
 
@@ -284,7 +318,69 @@ TEST(XlsxReaderTest, LenientPassReadsDamagedValuesAsNone)
     EXPECT_FALSE(XlsxReader::read(package.bytes(), XlsxReader::Pass::Strict).ok());
     const auto data = XlsxReader::read(package.bytes(), XlsxReader::Pass::Lenient);
     ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
-    EXPECT_EQ(data->sheets.at(0).rows.at(0).cells, cells({"zero", none, none, "4"}));
+    EXPECT_EQ(data->sheets.at(0).row(0).cells(), cells({"zero", none, none, "4"}));
+}
+
+TEST(XlsxReaderTest, EmptyRowsCostNothing)
+{
+    // The last row a sheet may have, after a million empty ones, and a gap in the middle.
+    const auto data = XlsxReader::read(
+            packageWithSheet(
+                    R"(<row r="2"><c r="B2"><v>5</v></c></row>)"
+                    R"(<row r="1048576"><c r="A1048576" t="inlineStr"><is><t>last</t></is></c></row>)"),
+            XlsxReader::Pass::Strict);
+    ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+    const ExcelSheet& sheet = data->sheets.at(0);
+    EXPECT_EQ(sheet.rowCount(), 1048576);
+    EXPECT_EQ(sheet.storedRowCount(), 2);
+    EXPECT_TRUE(sheet.row(0).isEmpty());
+    EXPECT_TRUE(sheet.row(500000).isEmpty());
+    EXPECT_EQ(sheet.row(1).cells(), cells({none, "5"}));
+    EXPECT_EQ(sheet.row(1048575).cells(), cells({"last", none}));
+}
+
+// Forty sheets of a 2 KB package naming one worksheet whose only row is the last one: each sheet would be
+// read again from the same part.
+TEST(XlsxReaderTest, SheetsSharingOnePartAreRefused)
+{
+    XlsxPackage package;
+    package.addSheet(QStringLiteral("S1"),
+                     R"(<sheetData><row r="1048576"><c r="A1048576"><v>1</v></c></row></sheetData>)");
+    for (int i = 2; i <= 40; ++i)
+        package.addSheetSharingPart(QStringLiteral("S%1").arg(i), 0);
+    for (const auto pass : {XlsxReader::Pass::Strict, XlsxReader::Pass::Lenient}) {
+        const auto data = XlsxReader::read(package.bytes(), pass);
+        ASSERT_FALSE(data.ok());
+        EXPECT_TRUE(data.error().message.contains(QStringLiteral("share")))
+                << data.error().message.toStdString();
+    }
+}
+
+TEST(XlsxReaderTest, AStoppedReadIsCancelled)
+{
+    std::stop_source stop;
+    stop.request_stop();
+    const auto data =
+            XlsxReader::read(fixture("libreoffice.xlsx"), XlsxReader::Pass::Strict, {}, stop.get_token());
+    ASSERT_FALSE(data.ok());
+    EXPECT_EQ(data.error().code, int(SheetError::Cancelled));
+}
+
+TEST(XlsxReaderTest, SheetsShareOneTextStore)
+{
+    XlsxPackage package;
+    package.setSharedStrings(R"(<si><t>same</t></si>)");
+    package.addSheet(QStringLiteral("A"),
+                     R"(<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData>)");
+    package.addSheet(QStringLiteral("B"),
+                     R"(<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>0</v></c></row>)"
+                     R"(</sheetData>)");
+    const auto data = XlsxReader::read(package.bytes(), XlsxReader::Pass::Strict);
+    ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+    EXPECT_EQ(data->sheets[0].texts(), data->sheets[1].texts());
+    // The shared string is kept once, whichever cells show it.
+    EXPECT_EQ(data->sheets[0].texts()->size(), 4);
+    EXPECT_EQ(data->sheets[1].row(0).cells(), cells({"same", "same"}));
 }
 
 } // namespace

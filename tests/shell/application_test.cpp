@@ -3,13 +3,12 @@
 #include "cloud/cloud_session.h"
 #include "cloud/login_manager.h"
 #include "cloud/role.h"
+#include "cloud/sp_utils_user.h"
 #include "platform/method_channel.h"
 #include "platform/url_launcher.h"
 #include "shell/app_events.h"
-#include "shell/app_method_channel.h"
 #include "shell/clipboard_util.h"
 #include "shell/launch_link.h"
-#include "shell/main_page.h"
 #include "shell/router.h"
 #include "shell/shell_fixture.h"
 #include "shell/startup_services.h"
@@ -271,28 +270,6 @@ TEST(ApplicationIdentityTest, LinuxHasNoApplicationId)
     EXPECT_FALSE(Application::getVersion().isEmpty());
 }
 
-TEST(AppMethodChannelTest, UpgradeAsksTheHostOverTheGeneralChannel)
-{
-    const MethodChannel channel(QString::fromLatin1(ChannelUtils::kGeneralChannel));
-    // No host answers on this platform.
-    QFuture<bool> unanswered = AppMethodChannel::upgrade(nullptr, true);
-    unanswered.waitForFinished();
-    EXPECT_FALSE(unanswered.result());
-
-    QVariant seen;
-    channel.setMethodCallHandler([&](const QString& method,
-                                     const QVariant& arguments,
-                                     const MethodChannel::Reply& reply) {
-        seen = arguments;
-        reply(MethodResult::success(QVariantMap{{QStringLiteral("code"), method == u"upgrade" ? 0 : 1}}));
-    });
-    QFuture<bool> answered = AppMethodChannel::upgrade(nullptr, true);
-    answered.waitForFinished();
-    EXPECT_TRUE(answered.result());
-    EXPECT_EQ(seen.toMap().value(QStringLiteral("background")).toBool(), true);
-    channel.setMethodCallHandler({});
-}
-
 TEST(ClipboardUtilTest, AnEmptyTextLeavesTheClipboardAlone)
 {
     ClipboardUtil::setData(QStringLiteral("🖨code🖨"));
@@ -348,33 +325,6 @@ TEST_F(LaunchLinkTest, InternalLinksOpenPagesAndOnlyWebAddressesLeave)
     EXPECT_EQ(m_opened,
               (QStringList{QStringLiteral("https://shop.example/"),
                            QStringLiteral("mailto:help@example.com")}));
-}
-
-TEST(MainPageConfigTest, TheHiddenMenuStopsTheUpdateCheck)
-{
-    QTemporaryDir dir;
-    SpUtils::initWithFile(dir.filePath(QStringLiteral("prefs.ini")));
-    Application::resetForTests();
-    int checks = 0;
-    const MethodChannel channel(QString::fromLatin1(ChannelUtils::kGeneralChannel));
-    channel.setMethodCallHandler([&](const QString&, const QVariant&, const MethodChannel::Reply& reply) {
-        ++checks;
-        reply(MethodResult::success(QVariantMap{{QStringLiteral("code"), 1}}));
-    });
-    {
-        MainPage page;
-        Application::state().pConfig = nlohmann::ordered_json{{"hideMenus", {"1-5"}}};
-        EventBusExt::getDefault().fire(NewVendorConfigEvent{});
-        drainBus();
-        EXPECT_EQ(checks, 0);
-        Application::state().pConfig = nlohmann::ordered_json{{"hideMenus", {"0-1"}}};
-        EventBusExt::getDefault().fire(NewVendorConfigEvent{});
-        drainBus();
-        EXPECT_EQ(checks, 1);
-    }
-    channel.setMethodCallHandler({});
-    SpUtils::close();
-    Application::resetForTests();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "store/sp_utils.h"
 
+#include "cloud/sp_utils_user.h"
 #include "store/fake_secret_store.h"
 
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "store/file_utils.h"
 #include "store/sqlite_db.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +97,41 @@ protected:
         });
         ASSERT_TRUE(status.ok()) << status.error().message.toStdString();
     }
+
+    // Every write to the own table fails from now on, as on a full disk.
+    void refuseWrites() const
+    {
+        for (const char* event : {"insert", "update"}) {
+            ASSERT_TRUE(
+                    raw()->execute(QStringLiteral("create trigger refuse_%1 before %1 on table_templateSet "
+                                                  "begin select raise(abort, 'refused'); end")
+                                           .arg(QLatin1String(event)))
+                            .ok());
+        }
+    }
+
+    void allowWrites() const
+    {
+        for (const char* event : {"insert", "update"})
+            ASSERT_TRUE(
+                    raw()->execute(QStringLiteral("drop trigger refuse_%1").arg(QLatin1String(event))).ok());
+    }
+
+    // A file under the documents folder, made `ageSecs` seconds old.
+    static void touch(const QString& relative, int ageSecs = 0)
+    {
+        const QString path = *FileUtils::getFile(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();
+        if (ageSecs > 0)
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSecs),
+                             QFileDevice::FileModificationTime);
+    }
+
+    static bool exists(const QString& relative) { return QFileInfo::exists(*FileUtils::getFile(relative)); }
 
     void insert(TemplateDbHelper& db, const TemplateFile& file)
     {
@@ -297,11 +333,14 @@ TEST_F(TemplateDbHelperTest, SaveReplacesTheRowAndAFailedSaveKeepsTheOldOne)
     EXPECT_EQ(stored->name, QStringLiteral("Renamed"));
     EXPECT_TRUE(stored->sameStoredFields(entry));
 
-    // Any failing insert (disk full, a damaged index) stands in for this trigger.
-    ASSERT_TRUE(
-            raw()->execute(QStringLiteral("create trigger refuse before insert on table_templateSet "
-                                          "when new.name = 'boom' begin select raise(abort, 'refused'); end"))
-                    .ok());
+    // Any failing write (disk full, a damaged index) stands in for these triggers.
+    for (const char* event : {"insert", "update"}) {
+        ASSERT_TRUE(raw()->execute(QStringLiteral(
+                                           "create trigger refuse_%1 before %1 on table_templateSet "
+                                           "when new.name = 'boom' begin select raise(abort, 'refused'); end")
+                                           .arg(QLatin1String(event)))
+                            .ok());
+    }
     entry.name = QStringLiteral("boom");
     const auto failed = wait(db.save(entry));
     ASSERT_FALSE(failed.ok());
@@ -336,12 +375,180 @@ TEST_F(TemplateDbHelperTest, SavingAnEditedSetKeepsTheStoredPrintCount)
     EXPECT_EQ(stored->name, QStringLiteral("Edited"));
     EXPECT_EQ(stored->tm_count, 43);
 
-    ASSERT_TRUE(raw()->execute(QStringLiteral("create trigger refuse before insert on table_templateSet "
-                                              "begin select raise(abort, 'refused'); end"))
-                        .ok());
+    refuseWrites();
     entry.name = QStringLiteral("Lost");
     EXPECT_FALSE(wait(db.saveEdited(entry)).ok());
     EXPECT_EQ(valueOf(db.getTemplateSetById(9))->name, QStringLiteral("Edited"));
+}
+
+// One save of a catalogue that a newer version had written wiped every column this version does not know:
+// the row was deleted and inserted again with the known columns only.
+TEST_F(TemplateDbHelperTest, SavesKeepTheColumnsANewerVersionAdded)
+{
+    {
+        TemplateDbHelper& db = open();
+        ASSERT_TRUE(wait(db.save(set(7))).ok());
+        ASSERT_TRUE(wait(db.save(static_cast<const TemplateSet&>(set(8)), TemplateSource::ShareToMe)).ok());
+        m_db.reset();
+        auto other = raw();
+        for (const char* table : {"table_templateSet", "table_templateSet_share"}) {
+            ASSERT_TRUE(other->execute(QStringLiteral("alter table %1 add 'cloud_rev' TEXT default ''")
+                                               .arg(QLatin1String(table)))
+                                .ok());
+            ASSERT_TRUE(
+                    other->execute(
+                                 QStringLiteral("update %1 set cloud_rev='r'||id").arg(QLatin1String(table)))
+                            .ok());
+        }
+        ASSERT_TRUE(other->setUserVersion(3).ok());
+    }
+    TemplateDbHelper& db = open();
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString& name)> save;
+        const char* table;
+        qint64 id;
+    };
+
+    const Case cases[] = {
+            {"library entry",
+             [&](const QString& name) {
+                 TemplateFile entry = set(7);
+                 entry.name = name;
+                 return wait(db.save(entry)).ok();
+             },
+             "table_templateSet",
+             7},
+            {"edited set",
+             [&](const QString& name) {
+                 TemplateFile entry = set(7);
+                 entry.name = name;
+                 return wait(db.saveEdited(entry)).ok();
+             },
+             "table_templateSet",
+             7},
+            {"print settings",
+             [&](const QString& name) {
+                 TemplateSet entry = set(7);
+                 entry.name = name;
+                 return wait(db.save(entry)).ok();
+             },
+             "table_templateSet",
+             7},
+            {"shared set",
+             [&](const QString& name) {
+                 TemplateSet entry = set(8);
+                 entry.name = name;
+                 return wait(db.save(entry, TemplateSource::ShareToMe)).ok();
+             },
+             "table_templateSet_share",
+             8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.save(QString::fromLatin1(c.name)));
+        const auto rows = raw()->query(
+                QStringLiteral("select name, cloud_rev from %1 where id=?").arg(QLatin1String(c.table)),
+                {c.id});
+        ASSERT_TRUE(rows.ok());
+        ASSERT_EQ(rows->size(), 1);
+        EXPECT_EQ(rows->first().value("name").toString(), QString::fromLatin1(c.name));
+        EXPECT_EQ(rows->first().value("cloud_rev").toString(), QStringLiteral("r%1").arg(c.id));
+    }
+    // A new entry takes the newer column's default and reads like any other; the version stays.
+    ASSERT_TRUE(wait(db.save(set(9))).ok());
+    EXPECT_EQ(valueOf(db.getTemplateSetById(9))->name, QStringLiteral("Set 9"));
+    EXPECT_EQ(*raw()->userVersion(), 3);
+}
+
+// A save used to delete the old thumbnail before its row was written: a failed save, or a kill before the
+// commit, left the row naming a file that was gone.
+TEST_F(TemplateDbHelperTest, OldFilesGoOnlyOnceNoRowNamesThem)
+{
+    TemplateDbHelper& db = open();
+    const QString folder = FileUtils::getTemplateSetDirPath(5);
+    const QString thumb1 = folder + QStringLiteral("/thumb_1.png");
+    const QString thumb2 = folder + QStringLiteral("/thumb_2.png");
+    const QString file1 = folder + QStringLiteral("/v_5Set 5.vtemplate");
+    const QString file2 = folder + QStringLiteral("/v_5Set 5_1.vtemplate");
+    const QString picture = QStringLiteral("Velmora/file/data.png");
+    for (const QString& path : {thumb1, thumb2, file1, file2, picture})
+        touch(path);
+    TemplateFile entry = set(5);
+    entry.thumbnail = thumb1;
+    entry.templateFilePath = file1;
+    ASSERT_TRUE(wait(db.save(entry)).ok());
+
+    // A save that fails leaves the row and both of its files as they were.
+    refuseWrites();
+    entry.thumbnail = thumb2;
+    entry.templateFilePath = file2;
+    EXPECT_FALSE(wait(db.saveEdited(entry)).ok());
+    EXPECT_TRUE(exists(thumb1) && exists(file1));
+    allowWrites();
+
+    // Once the row names the new files, the old ones go, but not a thumbnail a shared row still names.
+    TemplateSet shared = set(5);
+    shared.thumbnail = thumb1;
+    ASSERT_TRUE(wait(db.save(shared, TemplateSource::ShareToMe)).ok());
+    ASSERT_TRUE(wait(db.saveEdited(entry)).ok());
+    EXPECT_TRUE(exists(thumb1));
+    EXPECT_FALSE(exists(file1));
+    EXPECT_TRUE(exists(thumb2) && exists(file2));
+
+    // Only the kinds of file a save writes, in the set's own folder, are ever removed.
+    entry.thumbnail = picture;
+    ASSERT_TRUE(wait(db.save(entry)).ok());
+    EXPECT_FALSE(exists(thumb2));
+    entry.thumbnail = thumb1;
+    entry.templateFilePath.reset();
+    ASSERT_TRUE(wait(db.save(entry)).ok());
+    EXPECT_TRUE(exists(picture));
+    EXPECT_FALSE(exists(file2));
+}
+
+TEST_F(TemplateDbHelperTest, SweepRemovesWhatSavesCutShortLeftInItsSetsFolders)
+{
+    {
+        TemplateDbHelper& db = open();
+        TemplateFile entry = set(5);
+        entry.thumbnail = FileUtils::getTemplateSetDirPath(5) + QStringLiteral("/thumb_3.png");
+        entry.templateFilePath = FileUtils::getTemplateSetDirPath(5) + QStringLiteral("/v_5Set 5.vtemplate");
+        ASSERT_TRUE(wait(db.save(entry)).ok());
+        m_db.reset();
+    }
+
+    struct File
+    {
+        const char* path;
+        bool kept;
+    };
+
+    // Left by an earlier run, an hour ago.
+    const File files[] = {
+            {"Velmora/tempaltes/t5/thumb_3.png", true},
+            {"Velmora/tempaltes/t5/v_5Set 5.vtemplate", true},
+            {"Velmora/tempaltes/t5/thumb_4.png", false},
+            {"Velmora/tempaltes/t5/v_5Set 5_1.vtemplate", false},
+            {"Velmora/tempaltes/t5/thumb_4.png.Ab12Cd", false},
+            {"Velmora/tempaltes/t5/image1700000000000.png", true},
+            {"Velmora/tempaltes/t5/_5.png", true},
+            // No row names this set: its files may be all that is left of it.
+            {"Velmora/tempaltes/t6/thumb_1.png", true},
+    };
+    for (const File& f : files)
+        touch(QString::fromLatin1(f.path), 3600);
+    TemplateDbHelper& db = open();
+    EXPECT_EQ(valueOf(db.sweepOrphans()), 3);
+    for (const File& f : files)
+        EXPECT_EQ(exists(QString::fromLatin1(f.path)), f.kept) << f.path;
+
+    // A file made since the start belongs to a save still running.
+    touch(QStringLiteral("Velmora/tempaltes/t5/thumb_9.png"));
+    EXPECT_EQ(valueOf(db.sweepOrphans()), 0);
+    EXPECT_TRUE(exists(QStringLiteral("Velmora/tempaltes/t5/thumb_9.png")));
 }
 
 TEST_F(TemplateDbHelperTest, SharedSetsAreKeptApartByShareType)
@@ -513,6 +720,7 @@ TEST_F(TemplateDbHelperTest, PagesKeptInATemplateFileAreReadFromIt)
         ASSERT_TRUE(wait(db.save(other)).ok());
         const auto empty = valueOf(db.getTemplateSetById(9));
         ASSERT_TRUE(empty);
+        EXPECT_EQ(empty->missingTemplateFile, c.path);
         ASSERT_EQ(empty->templates.size(), 1u);
         EXPECT_EQ(empty->templates.front().width, 400);
         EXPECT_TRUE(empty->templates.front().elements.empty());

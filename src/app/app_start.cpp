@@ -1,0 +1,250 @@
+#include "app/app_start.h"
+
+#include "account/account_pages.h"
+#include "app/cloud_startup_services.h"
+#include "base/font_util.h"
+#include "base/log.h"
+#include "cloud/login_manager.h"
+#include "editor/editor_session.h"
+#include "editpage/material_list_page.h"
+#include "editpage/quote_page.h"
+#include "editpage/template_dialogs.h"
+#include "editpage/template_page.h"
+#include "fonts/app_fonts.h"
+#include "library/home_page.h"
+#include "library/library_actions.h"
+#include "library/local_template_v1_page.h"
+#include "library/template_upload_uitls.h"
+#include "model/picture_files.h"
+#include "panels/font_dropdown_items.h"
+#include "panels/number_picker.h"
+#include "panels/property_panel.h"
+#include "platform/crash_reporter.h"
+#include "print/print_page.h"
+#include "print/printer_options_dialog.h"
+#include "render/render_text_measurer.h"
+#include "sheet/sheet_texts.h"
+#include "shell/alert_dialog.h"
+#include "shell/auto_size_util.h"
+#include "shell/frameless_window.h"
+#include "shell/global_config.h"
+#include "shell/lang_util.h"
+#include "shell/main_page.h"
+#include "shell/overlay_service.h"
+#include "shell/translations.h"
+#include "store/file_utils.h"
+#include "store/template_db_helper.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace orv {
+namespace {
+
+void placeWindow(QWidget& window)
+{
+    const QSize size = GlobalConfig::windowSize();
+    window.setMinimumSize(size);
+    window.resize(size);
+    QRect available(QPoint(0, 0), AutoSizeUtil::getScreenSize().toSize());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        available = screen->availableGeometry();
+    window.move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    window.setWindowTitle(QStringLiteral("Orvelle"));
+}
+
+// A start step failed: the window shows the error and the program ends when it is closed, instead of
+// starting on an empty library.
+int failStart(QWidget& window, const QString& message)
+{
+    jLog(QStringLiteral("start failed: ") + message);
+    CrashReporter::writeReport(QStringLiteral("start failed"), message);
+    OverlayService::setMainWindow(&window);
+    placeWindow(window);
+    window.show();
+    AlertOptions options;
+    options.showLeftBottomButtons = false;
+    options.rightButtonCallBack = [] { QCoreApplication::exit(1); };
+    DialogHandle handle = showAlertDialog(&window, orv::tr("titleHint"), message, options);
+    handle.result.then(&window, [](const QVariant&) { QCoreApplication::exit(1); });
+    QApplication::exec();
+    return 1;
+}
+
+// ORV_SMOKE_TEST=quit: once the window shows, say so, then quit through the quit question as a user would.
+void scheduleSmokeTest(QWidget& window)
+{
+    if (qgetenv("ORV_SMOKE_TEST") != "quit")
+        return;
+    QTimer::singleShot(0, &window, [&window] {
+        std::fputs("orvelle: window shown\n", stdout);
+        std::fflush(stdout);
+        window.close();
+        QTimer::singleShot(0, &window, [&window] {
+            if (auto* sure = window.findChild<QPushButton*>(QStringLiteral("alertRightButton")))
+                sure->click();
+        });
+    });
+}
+
+// The editing page's size, quote, material and location dialogs come from the template tools and the library.
+void installEditingDialogs()
+{
+    // The panels and the spreadsheet pages read their texts from the program's tables.
+    PropertyPanel::setTranslator([](const QString& key) { return orv::tr(key); });
+    CustomFontSizeButton::setChinese(LangUtil::isChinese());
+    // The settings switch the language while pages are open.
+    static const QMetaObject::Connection followLanguage =
+            QObject::connect(&Translations::instance(), &Translations::languageChanged, [] {
+                CustomFontSizeButton::setChinese(LangUtil::isChinese());
+            });
+    (void)followLanguage;
+    SheetTexts::setTranslator([](const QString& key) {
+        const QString text = orv::tr(key);
+        return text == key ? QString() : text;
+    });
+    TemplatePage::setTemplateSizeDialog(
+            [](QWidget* page, std::shared_ptr<TemplateSet> set, std::function<void()> done) {
+                showTemplateSizeDialog(page, std::move(set), std::move(done));
+            });
+    TemplatePage::setQuoteDialog([](QWidget* page,
+                                    const std::vector<ElDataPtr>&,
+                                    const ElDataPtr& target,
+                                    const QString& quotedIds,
+                                    std::function<void(std::optional<QuoteChoice>)> done) {
+        auto* editing = qobject_cast<TemplatePage*>(page);
+        if (editing == nullptr) {
+            done(std::nullopt);
+            return;
+        }
+        // The session stores its live elements into its set before it asks.
+        showQuoteDialog(page, *editing->session().templateSet(), target, quotedIds, std::move(done));
+    });
+    TemplatePage::setMaterialPicker([](QWidget* page, std::function<void(std::optional<QString>)> done) {
+        showMaterialPicker(page, std::move(done));
+    });
+    TemplatePage::setLocationChooser([](QWidget* page, std::function<void(std::optional<QString>)> done) {
+        TemplateUtils::showTemplateLocationChoosePop(page).then(
+                page, [done = std::move(done)](const std::optional<QString>& folder) { done(folder); });
+    });
+}
+
+} // namespace
+
+void installAppServices()
+{
+    StartupServices::install(std::make_unique<CloudStartupServices>());
+    static const bool connected = [] {
+        QObject::connect(&LoginManager::instance(),
+                         &LoginManager::loginChanged,
+                         &LoginManager::instance(),
+                         [] { Application::state().user = LoginManager::instance().userInfo(); });
+        return true;
+    }();
+    (void)connected;
+}
+
+int startApp(HostContext& host)
+{
+    return startApp(host, StartOptions{});
+}
+
+int startApp(HostContext& host, const StartOptions& options)
+{
+    if (host.application == nullptr || host.mainWindow == nullptr)
+        return 1;
+    QWidget& window = *host.mainWindow;
+    const QString dataFolder =
+            options.dataFolder.isEmpty() ? TemplateDbHelper::defaultFolder() : options.dataFolder;
+    CrashReporter::install(QDir(dataFolder).filePath(QStringLiteral("crash-reports")));
+
+    if (const Status attached = Application::onAttachContext(options.paths); !attached)
+        return failStart(window, attached.error().message);
+    LangUtil::init();
+
+    std::unique_ptr<TemplateDbHelper> ownCatalogue;
+    TemplateDbHelper* catalogue = nullptr;
+    if (options.dataFolder.isEmpty()) {
+        catalogue = &TemplateDbHelper::getInstance();
+    } else {
+        ownCatalogue = std::make_unique<TemplateDbHelper>(options.dataFolder);
+        catalogue = ownCatalogue.get();
+        TemplateDbHelper::setInstance(catalogue);
+    }
+    const auto uninstall = qScopeGuard([&ownCatalogue] {
+        if (ownCatalogue)
+            TemplateDbHelper::setInstance(nullptr);
+        // A later window in the same process (tests) starts from the plain home page again.
+        MainPage::setHomePageFactory({});
+    });
+    QFuture<Status> opened = catalogue->opened();
+    opened.waitForFinished();
+    if (const Status status = opened.result(); !status)
+        return failStart(window, orv::tr("openFileFail") + QLatin1Char('\n') + status.error().message);
+    // Files a save cut short left behind; queued before any listing the home page asks for.
+    (void)catalogue->sweepOrphans();
+
+    AutoSizeUtil::initWindow();
+    // The built-in fonts now; the system fonts join the list when their scan, on a worker, has finished.
+    AppFonts::instance().loadSystemFonts();
+    AppFonts::instance().getFontsList();
+    setFontChoiceSource([] {
+        QList<FontChoice> choices;
+        for (const Font& font : AppFonts::instance().fonts()) {
+            choices.append(FontChoice{font.fontFamily,
+                                      font.name,
+                                      FontUtil::getFontFamily(font.id, font.fontFamily),
+                                      FontUtil::isAppFonts(font.fontFamily)});
+        }
+        return choices;
+    });
+    RenderTextMeasurer::install();
+    // Pictures named by stored records resolve only inside the program's folders.
+    PictureFiles::install({FileUtils::getFile, FileUtils::createMaterialFileName});
+    installTemplateDialogs();
+
+    HomePage::install();
+    AccountPages::install();
+    new FramelessWindow(&window);
+    OverlayService::setMainWindow(&window);
+    // The printer settings the print page asks for, until the host answers the printing channel itself.
+    PrinterOptionsDialog::installAsChannelHost(
+            [window = QPointer<QWidget>(&window)] { return window.data(); });
+    // Every template tab is an editing page, with the dialogs of the other areas.
+    MainPage::setTemplatePageFactory(
+            [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
+    installEditingDialogs();
+    // The cards' share and upload go through object storage to the cloud service.
+    LibraryActions::Hooks libraryHooks = TemplateUploadUitls::libraryHooks();
+    libraryHooks.print = [](QWidget* context, const TemplateSet& set) {
+        showPrintPage(std::make_shared<TemplateSet>(set), context->window());
+    };
+    LibraryActions::setHooks(std::move(libraryHooks));
+    auto* page = new MainPage;
+    if (auto* frame = qobject_cast<QMainWindow*>(&window))
+        frame->setCentralWidget(page);
+    else
+        page->setParent(&window);
+    placeWindow(window);
+    jLog(QStringLiteral("window size %1 x %2")
+                 .arg(window.width() * window.devicePixelRatioF())
+                 .arg(window.height() * window.devicePixelRatioF()));
+    window.show();
+    scheduleSmokeTest(window);
+    const int code = QApplication::exec();
+    OverlayService::setMainWindow(nullptr);
+    return code;
+}
+
+} // namespace orv

@@ -1,0 +1,292 @@
+#include "editor/editor_session.h"
+#include "editor/editor_session_utils.h"
+#include "editor/style_actions.h"
+#include "model/el_barcode_style.h"
+#include "model/el_qr_code_style.h"
+#include "model/el_table_style.h"
+#include "model/el_text_style.h"
+#include "store/file_utils.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace orv {
+namespace {
+
+using SessionUtils::kDefaultWindowHeight;
+using SessionUtils::kDefaultWindowWidth;
+using SessionUtils::post;
+
+} // namespace
+
+// Insertion and dialogs.
+
+void EditorSession::startAdding(ElementType type)
+{
+    QPointer<EditorSession> self(this);
+    switch (type) {
+    case ElementType::Image:
+        if (!m_host)
+            return;
+        m_host->pickImageFile(QStringLiteral("图片"), [self](std::optional<QString> path) {
+            if (!self || !path)
+                return;
+            auto copied = FileUtils::copyImageTemplateFolder(self->m_set->id, *path);
+            self->m_addType = ElementType::Image;
+            self->m_addImagePath = copied.ok() ? std::optional<QString>(copied.value()) : std::nullopt;
+            emit self->changed();
+        });
+        return;
+    case ElementType::Logo:
+        if (!m_host)
+            return;
+        m_host->pickLogo([self](std::optional<QString> path) {
+            if (!self || !path)
+                return;
+            const auto copied = FileUtils::copyLogoTemplateFolder(self->m_set->id, *path);
+            if (!copied)
+                return;
+            self->m_addType = ElementType::Logo;
+            self->m_addLogoPath = copied;
+            emit self->changed();
+        });
+        return;
+    case ElementType::Excel:
+        showExcelDialog();
+        return;
+    default:
+        m_addType = type;
+        emit changed();
+        return;
+    }
+}
+
+void EditorSession::cancelAdding()
+{
+    m_addType.reset();
+    emit changed();
+}
+
+ElDataPtr EditorSession::addElementAt(ElementType type, double x, double y)
+{
+    activate();
+    setSingleSelectMode(true);
+    ElDataPtr element;
+    switch (type) {
+    case ElementType::Text:
+        element = ElData::text(x, y);
+        break;
+    case ElementType::Image:
+        if (m_addImagePath)
+            element = ElData::image(x, y, *std::exchange(m_addImagePath, std::nullopt));
+        break;
+    case ElementType::QR:
+        element = ElData::qr(x, y, {}, QString::number(m_set->id), m_set->name);
+        break;
+    case ElementType::Barcode:
+        element = ElData::barcode(x, y);
+        break;
+    case ElementType::Logo:
+        if (m_addLogoPath)
+            element = ElData::logo(x, y, *std::exchange(m_addLogoPath, std::nullopt));
+        break;
+    case ElementType::Date:
+        element = ElData::date(x, y);
+        break;
+    case ElementType::Line:
+        element = ElData::line(x, y);
+        break;
+    case ElementType::LineSegment:
+        element = ElData::lineSegment(x, y);
+        break;
+    case ElementType::Shape:
+        element = ElData::shape(x, y);
+        break;
+    case ElementType::Table:
+        element = ElData::table(x, y);
+        break;
+    default:
+        break;
+    }
+    if (element) {
+        addNewElements({element});
+        select(element);
+    }
+    m_addType.reset();
+    emit changed();
+    return element;
+}
+
+void EditorSession::showExcelDialog()
+{
+    setSingleSelectMode(true);
+    if (!m_host)
+        return;
+    QPointer<EditorSession> self(this);
+    m_host->importSpreadsheet({1, ElementType::Text, 99, QStringLiteral("titleExcel")},
+                              [self](std::vector<SpreadsheetColumn> columns) {
+                                  if (self && !columns.empty())
+                                      self->addExcelData(columns);
+                              });
+}
+
+void EditorSession::addExcelData(const std::vector<SpreadsheetColumn>& columns)
+{
+    activate();
+    const auto n = static_cast<double>(columns.size());
+    const int pageBefore = m_pageIndex;
+    const double band = m_labelSize.height() / (n + 2);
+    ElementList made;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const SpreadsheetColumn& column = columns[i];
+        const bool even = i % 2 == 0;
+        const double x = even ? m_origin.x() : m_origin.x() + m_labelSize.width() / 2;
+        const double y = m_origin.y() + band * double(even ? i + 1 : i);
+        ElDataPtr element;
+        if (column.elementType == ElementType::Barcode)
+            element = ElData::barcode(x, y, column.contents);
+        else if (column.elementType == ElementType::QR)
+            element = ElData::qr(x, y, column.contents, QString::number(m_set->id), m_set->name);
+        else if (column.elementType == ElementType::Text)
+            element = ElData::text(x, y, column.contents);
+        if (!element)
+            continue;
+        element->id += static_cast<qint64>(i);
+        element->content->setPageIndex(m_pageIndex - 1);
+        element->state->sourceType = 1;
+        refitBox(*element, true);
+        addNewElements({element}, false);
+        made.push_back(element);
+    }
+    recountDataPages();
+    if (!made.empty())
+        push(std::make_unique<AddAction>(made, m_elements, m_set->id, pageBefore, m_pageIndex));
+    postPageIndex();
+    if (m_host)
+        m_host->toast(1, QStringLiteral("importSuccess"));
+    emit changed();
+}
+
+void EditorSession::importExcelInto(const ElDataPtr& element)
+{
+    if (!element || !m_host)
+        return;
+    SpreadsheetRequest request{0, ElementType::Text, 99, QStringLiteral("excelImport")};
+    if (const auto* barcode = element->styleAs<ElBarcodeStyle>()) {
+        request.type = ElementType::Barcode;
+        request.codeType = barcode->barcodeType;
+    } else if (const auto* code = element->styleAs<ElQRCodeStyle>()) {
+        request.type = ElementType::QR;
+        request.codeType = code->qrType;
+    }
+    QPointer<EditorSession> self(this);
+    m_host->importSpreadsheet(request, [self, element](std::vector<SpreadsheetColumn> columns) {
+        if (!self || columns.empty() || columns.front().contents.empty())
+            return;
+        // An inline editor shares its contents with the element it edits; the step is the element's.
+        const bool inEditor = element->type == ElementType::TextEntry;
+        const ElDataPtr target = inEditor && self->m_editedElement ? self->m_editedElement : element;
+        const int page = self->m_pageIndex - 1;
+        self->editContent(target, [&](ElData&) {
+            element->content->contents.clear();
+            for (const Content& content : columns.front().contents)
+                element->content->contents.push_back(std::make_shared<Content>(content));
+            element->content->current.reset();
+            element->content->setPageIndex(page);
+            element->state->sourceType = 1;
+            target->state->sourceType = 1;
+        });
+        if (inEditor && self->m_inlineBefore) {
+            self->m_inlineBefore->contents = snapshotContents(*target->content);
+            self->m_inlineBefore->box = ElementBox::of(*target);
+            self->m_inlineBefore->sourceType = target->state->sourceType;
+        }
+        self->recountDataPages();
+        self->postPageIndex();
+        self->select(nullptr);
+        self->m_host->toast(1, QStringLiteral("importSuccess"));
+    });
+}
+
+void EditorSession::showTemplateSizeDialog()
+{
+    storeElements(*m_set);
+    if (!m_host)
+        return;
+    QPointer<EditorSession> self(this);
+    m_host->editTemplateSize(m_set, [self, before = *m_set] {
+        if (!self)
+            return;
+        // A new name, size or background is an unsaved change: closing the tab must ask before it drops it.
+        if (!self->m_set->sameStoredFields(before))
+            post(TemplateSaveOrChangeEvent{{}, self->m_set->id, true});
+        self->computeGeometry(self->m_windowSize.isEmpty() ? QSizeF(kDefaultWindowWidth, kDefaultWindowHeight)
+                                                           : self->m_windowSize);
+        self->load();
+        self->selectNone();
+        emit self->geometryChanged();
+    });
+}
+
+void EditorSession::showQuoteDialog(const ElDataPtr& element, const CustomData& part, bool isNew)
+{
+    if (!element || !m_host)
+        return;
+    storeElements(*m_set);
+    ElDataPtr target = element;
+    if (const auto* table = element->styleAs<ElTableStyle>())
+        target = table->selectedCells.empty() ? nullptr : table->selectedCells.front();
+    if (!target)
+        return;
+    m_rulersVisible = false;
+    QPointer<EditorSession> self(this);
+    m_host->chooseQuote(
+            *m_elements,
+            target,
+            part.content,
+            [self, element, target, part, isNew](std::optional<QuoteChoice> choice) {
+                if (!self)
+                    return;
+                self->m_rulersVisible = true;
+                self->activate();
+                const ElContent before = snapshotContents(*target->content);
+                const ElementBox boxBefore = ElementBox::of(*target);
+                auto& current = target->content->current;
+                if (current) {
+                    if (!current->list)
+                        current->list = std::vector<CustomData>{};
+                    auto& parts = *current->list;
+                    const auto found = std::ranges::find(parts, part);
+                    if (found != parts.end()) {
+                        if (choice && (isNew || !choice->ids.isEmpty())) {
+                            found->content = choice->ids;
+                            found->changeContent = choice->texts;
+                        } else if (choice || isNew) {
+                            parts.erase(found);
+                        }
+                        if (auto* text = element->styleAs<ElTextStyle>())
+                            text->paragraph.value.reset();
+                        self->m_panelRefreshRequested = true;
+                        self->select(element);
+                    } else if (choice && isNew) {
+                        CustomData added = part;
+                        if (!choice->ids.isEmpty()) {
+                            added.content = choice->ids;
+                            added.changeContent = choice->texts;
+                        }
+                        parts.push_back(added);
+                    }
+                }
+                TemplateUtils::updateTextAndSerialAll(*self->m_elements, true, true);
+                // A chosen quote is an edit of the contents like any other: one step.
+                if (choice && !sameContents(before, *target->content)) {
+                    self->push(std::make_unique<ContentAction>(
+                            target, before, *target->content, boxBefore, ElementBox::of(*target)));
+                }
+                post(RefreshElementContentEvent{});
+                emit self->changed();
+            });
+}
+
+} // namespace orv

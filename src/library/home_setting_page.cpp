@@ -1,0 +1,215 @@
+#include "library/home_setting_page.h"
+
+#include "cloud/feedback_utils.h"
+#include "cloud/login_manager.h"
+#include "shell/app_events.h"
+#include "shell/application.h"
+#include "shell/cache_web_image.h"
+#include "shell/launch_link.h"
+#include "shell/overlay_service.h"
+#include "shell/page_dialog.h"
+#include "shell/router.h"
+#include "shell/serial_number_image.h"
+#include "shell/translations.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orv {
+namespace {
+
+// Pages of the account area; it registers them in the route table.
+constexpr auto kSettingRoute = "/user/setting";
+constexpr auto kFeedbackRoute = "/user/feedback";
+
+std::function<QWidget*()>& accountMenuFactory()
+{
+    static std::function<QWidget*()> factory;
+    return factory;
+}
+
+QString textOf(const nlohmann::ordered_json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return {};
+    return QString::fromStdString(it->get<std::string>());
+}
+
+// A banner: the picture, opening its link when it has one.
+class Banner : public CacheWebImage
+{
+public:
+    Banner(const QString& address, QString link)
+        : CacheWebImage(address)
+        , m_link(std::move(link))
+    {
+        setObjectName(QStringLiteral("homeBanner"));
+        setMinimumHeight(120);
+        if (!m_link.isEmpty())
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && !m_link.isEmpty())
+            LaunchLink::launcher(this, m_link);
+    }
+
+private:
+    QString m_link;
+};
+
+} // namespace
+
+HomeSettingPage::HomeSettingPage(QWidget* parent)
+    : JState(parent)
+    , m_account(new QPushButton)
+    , m_setting(new QPushButton)
+    , m_feedback(new QWidget)
+    , m_feedbackButton(new QPushButton)
+    , m_badge(new SerialNumberImage(QStringLiteral("ic_feedback"), 0, 40))
+    , m_banners(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("homeSettingPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    m_account->setObjectName(QStringLiteral("homeAccount"));
+    m_account->setFlat(true);
+    m_account->setMinimumHeight(80);
+    connect(m_account, &QPushButton::clicked, this, [] {
+        if (!Application::state().user)
+            EventBusExt::getDefault().fire(ShowLoginEvent{});
+    });
+    column->addWidget(m_account);
+
+    auto* buttons = new QHBoxLayout;
+    m_setting->setObjectName(QStringLiteral("homeSetting"));
+    m_setting->setFlat(true);
+    connect(m_setting, &QPushButton::clicked, this, [this] {
+        if (QWidget* page = GlobalRouters::appRouter().build(QLatin1String(kSettingRoute)))
+            showPageDialog(this, orv::tr("mineInfoSet"), page);
+    });
+    buttons->addWidget(m_setting);
+    m_feedback->setObjectName(QStringLiteral("homeFeedbackArea"));
+    auto* feedbackColumn = new QVBoxLayout(m_feedback);
+    feedbackColumn->setContentsMargins(0, 0, 0, 0);
+    m_badge->setObjectName(QStringLiteral("homeFeedbackBadge"));
+    feedbackColumn->addWidget(m_badge, 0, Qt::AlignHCenter);
+    m_feedbackButton->setObjectName(QStringLiteral("homeFeedback"));
+    m_feedbackButton->setFlat(true);
+    connect(m_feedbackButton, &QPushButton::clicked, this, [this] {
+        const auto& user = Application::state().user;
+        if (!user) {
+            toast(this, orv::tr("toastLoginFirst"), kToastError);
+            return;
+        }
+        if (!user->username || user->username->isEmpty())
+            return;
+        QWidget* page = GlobalRouters::appRouter().build(QLatin1String(kFeedbackRoute));
+        if (page == nullptr)
+            return;
+        DialogHandle handle = showPageDialog(this, orv::tr("mineInfoSuggestion"), page);
+        handle.result.then(this, [this](const QVariant&) { refresh(); });
+    });
+    feedbackColumn->addWidget(m_feedbackButton);
+    buttons->addWidget(m_feedback);
+    column->addLayout(buttons);
+
+    auto* bannerArea = new QWidget;
+    bannerArea->setLayout(m_banners);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("homeBanners"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(bannerArea);
+    column->addWidget(scroll, 1);
+
+    m_subscriptions.push_back(
+            EventBusExt::getDefault().on<ConfigChangeEvent>([this](const ConfigChangeEvent&) { refresh(); }));
+    connect(&LoginManager::instance(), &LoginManager::loginChanged, this, &HomeSettingPage::refresh);
+    // The login restored at start arrives from the keyring after the column may be drawn.
+    connect(&LoginManager::instance(), &LoginManager::userRestored, this, &HomeSettingPage::refresh);
+    refresh();
+}
+
+void HomeSettingPage::setAccountMenuFactory(std::function<QWidget*()> factory)
+{
+    accountMenuFactory() = std::move(factory);
+}
+
+HomeSettingPage::~HomeSettingPage()
+{
+    m_subscriptions.clear();
+}
+
+void HomeSettingPage::onFirstInit()
+{
+    const QPointer<HomeSettingPage> self(this);
+    FeedbackUtils::getUnreadMessageCount([self] {
+        if (!self)
+            return;
+        // The count arrives after the first drawing: the badge shows it now.
+        self->refresh();
+        if (FeedbackUtils::unreadCount() > 0)
+            toast(self, orv::tr("feedbackNewMsg"), kToastInfo);
+    });
+}
+
+void HomeSettingPage::retranslate()
+{
+    refresh();
+}
+
+void HomeSettingPage::refresh()
+{
+    const auto& user = Application::state().user;
+    if (user && m_accountMenu == nullptr && accountMenuFactory()) {
+        m_accountMenu = accountMenuFactory()();
+        if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+            column->insertWidget(column->indexOf(m_account) + 1, m_accountMenu);
+    }
+    if (m_accountMenu != nullptr)
+        m_accountMenu->setVisible(user.has_value());
+    m_account->setVisible(!user || m_accountMenu == nullptr);
+    if (user) {
+        const QString name = user->nickname.value_or(user->username.value_or(QString()));
+        m_account->setText(name);
+    } else {
+        m_account->setText(orv::tr("homeLoginHint"));
+    }
+    m_setting->setText(orv::tr("mineInfoSet"));
+    m_feedbackButton->setText(orv::tr("mineInfoSuggestion"));
+    m_feedback->setVisible(!Application::hideMenus().contains(QStringLiteral("0-6")));
+    m_badge->setCount(user ? FeedbackUtils::unreadCount() : 0);
+    rebuildBanners();
+}
+
+void HomeSettingPage::rebuildBanners()
+{
+    while (QLayoutItem* item = m_banners->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const auto& config = Application::state().pConfig;
+    if (config && config->is_object()) {
+        const auto it = config->find("banner");
+        if (it != config->end() && it->is_array()) {
+            for (const auto& banner : *it) {
+                if (!banner.is_object())
+                    continue;
+                m_banners->addWidget(new Banner(textOf(banner, "image"), textOf(banner, "link")));
+            }
+        }
+    }
+    m_banners->addStretch(1);
+}
+
+} // namespace orv

@@ -1,0 +1,163 @@
+#include "app/app_start.h"
+
+#include "model/picture_files.h"
+#include "platform/crash_reporter.h"
+#include "shell/auto_size_util.h"
+#include "shell/fake_screen.h"
+#include "shell/shell_fixture.h"
+#include "store/file_utils.h"
+#include "store/sp_utils.h"
+#include "store/template_db_helper.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSettings>
+#include <QTimer>
+
+namespace orv {
+namespace {
+
+using test::findVisible;
+
+class AppStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        Application::resetForTests();
+        AutoSizeUtil::reset();
+        ScreenMetrics::install(std::make_unique<test::FakeScreen>(QSizeF(1920, 1080), 1.0));
+        m_options.paths.documentsRoot = m_home.filePath(QStringLiteral("Documents"));
+        m_options.paths.preferencesFile = m_home.filePath(QStringLiteral("prefs.ini"));
+        m_options.dataFolder = m_home.filePath(QStringLiteral("data"));
+    }
+
+    void TearDown() override
+    {
+        ScreenMetrics::install(nullptr);
+        AutoSizeUtil::reset();
+        CrashReporter::uninstall();
+        SpUtils::close();
+        Application::resetForTests();
+    }
+
+    [[nodiscard]] QString cataloguePath() const
+    {
+        return m_options.dataFolder + QLatin1Char('/') + QLatin1String(TemplateDbHelper::kFileName);
+    }
+
+    QTemporaryDir m_home;
+    StartOptions m_options;
+};
+
+TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)
+{
+    QMainWindow window;
+    HostContext host{qApp, &window, {QStringLiteral("--ignored")}};
+    QSize size;
+    QSize minimum;
+    QString title;
+    bool homeShown = false;
+    QString language;
+    QTimer::singleShot(0, &window, [&] {
+        size = window.size();
+        minimum = window.minimumSize();
+        title = window.windowTitle();
+        homeShown = findVisible(&window, QStringLiteral("homeTab")) != nullptr
+                    && findVisible(&window, QStringLiteral("homePage")) != nullptr;
+        language = SpUtils::prefs().value(QStringLiteral("Language")).toString();
+        // Closing the window asks first; the program ends only on "Sure".
+        window.close();
+        QTimer::singleShot(0, &window, [&] {
+            EXPECT_TRUE(window.isVisible());
+            test::click(findVisible(&window, QStringLiteral("alertRightButton")));
+        });
+    });
+    EXPECT_EQ(startApp(host, m_options), 0);
+    // A display 1080 high gives 1166 x 778, which is also the smallest the window gets.
+    EXPECT_EQ(size, QSize(1166, 778));
+    EXPECT_EQ(minimum, QSize(1166, 778));
+    EXPECT_EQ(title, QStringLiteral("Orvelle"));
+    EXPECT_TRUE(homeShown);
+    EXPECT_EQ(language, QStringLiteral("system"));
+    EXPECT_TRUE(QFile::exists(cataloguePath()));
+    EXPECT_TRUE(QFileInfo(m_options.paths.documentsRoot + QStringLiteral("/Velmora/tempaltes")).isDir());
+    // Stored picture paths are confined to the program's folders once the application runs.
+    const auto& files = PictureFiles::current();
+    EXPECT_EQ(files.getFile(QStringLiteral("Velmora/a.png")),
+              m_options.paths.documentsRoot + "/Velmora/a.png");
+    EXPECT_EQ(files.getFile(QStringLiteral("/etc/passwd")), std::nullopt);
+}
+
+TEST_F(AppStartTest, ACatalogueThatIsNoDatabaseStopsTheStartAndStaysUntouched)
+{
+    QDir().mkpath(m_options.dataFolder);
+    const QByteArray bytes("these are a user's bytes, not a catalogue\n");
+    {
+        QFile file(cataloguePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QMainWindow window;
+    HostContext host{qApp, &window, {}};
+    QString message;
+    QTimer::singleShot(0, &window, [&] {
+        if (auto* label = findVisible<QLabel>(&window, QStringLiteral("alertMessage")))
+            message = label->text();
+        EXPECT_EQ(findVisible(&window, QStringLiteral("mainPage")), nullptr);
+        test::click(findVisible(&window, QStringLiteral("alertRightButton")));
+    });
+    EXPECT_EQ(startApp(host, m_options), 1);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The file could not be opened")));
+    QFile file(cataloguePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
+TEST_F(AppStartTest, AFolderThatCannotBeMadeStopsTheStart)
+{
+    // A file where the documents folder should be.
+    QFile blocker(m_options.paths.documentsRoot);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QMainWindow window;
+    HostContext host{qApp, &window, {}};
+    QTimer::singleShot(
+            0, &window, [&] { test::click(findVisible(&window, QStringLiteral("alertRightButton"))); });
+    EXPECT_EQ(startApp(host, m_options), 1);
+    EXPECT_FALSE(QFile::exists(cataloguePath()));
+}
+
+TEST(AppStartHostTest, RefusesAMissingWindow)
+{
+    HostContext host{qApp, nullptr, {}};
+    EXPECT_EQ(startApp(host), 1);
+}
+
+TEST(TagmillTest, StartsShowsTheHomeTabAndQuitsThroughTheQuitQuestion)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home.filePath(QStringLiteral("Documents")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ORV_SMOKE_TEST"), QStringLiteral("quit"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ORV_TAGMILL_PATH), {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("orvelle: window shown"))) << output.toStdString();
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("data/Velmora/Orvelle"))).exists());
+}
+
+} // namespace
+} // namespace orv
