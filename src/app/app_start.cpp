@@ -1,6 +1,7 @@
 #include "app/app_start.h"
 
 #include "account/account_pages.h"
+#include "account/setting_page.h"
 #include "app/cloud_startup_services.h"
 #include "base/font_util.h"
 #include "base/log.h"
@@ -25,6 +26,7 @@
 #include "render/render_text_measurer.h"
 #include "sheet/sheet_texts.h"
 #include "shell/alert_dialog.h"
+#include "shell/app_method_channel.h"
 #include "shell/auto_size_util.h"
 #include "shell/frameless_window.h"
 #include "shell/global_config.h"
@@ -145,6 +147,7 @@ void installEditingDialogs()
 void installAppServices()
 {
     StartupServices::install(std::make_unique<CloudStartupServices>());
+    SettingPage::setUpdateCheck([](QWidget* context) { (void)AppMethodChannel::upgrade(context, false); });
     static const bool connected = [] {
         QObject::connect(&LoginManager::instance(),
                          &LoginManager::loginChanged,
