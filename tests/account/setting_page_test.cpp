@@ -72,12 +72,13 @@ TEST_F(SettingPageTest, AVendorHidesEntriesWithTheirGaps)
     const QStringList all{
             "settingAbout", "settingLanguage", "settingShortcutMap", "settingCache", "settingVersion"};
     const Case cases[] = {
-            {"no configuration", std::nullopt, all, "currentVersion"},
-            {"no hidden list", Json{{"vendorId", "v1"}}, all, "currentVersion"},
+            // Start-up installs the update check, so the version entry offers it unless 1-5 is hidden.
+            {"no configuration", std::nullopt, all, "updateVersionCode"},
+            {"no hidden list", Json{{"vendorId", "v1"}}, all, "updateVersionCode"},
             {"language and cache hidden",
              Json{{"hideMenus", {"1-2", "1-4"}}},
              {"settingAbout", "settingShortcutMap", "settingVersion"},
-             "currentVersion"},
+             "updateVersionCode"},
             {"the version shows also with 1-5 hidden",
              Json{{"hideMenus", {"1-1", "1-3", "1-5"}}},
              {"settingLanguage", "settingCache", "settingVersion"},
@@ -113,6 +114,7 @@ TEST_F(SettingPageTest, AVendorHidesEntriesWithTheirGaps)
 TEST_F(SettingPageTest, TheUpdateCheckPlugsIntoTheVersionEntry)
 {
     // Without an update check the entry only shows the version.
+    SettingPage::setUpdateCheck({});
     SettingPage* page = openSettings();
     clickOn(QStringLiteral("settingVersionBox"));
     EXPECT_FALSE(page->upgradeStarted());
