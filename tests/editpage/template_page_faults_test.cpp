@@ -8,6 +8,7 @@
 #include "panels/number_picker.h"
 #include "panels/serial_code.h"
 #include "platform/file_dialogs.h"
+#include "store/sqlite_db.h"
 #include "template_page_fixture.h"
 
 #include <QApplication>
@@ -120,6 +121,19 @@ protected:
     {
         auto found = m_catalogue->getTemplateFileListByPath(folder).result();
         return found.ok() ? std::optional<QList<TemplateFile>>(*found) : std::nullopt;
+    }
+
+    /// The template file the row names, empty when the row holds the pages itself.
+    QString storedFile(qint64 id)
+    {
+        auto db = SqliteDb::open(m_catalogue->filePath());
+        if (!db.ok())
+            return {};
+        auto rows = db.value()->query(
+                QStringLiteral("select save_local, templates from table_templateSet where id=?"), {id});
+        if (!rows.ok() || rows->isEmpty() || rows->first().value("save_local").toInt() != 1)
+            return {};
+        return QString::fromUtf8(rows->first().value("templates").toByteArray());
     }
 
     static QByteArray readAll(const QString& path)
@@ -352,7 +366,9 @@ TEST_F(TemplatePageFaultsTest, UndoStillReachesThePageAfterTheTemplateSettings)
     drain();
     keyOnCanvas(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(count(ElementType::Shape), 1);
-    EXPECT_LT(session().elements().back()->frame->x, moved) << "the move is taken back";
+    const auto kept = std::ranges::find(session().elements(), shape);
+    ASSERT_NE(kept, session().elements().end()) << "the page keeps the element the steps hold";
+    EXPECT_LT(shape->frame->x, moved) << "the move is taken back";
     keyOnCanvas(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(count(ElementType::Shape), 0) << "the shape is taken back";
     keyOnCanvas(Qt::Key_Y, Qt::ControlModifier);
@@ -408,9 +424,10 @@ TEST_F(TemplatePageFaultsTest, NothingButSaveWritesTheSet)
     waitGuard();
     click(page->findChild<QWidget*>(QStringLiteral("save")));
     std::optional<TemplateFile> saved;
-    ORV_WAIT((saved = row(306)).has_value() && saved->templateFilePath.has_value());
-    ORV_WAIT(!page->commandBusy());
-    const QString file = documents() + QLatin1Char('/') + *saved->templateFilePath;
+    ORV_WAIT((saved = row(306)).has_value() && !storedFile(306).isEmpty());
+    waitGuard();
+    const QString stored = storedFile(306);
+    const QString file = documents() + QLatin1Char('/') + stored;
     const QByteArray bytes = readAll(file);
     ASSERT_FALSE(bytes.isEmpty());
     const QStringList folder = setFolder(306);
@@ -441,8 +458,9 @@ TEST_F(TemplatePageFaultsTest, NothingButSaveWritesTheSet)
     EXPECT_EQ(setFolder(306), folder);
     const auto after = row(306);
     ASSERT_TRUE(after.has_value());
-    EXPECT_EQ(after->templateFilePath, saved->templateFilePath);
+    EXPECT_EQ(storedFile(306), stored);
     EXPECT_EQ(after->tm_update, saved->tm_update);
+    EXPECT_EQ(after->templates.front().elements.size(), 51u);
     TemplatePage::setTemplateSizeDialog({});
 }
 
