@@ -190,6 +190,7 @@ int startApp(HostContext& host, const StartOptions& options)
             TemplateDbHelper::setInstance(nullptr);
         // A later window in the same process (tests) starts from the plain home page again.
         MainPage::setHomePageFactory({});
+        TemplatePage::setDefaultCatalogue(nullptr);
     });
     QFuture<Status> opened = catalogue->opened();
     opened.waitForFinished();
@@ -227,6 +228,8 @@ int startApp(HostContext& host, const StartOptions& options)
     // Every template tab is an editing page, with the dialogs of the other areas.
     MainPage::setTemplatePageFactory(
             [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
+    // The pages stamp the sets they open, for the recent list, and save into this catalogue.
+    TemplatePage::setDefaultCatalogue(catalogue);
     installEditingDialogs();
     // The cards' share and upload go through object storage to the cloud service.
     LibraryActions::Hooks libraryHooks = TemplateUploadUitls::libraryHooks();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace orv {
@@ -212,11 +213,24 @@ void EditorSession::load()
     m_selectedElement.reset();
     stampCatalogue();
 
+    // Undo steps hold the elements themselves: a reload (after the print page or the template settings)
+    // puts what it reads into the objects it replaces, so the steps still reach the page.
+    std::unordered_map<qint64, ElDataPtr> previous;
+    for (const auto& element : *m_elements)
+        previous.emplace(element->id, element);
     m_elements->clear();
     ElementList loaded;
     for (const TElement& stored : page.elements) {
-        if (auto element = ElData::fromElement(stored, 1.0, 0))
-            loaded.push_back(std::move(element));
+        auto element = ElData::fromElement(stored, 1.0, 0);
+        if (!element)
+            continue;
+        if (const auto kept = previous.find(element->id);
+            kept != previous.end() && kept->second->type == element->type) {
+            *kept->second = *element;
+            element = kept->second;
+            previous.erase(kept);
+        }
+        loaded.push_back(std::move(element));
     }
     TemplateUtils::insertElements(*m_elements, loaded);
     for (const auto& element : *m_elements)
@@ -428,8 +442,8 @@ void EditorSession::onRotateElement(const RotateElementEvent& event)
 void EditorSession::onScaleFinish(const ScaleElementFinishEvent& event)
 {
     const ElDataPtr element = findElement(event.elementId);
-    if (element && element->type == ElementType::LineSegment) {
-        // The record carries no end points: the box at the press has them.
+    if (element && (element->type == ElementType::LineSegment || element->type == ElementType::Table)) {
+        // The record carries no end points or grid: the box at the press has them.
         if (m_pressBox && m_pressBox->first == element->id)
             recordScale(event.elementId, m_pressBox->second, ElementBox::of(*element));
         return;

@@ -279,8 +279,11 @@ void EditorSession::showQuoteDialog(const ElDataPtr& element, const CustomData& 
                     }
                 }
                 TemplateUtils::updateTextAndSerialAll(*self->m_elements, true, true);
-                // A chosen quote is an edit of the contents like any other: one step.
-                if (choice && !sameContents(before, *target->content)) {
+                // A chosen quote is an edit of the contents like any other: one step. In the inline editor
+                // it is part of the editor's own step, taken when the editor closes from the contents it
+                // opened with; a step of its own would undo to the editor's empty placeholder.
+                const bool inEditor = element->type == ElementType::TextEntry;
+                if (choice && !inEditor && !sameContents(before, *target->content)) {
                     self->push(std::make_unique<ContentAction>(
                             target, before, *target->content, boxBefore, ElementBox::of(*target)));
                 }

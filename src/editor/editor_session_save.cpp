@@ -131,6 +131,7 @@ void EditorSession::writeSet(int kind, const TemplateUtils::SavedFiles& before)
                 QString failure;
                 if (saved.ok()) {
                     set->tm_count = saved->tm_count;
+                    set->path = saved->path;
                     postSaved(set->id);
                 } else {
                     jLog(QStringLiteral("save failed: ") + saved.error().message);

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 // Resources of a static library are registered by hand, from the global namespace that their
@@ -109,6 +110,7 @@ ElCustomContent::ElCustomContent(ElDataPtr element,
     , m_severalColumns(severalColumns)
     , m_host(host)
     , m_before(ElContent::copyElContent(*m_element->content))
+    , m_openedSourceType(m_element->state->sourceType)
 {
     initResources();
     setObjectName(QStringLiteral("elCustomContent"));
@@ -189,7 +191,22 @@ ElCustomContent::~ElCustomContent()
 
 std::vector<CustomData> ElCustomContent::parts() const
 {
-    return TypedTextSpan::parts(m_field->document());
+    return withStoredSettings(TypedTextSpan::parts(m_field->document()));
+}
+
+std::vector<CustomData> ElCustomContent::withStoredSettings(std::vector<CustomData> read) const
+{
+    const auto& current = m_element->content->current;
+    if (!current || !current->list)
+        return read;
+    for (CustomData& part : read) {
+        if (!isTyped(part))
+            continue;
+        const auto stored = std::ranges::find(*current->list, part);
+        if (stored != current->list->end())
+            part = *stored;
+    }
+    return read;
 }
 
 QString ElCustomContent::markerText() const
@@ -531,9 +548,12 @@ void ElCustomContent::finish()
     // Nothing typed after this would reach the element.
     m_field->setReadOnly(true);
     bool changed = false;
-    if (m_edited) {
-        const auto final = TypedTextSpan::parts(m_field->document(),
-                                                TypedTextCodec::emptyContent(m_element->style.get()));
+    // A spreadsheet imported while the editor was open replaced the contents: the text typed before it
+    // would land on the first row.
+    const bool imported = m_element->state->sourceType == 1 && m_openedSourceType != 1;
+    if (m_edited && !imported) {
+        const auto final = withStoredSettings(TypedTextSpan::parts(
+                m_field->document(), TypedTextCodec::emptyContent(m_element->style.get())));
         writeParts(final);
         changed = !sameText(m_originalParts, final);
     }

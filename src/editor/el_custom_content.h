@@ -116,6 +116,8 @@ private:
     void onTextChanged();
     void removeStrayCharacters();
     void writeParts(const std::vector<CustomData>& parts);
+    /// The chips give the order; a typed part's settings are the element's, which the panels change.
+    [[nodiscard]] std::vector<CustomData> withStoredSettings(std::vector<CustomData> read) const;
     void insertChip(const CustomData& part, const QString& text);
     void showChipMenu(int position, const QPoint& viewportPos);
     [[nodiscard]] QString fitted(const QString& text) const;
@@ -130,6 +132,8 @@ private:
     bool m_severalColumns;
     CustomContentHost& m_host;
     ElContent m_before;
+    /// Whether the contents came from a spreadsheet when the editor opened.
+    std::optional<int> m_openedSourceType;
     std::vector<CustomData> m_originalParts;
 
     QToolButton* m_addSerial = nullptr;

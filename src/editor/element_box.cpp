@@ -2,9 +2,11 @@
 
 #include "model/el_data.h"
 #include "model/el_line_segment_style.h"
+#include "model/el_table_style.h"
 #include "model/el_text_style.h"
 #include "render/el_qr_code.h"
 #include "render/el_widget.h"
+#include "render/table_cells.h"
 
 #include <cmath>
 
@@ -16,6 +18,10 @@ ElementBox ElementBox::of(const ElData& element)
     box.rect = QRectF(element.frame->x, element.frame->y, element.frame->width(), element.frame->height());
     if (const auto* segment = element.styleAs<ElLineSegmentStyle>())
         box.segment = QLineF(segment->x1, segment->y1, segment->x2, segment->y2);
+    if (const auto* table = element.styleAs<ElTableStyle>()) {
+        box.colWidths = table->colWidths;
+        box.rowHeights = table->rowHeights;
+    }
     return box;
 }
 
@@ -29,6 +35,12 @@ void ElementBox::applyTo(ElData& element) const
         style->y1 = segment->y1();
         style->x2 = segment->x2();
         style->y2 = segment->y2();
+    }
+    if (auto* table = element.styleAs<ElTableStyle>(); table && colWidths && rowHeights) {
+        table->colWidths = *colWidths;
+        table->rowHeights = *rowHeights;
+        // The cells are laid out anew over the grid put back.
+        TableCells::calculateCellsSize(*table, *element.frame);
     }
 }
 

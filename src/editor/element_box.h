@@ -5,17 +5,21 @@
 #include <QRectF>
 
 #include <optional>
+#include <vector>
 
 namespace orv {
 
 class ElData;
 
 /// Where an element lies on its canvas: its frame and, for a line segment, its end points, which the
-/// segment keeps in canvas pixels beside the frame. Undo puts both back together so they never disagree.
+/// segment keeps in canvas pixels beside the frame; for a table, its column widths and row heights, which
+/// a resize spreads the new size over. Undo puts them back together so they never disagree.
 struct ElementBox
 {
     QRectF rect;
     std::optional<QLineF> segment;
+    std::optional<std::vector<double>> colWidths;
+    std::optional<std::vector<double>> rowHeights;
 
     [[nodiscard]] static ElementBox of(const ElData& element);
     /// Puts the box back; the frame's stacking order and minimum width stay.

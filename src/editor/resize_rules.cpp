@@ -234,6 +234,15 @@ int followModule(double current, double module)
     return static_cast<int>(std::trunc(module + 0.9));
 }
 
+double barcodeLeastAcross(const ElData& element, double mm1)
+{
+    const double dot = mm1 / 8;
+    const auto* barcode = element.styleAs<ElBarcodeStyle>();
+    if (barcode == nullptr)
+        return kMinimumDots * dot;
+    return kMinimumDots * dot + std::trunc(barcode->textPadding) * dot + std::trunc(barcode->fontSize) * dot;
+}
+
 void resize(ElData& element, HandleAlignment active, double dx, double dy, double mm1)
 {
     if (isBackground(element) || element.frame == nullptr || element.style == nullptr)
@@ -315,7 +324,7 @@ void resize(ElData& element, HandleAlignment active, double dx, double dy, doubl
             const bool drawText = barcode->textPosition != 0;
             const double font = std::trunc(barcode->fontSize) * dot;
             clampTo(own.width, linear->getWidth(symbol->text, drawText, (vertical ? 2 : 1) * dot, font));
-            clampTo(own.height, minimum + std::trunc(barcode->textPadding) * dot + font);
+            clampTo(own.height, barcodeLeastAcross(element, mm1));
             const double module = linear->getLineWidth(symbol->text, own.width, drawText, font) / dot;
             if (module > 0 && module != barcode->lineWidth)
                 barcode->lineWidth = followModule(barcode->lineWidth, module);

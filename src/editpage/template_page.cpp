@@ -37,8 +37,8 @@ TemplatePage::TemplatePage(const TemplateSet& set, QWidget* parent)
     m_session = new EditorSession(m_set, m_stack, this, this);
     if (m_catalogue != nullptr)
         m_session->setCatalogue(m_catalogue);
+    // The first load warns about old or foreign styles once the page is on screen.
     m_session->load();
-    m_session->checkStyleVersions();
 
     buildBars();
     m_canvas = new CanvasWidget(*m_session, this, this);

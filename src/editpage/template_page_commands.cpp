@@ -8,6 +8,7 @@
 #include "store/template_db_helper.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -127,6 +128,14 @@ bool TemplatePage::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         if (watched == QApplication::focusWidget() && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
+    } else if (event->type() == QEvent::Wheel) {
+        // A drop-down turned by the wheel would change the label on its way past (it sends `activated`
+        // for each step): the wheel goes on to what scrolls around it, and a choice takes a click or a key.
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (box != nullptr && isAncestorOf(box)) {
+            event->ignore();
+            return true;
+        }
     } else if (event->type() == QEvent::ApplicationDeactivate) {
         m_multiSelectKey.reset();
     } else if (watched == m_hint && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {

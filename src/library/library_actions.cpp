@@ -106,6 +106,7 @@ void deleteTemplate(QWidget* context, const TemplateSet& set, std::function<void
                     if (!result.ok()) {
                         // The row stays, so its files stay too; the list shows it unchanged.
                         jLog(QStringLiteral("delete failed: ") + result.error().message);
+                        toast(guard, orv::tr("deleteFail"), kToastError);
                         return;
                     }
                     clearTemplateCache(id);

@@ -539,16 +539,23 @@ void LocalTemplateV1Page::moveEntry(const TemplateFile& entry)
     TemplateUtils::showTemplateLocationChoosePop(
             this, orv::tr("moveSelectTitle"), orv::tr("moveSelectButton"), hide)
             .then(this, [this, entry](const std::optional<QString>& chosen) {
-                if (chosen && *chosen != entry.path) {
-                    TemplateDbHelper::getInstance()
-                            .moveFile(entry.id, *chosen)
-                            .then(this, [](const Result<int>& moved) {
+                if (!chosen || *chosen == entry.path) {
+                    loadFilesByPath(currentPath());
+                    return;
+                }
+                // Only what the catalogue did is reported, and the list shows it.
+                TemplateDbHelper::getInstance()
+                        .moveFile(entry.id, *chosen)
+                        .then(this, [this](const Result<int>& moved) {
+                            if (moved.ok() && *moved > 0) {
+                                toast(this, orv::tr("moveSuccessful"), kToastSuccess);
+                            } else {
                                 if (!moved.ok())
                                     jLog(QStringLiteral("move failed: ") + moved.error().message);
-                            });
-                    toast(this, orv::tr("moveSuccessful"), kToastSuccess);
-                }
-                loadFilesByPath(currentPath());
+                                toast(this, orv::tr("moveFail"), kToastError);
+                            }
+                            loadFilesByPath(currentPath());
+                        });
             });
 }
 
@@ -612,6 +619,7 @@ void LocalTemplateV1Page::deleteFolder(const TemplateFile& folder)
                                     if (!deleted.ok()) {
                                         jLog(QStringLiteral("folder delete failed: ")
                                              + deleted.error().message);
+                                        toast(self, orv::tr("deleteFail"), kToastError);
                                         return;
                                     }
                                     for (const qint64 id : templateIds)

@@ -3,6 +3,7 @@
 #include "base/font_util.h"
 #include "base/screen_utils.h"
 #include "editor/editor_session.h"
+#include "editor/resize_rules.h"
 #include "fonts/app_fonts.h"
 #include "fonts/font_util_fonts.h"
 #include "model/el_barcode_style.h"
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
@@ -291,6 +293,13 @@ void BarcodeAttributeMenu::record(const std::function<void(ElData&, ElBarcodeSty
             element,
             [&change](ElData& live) {
                 change(live, *live.styleAs<ElBarcodeStyle>());
+                // A gap or border taken back from a box already at its least size would leave it
+                // smaller than that, or negative.
+                const double least = ResizeRules::barcodeLeastAcross(live, ScreenUtils::mm1());
+                if (live.style->isVertical())
+                    live.frame->size.setWidth(std::max(live.frame->width(), least));
+                else
+                    live.frame->size.setHeight(std::max(live.frame->height(), least));
                 ElWidget::setElBarCodeWidgetSize(live);
             },
             EditorSession::BoxRule::Keep);

@@ -3,11 +3,13 @@
 #include "base/time_utils.h"
 #include "model/el_date_style.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -110,6 +112,37 @@ DateContentMenu::DateContentMenu(QWidget* parent)
     setTime->addWidget(m_setTime);
     column->addWidget(m_setTimeRow);
     connect(m_setTime, &QDateTimeEdit::dateTimeChanged, this, &DateContentMenu::pickMoment);
+    // With the picker on, a press on the text counts as a press on the down arrow and steps the moment
+    // back: a click opens the picker instead.
+    m_setTime->installEventFilter(this);
+    for (QWidget* inside : m_setTime->findChildren<QWidget*>())
+        inside->installEventFilter(this);
+}
+
+void DateContentMenu::openPicker()
+{
+    QCalendarWidget* calendar = m_setTime->calendarWidget();
+    calendar->setSelectedDate(m_setTime->date());
+    QWidget* popup = calendar->window();
+    if (popup == window())
+        return;
+    popup->adjustSize();
+    popup->move(m_setTime->mapToGlobal(QPoint(0, m_setTime->height())));
+    popup->show();
+    calendar->setFocus(Qt::PopupFocusReason);
+}
+
+bool DateContentMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press =
+            event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (press && widget != nullptr && (widget == m_setTime || m_setTime->isAncestorOf(widget))) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_setTime->isEnabled())
+            openPicker();
+        return true;
+    }
+    return PropertyPanel::eventFilter(watched, event);
 }
 
 ElDateStyle* DateContentMenu::style() const

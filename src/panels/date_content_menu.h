@@ -36,8 +36,13 @@ public:
     void chooseTimePattern(const QString& pattern);
     void pickMoment(const QDateTime& moment);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     [[nodiscard]] ElDateStyle* style() const;
+    /// Shows the calendar below the set-time field.
+    void openPicker();
     /// Applies a change unless `refused`, which shows "toastDateType" instead.
     void apply(bool refused, const std::function<void(ElDateStyle&)>& change);
 

@@ -95,6 +95,10 @@ DesktopNumberPicker::DesktopNumberPicker(int minValue, int maxValue, QWidget* pa
     layOut(this, m_field, m_up, m_down);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, this, &DesktopNumberPicker::onEdited);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        if (!m_reportWhenTyped)
+            commitTyped();
+    });
     connect(m_up, &QToolButton::clicked, this, &DesktopNumberPicker::add);
     connect(m_down, &QToolButton::clicked, this, &DesktopNumberPicker::minus);
     showValue(m_minValue);
@@ -119,10 +123,19 @@ void DesktopNumberPicker::showValue(int value)
 {
     showWhole(m_field, QString::number(value), m_maxLength);
     m_field->setCursorPosition(static_cast<int>(m_field->text().size()));
+    m_lastText = m_field->text();
 }
 
 void DesktopNumberPicker::onEdited(const QString& text)
 {
+    if (!m_reportWhenTyped) {
+        const auto typed = parseInteger(text);
+        if (typed && *typed > m_maxValue)
+            m_field->setText(m_lastText);
+        else
+            m_lastText = text;
+        return;
+    }
     const auto number = parseInteger(text);
     if (!number)
         return;
@@ -135,8 +148,30 @@ void DesktopNumberPicker::onEdited(const QString& text)
     showValue(m_value);
 }
 
+void DesktopNumberPicker::commitTyped()
+{
+    const auto number = parseInteger(m_field->text());
+    if (!number) {
+        showValue(m_value);
+        return;
+    }
+    // A stored value beyond the range stays until it is edited.
+    if (*number == m_value)
+        return;
+    const int value = static_cast<int>(std::clamp<qint64>(*number, m_minValue, m_maxValue));
+    showValue(value);
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit valueChanged(value);
+}
+
 void DesktopNumberPicker::onFocusLost()
 {
+    if (!m_reportWhenTyped) {
+        commitTyped();
+        return;
+    }
     const auto number = parseInteger(m_field->text());
     int reported = 0;
     if (!number || *number < m_minValue)

@@ -30,6 +30,10 @@ public:
 
     void setRereadBeforeStep(bool on) { m_rereadBeforeStep = on; }
 
+    /// Off: a typed value is reported once it is complete (Return or leaving the field), and leaving an
+    /// emptied field shows the value again; the arrows still report at once. On by default.
+    void setReportWhenTyped(bool on) { m_reportWhenTyped = on; }
+
     void setGuardShortcuts(bool on);
     [[nodiscard]] bool canDoAction(DoAction action) const;
     void add();
@@ -46,10 +50,14 @@ protected:
 private:
     void onEdited(const QString& text);
     void onFocusLost();
+    void commitTyped();
     void step(int delta);
     void showValue(int value);
 
     int m_value = 0;
+    bool m_reportWhenTyped = true;
+    /// The field's last accepted text, for a typed value above the maximum to be taken back.
+    QString m_lastText;
     int m_minValue;
     int m_maxValue;
     /// The digits a user may type; a stored value shows whole however long.

@@ -2,6 +2,7 @@
 
 #include "editor/edit_events.h"
 #include "panels/number_picker.h"
+#include "panels/panel_context.h"
 #include "panels/serial_math.h"
 
 #include <QHBoxLayout>
@@ -89,6 +90,8 @@ SerialCode::SerialCode(QWidget* parent)
     connect(m_copies, &DesktopNumberPicker::valueChanged, this, &SerialCode::setCopiesPerStep);
     connect(m_step, &DesktopNumberPicker::valueChanged, this, &SerialCode::setStep);
     connect(m_digits, &DesktopNumberPicker::valueChanged, this, &SerialCode::setDigits);
+    // A count being typed ("1" on the way to "12") would cut the start value short.
+    m_digits->setReportWhenTyped(false);
     m_subscription = EventBusExt::getDefault().on<SetSnContentEvent>([this](const SetSnContentEvent&) {
         if (isVisible())
             refresh();
@@ -145,49 +148,68 @@ void SerialCode::refresh()
     m_preview->setToolTip(preview);
 }
 
-void SerialCode::setCountUp(bool up)
+void SerialCode::changePart(const std::function<void(CustomData&)>& change, bool layout)
 {
     CustomData* serial = part();
     if (!serial)
         return;
-    const int type = up ? 1 : 0;
-    if (serial->transType != type)
-        serial->transType = type;
+    // The element's part is the one the inline editor reads too. An open editor's contents become one
+    // step when it closes, from those it opened with; elsewhere a change is a step of its own.
+    const int index = m_index;
+    if (m_target->type == ElementType::TextEntry)
+        change(*serial);
+    else
+        PanelEdit::content(m_context, m_target, [index, &change](ElData& live) {
+            if (!live.content || !live.content->current || !live.content->current->list)
+                return;
+            auto& list = *live.content->current->list;
+            if (index < 0 || index >= static_cast<int>(list.size())
+                || list[index].from != CustomData::kSerial)
+                return;
+            change(list[static_cast<std::size_t>(index)]);
+        });
     refresh();
+    if (layout) {
+        if (m_element)
+            dropCachedLayout(*m_element);
+        if (m_target && m_target != m_element)
+            dropCachedLayout(*m_target);
+        m_context.changed();
+    }
+}
+
+void SerialCode::setCountUp(bool up)
+{
+    changePart([type = up ? 1 : 0](CustomData& serial) { serial.transType = type; });
 }
 
 void SerialCode::setCopiesPerStep(int copies)
 {
-    CustomData* serial = part();
-    if (!serial || copies <= 0)
+    if (copies <= 0)
         return;
-    serial->transPeriod = copies;
-    serial->periodLeft = copies;
-    refresh();
+    changePart([copies](CustomData& serial) {
+        serial.transPeriod = copies;
+        serial.periodLeft = copies;
+    });
 }
 
 void SerialCode::setStep(int step)
 {
-    CustomData* serial = part();
-    if (!serial || step <= 0)
+    if (step <= 0)
         return;
-    serial->transNum = step;
-    refresh();
+    changePart([step](CustomData& serial) { serial.transNum = step; });
 }
 
 void SerialCode::setDigits(int digits)
 {
-    CustomData* serial = part();
-    if (!serial || digits <= 0)
+    if (digits <= 0 || !part())
         return;
-    serial->length = digits;
-    serial->content = SerialMath::updateSerialLength(serial->content, digits);
-    if (m_element)
-        dropCachedLayout(*m_element);
-    if (m_target && m_target != m_element)
-        dropCachedLayout(*m_target);
-    refresh();
-    m_context.changed();
+    changePart(
+            [digits](CustomData& serial) {
+                serial.length = digits;
+                serial.content = SerialMath::updateSerialLength(serial.content, digits);
+            },
+            true);
     EventBusExt::getDefault().fire(RefreshElementContentEvent{});
     EventBusExt::getDefault().fire(SetSnContentLengthEvent{});
 }

@@ -3,6 +3,8 @@
 #include "base/event_bus.h"
 #include "panels/property_panel.h"
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -13,7 +15,7 @@ class DesktopNumberPicker;
 struct CustomData;
 
 /// The settings of one serial-number part: direction, copies per step, step, digits and a preview of the
-/// first values. Changes here are not undo steps. Rebuilds on `SetSnContentEvent`.
+/// first values. Each change is one undo step on the element. Rebuilds on `SetSnContentEvent`.
 class SerialCode : public QWidget
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
 private:
     [[nodiscard]] CustomData* part() const;
     void refresh();
+    /// Changes the part in the element's contents as one undo step; `layout` drops the cached text layout.
+    void changePart(const std::function<void(CustomData&)>& change, bool layout = false);
 
     PanelContext m_context;
     ElDataPtr m_element;

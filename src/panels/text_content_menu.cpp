@@ -364,9 +364,7 @@ void TextContentMenu::editQuote(int index)
     const std::vector<CustomData> list = parts();
     if (!owner || !shown || index < 0 || index >= static_cast<int>(list.size()))
         return;
-    // The contents as they stand, so that one undo takes back what the quote dialog is about to change.
-    const ElContent now = snapshotContents(*shown->content);
-    context().session->push(std::make_unique<ContentAction>(shown, now, now));
+    // The dialog records its change as one step; nothing is recorded before it.
     fire(AddQuoteElementEvent{{}, owner, list[static_cast<std::size_t>(index)], false, context().setId()});
 }
 

@@ -353,7 +353,8 @@ void MainPage::subscribeEvents()
         options.showLeftBottomButtons = false;
         options.rightButtonText = orv::tr("warnPrintKnow");
         options.barrierDismissible = true;
-        showAlertDialog(this, orv::tr("titleHint"), e.message, options);
+        // The editor names the warning by its key.
+        showAlertDialog(this, orv::tr("titleHint"), orv::tr(e.message), options);
     }));
 }
 

@@ -586,8 +586,9 @@ QFuture<Result<TemplateFile>> TemplateDbHelper::saveEdited(const TemplateFile& f
         TemplateFile stored = file;
         const Status status =
                 replaceRow(db, kOwnTable, file.id, file.toDb(), [&](QVariantMap& row) -> Status {
-                    auto rows = db.query(QStringLiteral("select tm_count from %1 where id=?").arg(kOwnTable),
-                                         {file.id});
+                    auto rows = db.query(
+                            QStringLiteral("select tm_count, path from %1 where id=?").arg(kOwnTable),
+                            {file.id});
                     if (!rows.ok())
                         return rows.error();
                     if (!rows->isEmpty()) {
@@ -595,6 +596,12 @@ QFuture<Result<TemplateFile>> TemplateDbHelper::saveEdited(const TemplateFile& f
                         stored.tm_count =
                                 count.isNull() ? std::nullopt : std::optional<qint64>(count.toLongLong());
                         row.insert(QStringLiteral("tm_count"), count);
+                        // The library may have moved the set while its tab was open.
+                        const QVariant folder = rows->first().value(QStringLiteral("path"));
+                        if (!folder.isNull()) {
+                            stored.path = folder.toString();
+                            row.insert(QStringLiteral("path"), folder);
+                        }
                     }
                     return {};
                 });

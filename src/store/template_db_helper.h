@@ -93,8 +93,9 @@ public:
     [[nodiscard]] QFuture<Result<TemplateSet>> save(const TemplateSet& set,
                                                     TemplateSource source = TemplateSource::Create);
     [[nodiscard]] QFuture<Result<TemplateFile>> save(const TemplateFile& file);
-    /// Replaces an edited entry of the own library like `save`, but keeps the print count the row holds:
-    /// the print page may have added to it while the editor had the set open. Answers the entry as stored.
+    /// Replaces an edited entry of the own library like `save`, but keeps the print count and the folder the
+    /// row holds: the print page may have added to the count and the library moved the set while the editor
+    /// had it open. Answers the entry as stored.
     [[nodiscard]] QFuture<Result<TemplateFile>> saveEdited(const TemplateFile& file);
 
     /// Inserts a new entry of the own library; absent (and logged) when the insert fails, as for an id

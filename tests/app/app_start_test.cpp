@@ -1,6 +1,9 @@
 #include "app/app_start.h"
 
+#include "base/event_bus.h"
+#include "editor/edit_events.h"
 #include "model/picture_files.h"
+#include "model/template_file.h"
 #include "platform/crash_reporter.h"
 #include "shell/auto_size_util.h"
 #include "shell/fake_screen.h"
@@ -14,6 +17,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 
 namespace orv {
@@ -90,6 +94,38 @@ TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)
     EXPECT_EQ(files.getFile(QStringLiteral("Velmora/a.png")),
               m_options.paths.documentsRoot + "/Velmora/a.png");
     EXPECT_EQ(files.getFile(QStringLiteral("/etc/passwd")), std::nullopt);
+}
+
+// The recent list orders by the time a set was opened: the running program's editing pages stamp it,
+// not only those a test gives a catalogue.
+TEST_F(AppStartTest, OpeningATemplateStampsItsOpenTime)
+{
+    QMainWindow window;
+    HostContext host{qApp, &window, {}};
+    std::optional<qint64> stamped;
+    QTimer::singleShot(0, &window, [&] {
+        TemplateDbHelper& catalogue = TemplateDbHelper::getInstance();
+        TemplateFile set = TemplateFile::createTemplateSet(
+                55, QStringLiteral("Jar"), QStringLiteral("0"), 400, 240, 1000, 1000);
+        set.tm_open = 1000;
+        ASSERT_TRUE(catalogue.save(set).result().ok());
+        EventBusExt::getDefault().fire(TemplateEditEvent{{}, set});
+        EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    EventBusExt::getDefault().drain();
+                    const auto row = catalogue.getTemplateSetById(55).result();
+                    if (row.ok() && row->has_value() && (*row)->tm_open != 1000)
+                        stamped = (*row)->tm_open;
+                    return stamped.has_value();
+                },
+                10000));
+        window.close();
+        QTimer::singleShot(
+                0, &window, [&] { test::click(findVisible(&window, QStringLiteral("alertRightButton"))); });
+    });
+    EXPECT_EQ(startApp(host, m_options), 0);
+    ASSERT_TRUE(stamped.has_value());
+    EXPECT_GT(*stamped, 1000);
 }
 
 TEST_F(AppStartTest, ACatalogueThatIsNoDatabaseStopsTheStartAndStaysUntouched)

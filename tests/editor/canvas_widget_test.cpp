@@ -294,6 +294,62 @@ TEST_F(CanvasWidgetTest, AddModeClickInsertsAndRightClickCancels)
     EXPECT_EQ(session->elements().size(), 3u);
 }
 
+// Undoing a table resize once put the frame back and left the columns at their new widths.
+TEST_F(CanvasWidgetTest, TableResizeUndoRestoresItsGridWithItsFrame)
+{
+    const QPointF origin = session->origin();
+    auto table = session->addElementAt(ElementType::Table, origin.x() + 5, origin.y() + 5);
+    drain();
+    auto* style = table->styleAs<ElTableStyle>();
+    const std::vector<double> columns = style->colWidths;
+    const std::vector<double> rows = style->rowHeights;
+    const QRectF start(at(table), table->frame->size);
+    const int steps = session->actionStack().size();
+    const QPoint corner = screen(start.right(), start.bottom());
+    drag(corner, corner + QPoint(60, 30));
+    ASSERT_NE(style->colWidths, columns);
+    ASSERT_NE(style->rowHeights, rows);
+    EXPECT_EQ(session->actionStack().size(), steps + 1);
+    session->undo();
+    EXPECT_EQ(QRectF(at(table), table->frame->size), start);
+    EXPECT_EQ(style->colWidths, columns);
+    EXPECT_EQ(style->rowHeights, rows);
+    session->redo();
+    EXPECT_NE(style->colWidths, columns);
+}
+
+// Text typed in the inline editor before importing a spreadsheet into it once replaced the first row.
+TEST_F(CanvasWidgetTest, ASpreadsheetImportedFromTheEditorKeepsItsFirstRow)
+{
+    const QPointF origin = session->origin();
+    auto text = session->addElementAt(ElementType::Text, origin.x() + 5, origin.y() + 5);
+    session->selectNone();
+    drain();
+    const QPoint point = centre(text);
+    send(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+    drain();
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->inlineEditorWidget() != nullptr, 2000);
+    QWidget* field = canvas->inlineEditorWidget()->findChild<QWidget*>(QStringLiteral("entryTextField"));
+    ASSERT_NE(field, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 2000);
+    QTest::keyClicks(field, QStringLiteral("typed"));
+    host.spreadsheets.push_back(
+            {{{Content(QStringLiteral("r1")), Content(QStringLiteral("r2"))}, ElementType::Text, 99}});
+    auto* import = canvas->inlineEditorWidget()->findChild<QWidget*>(QStringLiteral("importExcel"));
+    ASSERT_NE(import, nullptr);
+    QTest::mouseClick(import, Qt::LeftButton);
+    drain();
+    QTRY_VERIFY_WITH_TIMEOUT(session->inlineEditor() == nullptr, 2000);
+    drain();
+    ASSERT_EQ(text->content->contents.size(), 2u);
+    EXPECT_EQ(text->content->contents[0]->getDisplayContent(), QStringLiteral("r1"));
+    EXPECT_EQ(text->content->contents[1]->getDisplayContent(), QStringLiteral("r2"));
+    EXPECT_EQ(text->state->sourceType, 1);
+}
+
 } // namespace
 } // namespace orv
 

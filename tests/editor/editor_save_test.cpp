@@ -137,6 +137,23 @@ TEST_F(EditorSaveTest, SaveKeepsThePrintCountThePrintPageStored)
     EXPECT_EQ(set->tm_count, 25);
 }
 
+// The library moves a set while its tab is open; the tab's next save once put it back in the old folder,
+// or in none at all when that folder had been deleted.
+TEST_F(EditorSaveTest, SaveKeepsTheFolderTheLibraryMovedTheSetTo)
+{
+    auto set = newSet(1009);
+    set->path = QStringLiteral("old");
+    auto session = open(set);
+    ASSERT_TRUE(finish(*session, [&] { session->save(0); }));
+    ASSERT_EQ(row(1009)->path, QStringLiteral("old"));
+    ASSERT_EQ(m_catalogue->moveFile(1009, QStringLiteral("new")).result().value(), 1);
+    fill(*session, 1);
+    ASSERT_TRUE(finish(*session, [&] { session->save(0); }));
+    EXPECT_EQ(row(1009)->path, QStringLiteral("new"));
+    EXPECT_EQ(set->path, QStringLiteral("new"));
+    EXPECT_EQ(row(1009)->templates.front().elements.size(), 1u) << "the edit itself is saved";
+}
+
 TEST_F(EditorSaveTest, SavePlacesANewSetRelinksItsTemplateCodesAndOpensThePrintPage)
 {
     auto set = newSet(1006);

@@ -309,6 +309,62 @@ TEST_F(LibraryTest, MovingAFolderGoesThroughTheChooserThatHidesIt)
     EXPECT_EQ(row(3)->path, QStringLiteral("fb")) << "its contents move with it";
 }
 
+// A move or delete the catalogue does not carry out says so; the set stays where it was.
+TEST_F(LibraryTest, AMoveOrDeleteTheCatalogueRefusesSaysSo)
+{
+    saveFolder(1, QStringLiteral("f1"), QStringLiteral("Shelf"));
+    saveTemplate(21);
+    QFile blocker(m_dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TemplateDbHelper broken(m_dir.filePath(QStringLiteral("blocked/data")));
+    EXPECT_FALSE(waitResult(broken.opened()).ok());
+
+    // Moves the listed card into folder f1; `failing` swaps in the broken catalogue before the move.
+    const auto moveIntoShelf = [&](bool failing) {
+        auto* page = show(new LocalTemplateV1Page);
+        ASSERT_TRUE(waitFor([page] { return page->isIdle() && page->templates().size() == 1; }));
+        chooseFromMenu(findVisible(page, QStringLiteral("templateCard")), QStringLiteral("move"));
+        ASSERT_TRUE(waitFor(
+                [this] { return findVisible(&m_window, QStringLiteral("templateChooserPage")) != nullptr; }));
+        auto* chooser = findVisible<LocalTemplateV1Page>(&m_window, QStringLiteral("templateChooserPage"));
+        ASSERT_TRUE(waitFor([chooser] {
+            return chooser->isIdle() && findVisible(chooser, QStringLiteral("folderTile")) != nullptr;
+        }));
+        doubleClick(findVisible(chooser, QStringLiteral("folderIcon")));
+        ASSERT_TRUE(waitFor(
+                [chooser] { return chooser->isIdle() && chooser->currentPath() == QStringLiteral("f1"); }));
+        if (failing)
+            TemplateDbHelper::setInstance(&broken);
+        else
+            ASSERT_TRUE(waitResult(m_db->deleteFile(21)).ok()) << "gone from the catalogue behind the list";
+        click(findVisible(&m_window, QStringLiteral("chooserOk")));
+        ASSERT_TRUE(
+                waitFor([this] { return toastText() == QStringLiteral("The template could not be moved"); }));
+        TemplateDbHelper::setInstance(m_db.get());
+        ASSERT_TRUE(waitFor([this] { return toastText().isEmpty(); }));
+        delete page;
+    };
+    ASSERT_NO_FATAL_FAILURE(moveIntoShelf(true));
+    EXPECT_EQ(row(21)->path, QStringLiteral("0"));
+    // A set gone from the catalogue changes no row: that is no success either.
+    ASSERT_NO_FATAL_FAILURE(moveIntoShelf(false));
+    EXPECT_FALSE(row(21));
+
+    saveTemplate(22);
+    auto* page = show(new LocalTemplateV1Page);
+    ASSERT_TRUE(waitFor([page] { return page->isIdle() && page->templates().size() == 1; }));
+    chooseFromMenu(findVisible(page, QStringLiteral("templateCard")), QStringLiteral("delete"));
+    TemplateDbHelper::setInstance(&broken);
+    confirmAlert();
+    ASSERT_TRUE(
+            waitFor([this] { return toastText() == QStringLiteral("The template could not be deleted"); }));
+    TemplateDbHelper::setInstance(m_db.get());
+    EXPECT_TRUE(row(22));
+    EXPECT_TRUE(setFolderExists(22));
+    delete page;
+}
+
 TEST_F(LibraryTest, OpeningACardReadsItsPagesAndKeepsTheFiveTabLimit)
 {
     saveTemplate(7);

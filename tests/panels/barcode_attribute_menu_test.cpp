@@ -2,6 +2,7 @@
 
 #include "base/screen_utils.h"
 #include "editor/action_stack.h"
+#include "editor/resize_rules.h"
 #include "model/el_barcode_style.h"
 #include "panel_fixture.h"
 #include "panels/number_picker.h"
@@ -287,6 +288,42 @@ TEST_F(BarcodeAttributeMenuTest, ItfAutomaticBorderFollowsTheBarWidth)
     typeInto(child<DesktopNumberPicker>(menu(), "barWidth")->findChild<QLineEdit*>("field"), "3");
     EXPECT_DOUBLE_EQ(style(element).borderWidth, 1);
     EXPECT_NEAR(element->frame->height(), before.h, 1e-6);
+}
+
+// A gap or border of 100 taken back from a box dragged to its least size once left it 54 dots high the
+// wrong way round: stored so and printed wrongly.
+TEST_F(BarcodeAttributeMenuTest, TakingBackAGapOrBorderNeverShrinksTheBoxBelowItsLeast)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        const char* field;
+    };
+
+    const Case cases[] = {{"top gap", 0, "textTopPadding"}, {"itf border", kItf14, "customBorder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElDataPtr element = barcode(QStringLiteral("1234567890123"));
+        if (c.type != 0)
+            chooseType(c.type);
+        style(element).itfType = 1;
+        style(element).textPosition = 1;
+        settle();
+        ASSERT_TRUE(visible(c.field));
+        auto* field = child<DesktopNumberPicker>(menu(), c.field)->findChild<QLineEdit*>("field");
+        typeInto(field, "100");
+        leaveField();
+        // The user drags the bottom handle up as far as it goes.
+        ResizeRules::resize(*element, HandleAlignment::BottomCenter, 0, -10000, ScreenUtils::mm1());
+        const double least = ResizeRules::barcodeLeastAcross(*element, ScreenUtils::mm1());
+        ASSERT_NEAR(element->frame->height(), least, 1e-6);
+        typeInto(field, "0");
+        leaveField();
+        EXPECT_GE(element->frame->height(), least - 1e-6);
+        session->undo();
+        EXPECT_NEAR(element->frame->height(), least, 1e-6) << "undo brings back the box as it was";
+    }
 }
 
 TEST_F(BarcodeAttributeMenuTest, BoldItalicAndAlignmentKeepTheBox)

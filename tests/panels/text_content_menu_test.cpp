@@ -333,13 +333,15 @@ TEST_F(TextContentMenuTest, SerialStartAndDigits)
     settle();
     auto* digits = child<DesktopNumberPicker>(menu(), "serialDigits");
     typeInto(digits->field(), "2");
+    QTest::keyClick(digits->field(), Qt::Key_Return);
     EXPECT_EQ(parts(element)[1].content, "12");
     drain();
     ORV_WAIT((start->text()) == (QStringLiteral("12")));
     typeInto(digits->field(), "5");
+    leaveField();
     EXPECT_EQ(parts(element)[1].content, "00012");
-    // None of this is an undo step.
-    EXPECT_EQ(undoSize(), 0);
+    // Each count is one step; the typed starts are not.
+    EXPECT_EQ(undoSize(), 2);
 }
 
 } // namespace

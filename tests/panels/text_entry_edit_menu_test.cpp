@@ -89,7 +89,7 @@ TEST_F(TextEntryEditMenuTest, QuoteEditGoesToTheQuoteDialog)
     EXPECT_EQ(asked.size(), 1U);
 }
 
-TEST_F(TextEntryEditMenuTest, SettingsChangeThePartAndItsPreviewWithoutUndo)
+TEST_F(TextEntryEditMenuTest, SettingsChangeThePartAndItsPreviewWithinTheEditorsStep)
 {
     post(serial);
     auto* code = child<SerialCode>(panel, "serialCode");
@@ -130,14 +130,44 @@ TEST_F(TextEntryEditMenuTest, SettingsChangeThePartAndItsPreviewWithoutUndo)
     EXPECT_EQ(host.toasts.filter("serialStartTooLarge").size(), 1);
     EXPECT_EQ(livePart().content, "930000000000000000");
 
-    // Digits pad or cut the start, and the start field shows it after the length event.
+    // Digits pad or cut the start once the count is complete, and the start field shows it after the
+    // length event.
     leaveField();
     auto* digits = child<DesktopNumberPicker>(code, "serialDigits");
     typeInto(digits->field(), "3");
+    EXPECT_EQ(livePart().content, "930000000000000000");
+    QTest::keyClick(digits->field(), Qt::Key_Return);
     EXPECT_EQ(livePart().content, "000");
     drain();
     ORV_WAIT(start->text() == "000");
+    // The inline editor records all of it as one step when it closes.
     EXPECT_EQ(undoSize(), 0);
+}
+
+// Typing a two-digit count once cut the start to one digit on the first key; an emptied count left
+// behind cut it to the last digit.
+TEST_F(TextEntryEditMenuTest, ACountIsTakenWhenCompleteAndAnEmptiedCountChangesNothing)
+{
+    post(serial);
+    auto* start = child<QLineEdit>(panel, "entrySerialStart");
+    typeInto(start, "0012");
+    leaveField();
+    auto* digits = child<DesktopNumberPicker>(child<SerialCode>(panel, "serialCode"), "serialDigits");
+    typeInto(digits->field(), "1");
+    EXPECT_EQ(livePart().content, "0012") << "the start keeps its value while the count is typed";
+    QTest::keyClicks(digits->field(), "2");
+    EXPECT_EQ(livePart().content, "0012");
+    QTest::keyClick(digits->field(), Qt::Key_Return);
+    EXPECT_EQ(livePart().content, "000000000012");
+    EXPECT_EQ(livePart().length, 12);
+
+    typeInto(start, "0345");
+    leaveField();
+    typeInto(digits->field(), "");
+    leaveField();
+    EXPECT_EQ(livePart().content, "0345");
+    EXPECT_EQ(livePart().length, 4);
+    EXPECT_EQ(digits->field()->text(), "4");
 }
 
 // A serial part stored with a huge count of copies per step or of digits froze the editor when its

@@ -337,6 +337,16 @@ TEST_F(MainPageTest, ATooOldTemplateIsExplained)
     EXPECT_EQ(gotIt->text(), QStringLiteral("Got it"));
     click(gotIt);
     EXPECT_TRUE(waitFor([&] { return layers().isEmpty(); }));
+
+    // The editor sends the key; the user reads the text.
+    EventBusExt::getDefault().fire(TemplateVersionsLowEvent{{}, QStringLiteral("toastVersionError")});
+    drainBus();
+    ASSERT_EQ(layers().size(), 1);
+    auto* message = findVisible<QLabel>(&m_window, QStringLiteral("alertMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("This template was made with a newer version, please update"));
+    click(findVisible<QPushButton>(&m_window, QStringLiteral("alertRightButton")));
+    EXPECT_TRUE(waitFor([&] { return layers().isEmpty(); }));
 }
 
 } // namespace
