@@ -1,4 +1,6 @@
 #include "app/app_start.h"
+#include "feedback/feedback_pages.h"
+#include "shell/router.h"
 
 #include "model/picture_files.h"
 #include "platform/crash_reporter.h"
@@ -90,6 +92,10 @@ TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)
     EXPECT_EQ(files.getFile(QStringLiteral("Velmora/a.png")),
               m_options.paths.documentsRoot + "/Velmora/a.png");
     EXPECT_EQ(files.getFile(QStringLiteral("/etc/passwd")), std::nullopt);
+    // The feedback pages the home page and the in-program link open are in the route table.
+    for (const char* route : {FeedbackPages::kFeedbackRoute, FeedbackPages::kFeedbackLinkRoute,
+                              GlobalRouters::kAdminUserFeedback})
+        EXPECT_TRUE(GlobalRouters::appRouter().contains(QLatin1String(route))) << route;
 }
 
 TEST_F(AppStartTest, ACatalogueThatIsNoDatabaseStopsTheStartAndStaysUntouched)
