@@ -205,7 +205,11 @@ TEST_F(FeedbackPageTest, OpeningAReportReadsItsRepliesAndCachesTheThread)
            FakeReply::envelope(Json::array({Json{{"feedbackId", 1}, {"replyCount", 3}}})));
     openHistoryWithTwoReports();
     // The badge counted before the history opened.
-    EXPECT_EQ(FeedbackUtils::unreadCount(), 3);
+    ASSERT_TRUE(waitFor([] { return FeedbackUtils::unreadCount() == 3; }));
+    EXPECT_TRUE(waitFor([this] {
+        auto* badge = find<SerialNumberImage>(QStringLiteral("feedbackHistoryBadge"));
+        return badge == nullptr || badge->count() == 3;
+    }));
 
     click(allVisible(QStringLiteral("feedbackItem")).at(0));
     ASSERT_TRUE(waitFor([this] { return allVisible(QStringLiteral("feedbackMessage")).size() == 2; }, 5000));
