@@ -153,10 +153,17 @@ void FeedbackTextInput::onContentsChanged()
     const qsizetype start = plain.indexOf(QLatin1String(FeedbackRules::kTagStart));
     if (start < 0 || plain.indexOf(QLatin1String(FeedbackRules::kTagEnd), start) < 0)
         return;
-    const QString all = text();
-    const qsizetype caret = textOffset(textCursor().position());
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    // Rebuilt once the edit that finished the tag is over; the text is read then, not now.
     QMetaObject::invokeMethod(
-            this, [this, all, caret] { rebuild(all, caret); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                m_rebuildQueued = false;
+                rebuild(text(), textOffset(textCursor().position()));
+            },
+            Qt::QueuedConnection);
 }
 
 void FeedbackTextInput::rebuild(const QString& text, qsizetype caret)

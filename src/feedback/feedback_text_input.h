@@ -58,6 +58,7 @@ private:
     FeedbackPictureObject* m_pictures;
     QSet<QString> m_picked;
     bool m_rebuilding = false;
+    bool m_rebuildQueued = false;
 };
 
 } // namespace orv

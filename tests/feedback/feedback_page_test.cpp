@@ -31,7 +31,7 @@ protected:
     }
 
     /// Opens the history of a page showing reports 1 and 2 (report 1 with five unread replies).
-    void openHistoryWithTwoReports()
+    void openHistoryWithTwoReports(int badge = 0)
     {
         answer(QStringLiteral("feedback/listHistory"), [](const FakeRequest& request) {
             if (request.param(QStringLiteral("pageIndex")) != QStringLiteral("0"))
@@ -45,6 +45,11 @@ protected:
         answer(QStringLiteral("feedback/setMessageRead"), FakeReply::envelope(nullptr));
         answer(QStringLiteral("feedback/replyMessage"), FakeReply::envelope(nullptr));
         ASSERT_NE(openPage(), nullptr);
+        // The history button's badge shows the unread replies.
+        EXPECT_TRUE(waitFor([this, badge] {
+            auto* image = find<SerialNumberImage>(QStringLiteral("feedbackHistoryBadge"));
+            return image != nullptr && image->count() == badge;
+        }));
         clickOn(QStringLiteral("feedbackHistory"));
         ASSERT_TRUE(waitFor([this] { return allVisible(QStringLiteral("feedbackItem")).size() == 2; }, 5000));
     }
@@ -203,13 +208,8 @@ TEST_F(FeedbackPageTest, OpeningAReportReadsItsRepliesAndCachesTheThread)
     signIn("ann");
     answer(QStringLiteral("feedback/getUnreadMessageCount"),
            FakeReply::envelope(Json::array({Json{{"feedbackId", 1}, {"replyCount", 3}}})));
-    openHistoryWithTwoReports();
-    // The badge counted before the history opened.
-    ASSERT_TRUE(waitFor([] { return FeedbackUtils::unreadCount() == 3; }));
-    EXPECT_TRUE(waitFor([this] {
-        auto* badge = find<SerialNumberImage>(QStringLiteral("feedbackHistoryBadge"));
-        return badge == nullptr || badge->count() == 3;
-    }));
+    openHistoryWithTwoReports(3);
+    ASSERT_EQ(FeedbackUtils::unreadCount(), 3);
 
     click(allVisible(QStringLiteral("feedbackItem")).at(0));
     ASSERT_TRUE(waitFor([this] { return allVisible(QStringLiteral("feedbackMessage")).size() == 2; }, 5000));
