@@ -272,6 +272,32 @@ TEST_F(FeedbackPageTest, PictureReplyUploadsThePickedFileAndATypedTagUploadsNoth
     EXPECT_TRUE(waitFor([] { return OverlayService::loadingDepth() == 0; }));
 }
 
+TEST_F(FeedbackPageTest, ReportPicturesOpenInThePagedViewer)
+{
+    signIn("ann");
+    Json withPictures = report(1, "<jam>");
+    withPictures["pics"] =
+            Json::array({"https://127.0.0.1:9/a.png", "https://127.0.0.1:9/b.png", "local.png"});
+    answer(QStringLiteral("feedback/listHistory"), FakeReply::envelope(Json::array({withPictures})));
+    answer(QStringLiteral("feedback/listAllMessage"), FakeReply::envelope(Json::array()));
+    answer(QStringLiteral("feedback/setMessageRead"), FakeReply::envelope(nullptr));
+    ASSERT_NE(openPage(), nullptr);
+    clickOn(QStringLiteral("feedbackHistory"));
+    clickOn(QStringLiteral("feedbackItem"));
+    // Only network addresses show in the title block.
+    ASSERT_TRUE(waitFor([this] { return allVisible(QStringLiteral("feedbackTitlePicture")).size() == 2; }));
+    click(allVisible(QStringLiteral("feedbackTitlePicture")).at(1));
+    auto* position = waitForWidget<QLabel>(QStringLiteral("feedbackViewerPosition"));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->text(), QStringLiteral("2 / 3"));
+    clickOn(QStringLiteral("feedbackViewerPrevious"));
+    EXPECT_EQ(position->text(), QStringLiteral("1 / 3"));
+    EXPECT_TRUE(logLines.contains(QStringLiteral("page changed to 0")));
+    clickOn(QStringLiteral("feedbackViewerClose"));
+    EXPECT_TRUE(waitFor([this] { return find(QStringLiteral("feedbackPictureViewer")) == nullptr; }));
+    EXPECT_TRUE(logLines.contains(QStringLiteral("dismissed while on page 0")));
+}
+
 TEST_F(FeedbackPageTest, SubmittingSignedOutAsksForTheSignIn)
 {
     ASSERT_NE(openPage(), nullptr);
