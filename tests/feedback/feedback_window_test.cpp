@@ -57,7 +57,7 @@ protected:
         m_cloud.setHandler([this](const FakeRequest& request) {
             m_seen << request.path;
             const auto found = m_replies.find(request.path);
-            return found != m_replies.end() ? found->second : FakeReply::envelope(Json::array());
+            return found != m_replies.end() ? found->second : FakeReply::text(404, "Not Found", {});
         });
     }
 
