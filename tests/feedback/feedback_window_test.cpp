@@ -12,6 +12,7 @@
 #include "shell/fake_screen.h"
 #include "shell/lang_util.h"
 #include "shell/modal_layer.h"
+#include "shell/serial_number_image.h"
 #include "shell/shell_fixture.h"
 #include "shell/startup_services.h"
 #include "store/fake_secret_store.h"
@@ -196,6 +197,10 @@ TEST_F(FeedbackWindowTest, UserReportsWithAPictureSeesTheReplyAndTheAdministrato
         ASSERT_EQ(requestsTo("feedback/add").size(), 1);
         EXPECT_EQ(requestsTo("feedback/add").first().json()["pics"].size(), 1u);
         EXPECT_EQ(m_storage.objects().size(), 1);
+        // The settings column's badge shows the unread reply the feedback page counted.
+        auto* badge = qobject_cast<SerialNumberImage*>(waitFor(window, QStringLiteral("homeFeedbackBadge")));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([badge] { return badge->count() == 1; }, 5000));
 
         // The reply shows in the report's thread.
         click(waitFor(window, QStringLiteral("homeFeedback")));
@@ -212,6 +217,8 @@ TEST_F(FeedbackWindowTest, UserReportsWithAPictureSeesTheReplyAndTheAdministrato
                 },
                 5000));
         closeDialogs(window);
+        // Read now: the badge is gone.
+        EXPECT_TRUE(QTest::qWaitFor([badge] { return badge->count() == 0; }, 5000));
 
         // An administrator answers from the feedback centre with a picture.
         LoginManager::instance().logout();
