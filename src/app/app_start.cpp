@@ -1,6 +1,7 @@
 #include "app/app_start.h"
 
 #include "account/account_pages.h"
+#include "feedback/feedback_pages.h"
 #include "account/setting_page.h"
 #include "app/cloud_startup_services.h"
 #include "base/font_util.h"
@@ -220,6 +221,7 @@ int startApp(HostContext& host, const StartOptions& options)
 
     HomePage::install();
     AccountPages::install();
+    FeedbackPages::install();
     new FramelessWindow(&window);
     OverlayService::setMainWindow(&window);
     // The printer settings the print page asks for, until the host answers the printing channel itself.

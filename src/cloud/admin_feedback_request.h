@@ -21,6 +21,9 @@ inline constexpr int kAllHistoryPageSize = 20;
 QFuture<HttpResponse> feedback(const AddFeedback& feedback, OnRaw onSuccess, OnError onError);
 /// Sets the have-feedback flag to whether the list is non-empty before the success callback.
 QFuture<HttpResponse> listHistory(OnFeedbacks onSuccess, OnError onError);
+/// One page (pageIndex from 0, pageSize 20) of the user's feedback; only the first page, or a non-empty
+/// one, updates the have-feedback flag.
+QFuture<HttpResponse> listHistory(OnFeedbacks onSuccess, OnError onError, int pageIndex);
 QFuture<HttpResponse> listAllHistory(OnFeedbacks onSuccess, OnError onError, int pageIndex);
 QFuture<HttpResponse> listAllMessage(qint64 feedbackId,
                                      std::function<void(std::vector<FeedbackReplyEntity>)> onSuccess,

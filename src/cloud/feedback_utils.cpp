@@ -8,6 +8,7 @@
 #include "store/file_utils.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTimer>
 
 namespace orv::FeedbackUtils {
@@ -60,10 +61,13 @@ void uploadFeedbackPic(const QStringList& paths,
     }
     QList<UploadFile> files;
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        // The time is taken anew for each picture, the index written right after it.
-        const QString key = FileUtils::createPicFileName(QStringLiteral("feedback_")
-                                                         + QString::number(TimeUtils::currentTimeMillis())
-                                                         + QString::number(i));
+        // The time is taken anew for each picture, the index written right after it; the random part keeps
+        // pictures of reports sent in the same millisecond apart.
+        const QString key = FileUtils::createPicFileName(
+                QStringLiteral("feedback_") + QString::number(TimeUtils::currentTimeMillis())
+                + QString::number(i) + QLatin1Char('_')
+                + QString::number(QRandomGenerator::global()->generate64(), 16)
+                          .rightJustified(16, QLatin1Char('0')));
         files.append(UploadFile{paths.at(i), key});
     }
     UploadUtil::uploadFiles(files,

@@ -1,4 +1,6 @@
 #include "app/app_start.h"
+#include "feedback/feedback_pages.h"
+#include "shell/router.h"
 
 #include "base/event_bus.h"
 #include "editor/edit_events.h"
@@ -94,6 +96,10 @@ TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)
     EXPECT_EQ(files.getFile(QStringLiteral("Velmora/a.png")),
               m_options.paths.documentsRoot + "/Velmora/a.png");
     EXPECT_EQ(files.getFile(QStringLiteral("/etc/passwd")), std::nullopt);
+    // The feedback pages the home page and the in-program link open are in the route table.
+    for (const char* route : {FeedbackPages::kFeedbackRoute, FeedbackPages::kFeedbackLinkRoute,
+                              GlobalRouters::kAdminUserFeedback})
+        EXPECT_TRUE(GlobalRouters::appRouter().contains(QLatin1String(route))) << route;
 }
 
 // The recent list orders by the time a set was opened: the running program's editing pages stamp it,

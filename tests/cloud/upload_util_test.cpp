@@ -388,12 +388,23 @@ TEST_F(StorageTest, FeedbackPicturesGoUpUnderTheirKeysAndAddressesFollowInOrder)
             });
     ASSERT_TRUE(waitUntil([&result] { return result.has_value(); }, 20000));
     EXPECT_TRUE(result->first);
-    const QString key0 = QStringLiteral("velmora_feedback_") + QString::number(t) + QStringLiteral("0.png");
-    const QString key1 = QStringLiteral("velmora_feedback_") + QString::number(t) + QStringLiteral("1.png");
-    EXPECT_EQ(result->second.pics,
-              (QStringList{QStringLiteral("earlier"), storage.publicUrl(key0), storage.publicUrl(key1)}));
-    EXPECT_EQ(storage.objects().value(key0), QByteArray("zero"));
-    EXPECT_EQ(storage.objects().value(key1), QByteArray("one"));
+    // Each key is the time, the index and a random part, so two reports sent in the same millisecond
+    // never share an object.
+    ASSERT_EQ(result->second.pics.size(), 3);
+    EXPECT_EQ(result->second.pics.at(0), QStringLiteral("earlier"));
+    const QList<QByteArray> contents{"zero", "one"};
+    for (int i = 0; i < 2; ++i) {
+        QString key;
+        for (const QString& stored : storage.objects().keys()) {
+            if (storage.publicUrl(stored) == result->second.pics.at(i + 1))
+                key = stored;
+        }
+        EXPECT_TRUE(key.startsWith(QStringLiteral("velmora_feedback_") + QString::number(t)
+                                   + QString::number(i) + QLatin1Char('_')))
+                << key.toStdString();
+        EXPECT_TRUE(key.endsWith(QStringLiteral(".png")));
+        EXPECT_EQ(storage.objects().value(key), contents.at(i));
+    }
 
     // No pictures: false at once, nothing asked.
     const int requests = int(storage.server().requests().size());
