@@ -36,6 +36,7 @@
 #include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
+#include "vendor/vendor_pages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -219,6 +220,7 @@ int startApp(HostContext& host, const StartOptions& options)
 
     HomePage::install();
     AccountPages::install();
+    VendorPages::install();
     new FramelessWindow(&window);
     OverlayService::setMainWindow(&window);
     // The printer settings the print page asks for, until the host answers the printing channel itself.
