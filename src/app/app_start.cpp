@@ -37,6 +37,7 @@
 #include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
+#include "vendor/vendor_pages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -222,6 +223,7 @@ int startApp(HostContext& host, const StartOptions& options)
     HomePage::install();
     AccountPages::install();
     FeedbackPages::install();
+    VendorPages::install();
     new FramelessWindow(&window);
     OverlayService::setMainWindow(&window);
     // The printer settings the print page asks for, until the host answers the printing channel itself.
