@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QList>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,12 +35,6 @@ public:
     /// "group-type", the key of a cached list.
     [[nodiscard]] static QString templateMapKey(int groupId, int typeId);
 
-    /// What the edit entry of an administrator's menu opens; it calls `saved` with the edited record.
-    /// Unset, the entry does nothing.
-    using EditHook = std::function<void(
-            QWidget* context, const NetTemplate& netTemplate, std::function<void(const NetTemplate&)> saved)>;
-    static void setEditHook(EditHook hook);
-
     void selectGroup(int index);
     void selectType(int typeId);
 
@@ -61,7 +54,10 @@ private:
     void getGroupsFromServer();
     void init();
     void getListFromServer(bool refresh = false);
+    /// Refuses (with a toast) the administrators' actions to other roles.
+    bool refusedForRole(const NetTemplate& netTemplate);
     void deleteTemplate(const NetTemplate& netTemplate);
+    void deletePublicTemplate(const NetTemplate& netTemplate);
     void editTemplate(const NetTemplate& netTemplate);
     void redraw();
     void rebuildBars();
