@@ -80,7 +80,8 @@ EditPublicTemplate::EditPublicTemplate(NetTemplate netTemplate,
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("editPublicPictureBox"));
     box->setFixedHeight(400);
-    box->setStyleSheet(QStringLiteral("#editPublicPictureBox { border: 1px solid #DDDDDD; background: white; }"));
+    box->setStyleSheet(
+            QStringLiteral("#editPublicPictureBox { border: 1px solid #DDDDDD; background: white; }"));
     auto* boxLayout = new QVBoxLayout(box);
     auto* picture = new CacheWebImage(m_template.thumbnail);
     picture->setObjectName(QStringLiteral("editPublicPicture"));
@@ -123,8 +124,9 @@ EditPublicTemplate::EditPublicTemplate(NetTemplate netTemplate,
     m_save->setObjectName(QStringLiteral("editPublicSave"));
     m_save->setFixedHeight(45);
     m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #397CE8; border: none; "
-                                         "border-radius: 4px; } QPushButton:disabled { background: #A9C4F2; }"));
+    m_save->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: #397CE8; border: none; "
+                           "border-radius: 4px; } QPushButton:disabled { background: #A9C4F2; }"));
     connect(m_save, &QPushButton::clicked, this, &EditPublicTemplate::save);
     right->addWidget(m_save);
     row->addLayout(right, 1);
@@ -244,22 +246,21 @@ void EditPublicTemplate::save()
     m_saving = true;
     m_save->setEnabled(false);
     const NetTemplate edited = *copy;
-    TemplateRequest::editPublicTemplate(
-            edited,
-            guarded<>([this, edited] {
-                m_saving = false;
-                m_save->setEnabled(true);
-                toast(this, orv::tr("editSuccess"), kToastSuccess);
-                m_template = edited;
-                if (m_saved)
-                    m_saved(edited);
-                closeDialog(this);
-            }),
-            guarded<int, QString>([this](int, const QString& message) {
-                m_saving = false;
-                m_save->setEnabled(true);
-                toast(this, message, kToastError);
-            }));
+    TemplateRequest::editPublicTemplate(edited,
+                                        guarded<>([this, edited] {
+                                            m_saving = false;
+                                            m_save->setEnabled(true);
+                                            toast(this, orv::tr("editSuccess"), kToastSuccess);
+                                            m_template = edited;
+                                            if (m_saved)
+                                                m_saved(edited);
+                                            closeDialog(this);
+                                        }),
+                                        guarded<int, QString>([this](int, const QString& message) {
+                                            m_saving = false;
+                                            m_save->setEnabled(true);
+                                            toast(this, message, kToastError);
+                                        }));
 }
 
 } // namespace orv

@@ -4,8 +4,8 @@
 #include "library/cloud_library_actions.h"
 #include "library/edit_public_template.h"
 #include "library/net_template_list_v1_page.h"
-#include "shell/app_events.h"
 #include "shell/alert_dialog.h"
+#include "shell/app_events.h"
 #include "shell/app_theme.h"
 #include "shell/overlay_service.h"
 #include "shell/page_dialog.h"
@@ -159,6 +159,14 @@ void PublicTemplatePage::showEvent(QShowEvent* event)
 void PublicTemplatePage::retranslate()
 {
     m_emptyText->setText(orv::tr("noContent"));
+}
+
+std::optional<QList<NetTemplate>> PublicTemplatePage::cachedList(int groupId, int typeId) const
+{
+    const auto found = m_cache.constFind(templateMapKey(groupId, typeId));
+    if (found == m_cache.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 QList<NetTemplate> PublicTemplatePage::shownTemplates() const
@@ -329,16 +337,17 @@ void PublicTemplatePage::editTemplate(const NetTemplate& netTemplate)
         return;
     // A saved edit replaces the record in the list it was shown in; the card shows the new name at once.
     const QString key = templateMapKey(m_groupId, m_typeId);
-    auto* page = new EditPublicTemplate(netTemplate, guarded<const NetTemplate&>([this, key](const NetTemplate& edited) {
-        auto found = m_cache.find(key);
-        if (found == m_cache.end())
-            return;
-        for (NetTemplate& shown : *found) {
-            if (shown.id == edited.id)
-                shown = edited;
-        }
-        redraw();
-    }));
+    auto* page = new EditPublicTemplate(netTemplate,
+                                        guarded<const NetTemplate&>([this, key](const NetTemplate& edited) {
+                                            auto found = m_cache.find(key);
+                                            if (found == m_cache.end())
+                                                return;
+                                            for (NetTemplate& shown : *found) {
+                                                if (shown.id == edited.id)
+                                                    shown = edited;
+                                            }
+                                            redraw();
+                                        }));
     showPageDialog(this, orv::tr("editPublic"), page);
 }
 

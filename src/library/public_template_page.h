@@ -42,6 +42,9 @@ public:
 
     [[nodiscard]] int currentTypeId() const { return m_typeId; }
 
+    /// The list kept for a group and type, if one has arrived.
+    [[nodiscard]] std::optional<QList<NetTemplate>> cachedList(int groupId, int typeId) const;
+
     /// The list shown for the current group and type (empty while none is cached).
     [[nodiscard]] QList<NetTemplate> shownTemplates() const;
 

@@ -55,7 +55,8 @@ QFrame* rule()
 QHash<QString, qint64> fetchedCodes()
 {
     QHash<QString, qint64> codes;
-    const std::optional<QString> stored = SpUtils::getValue(QLatin1String(ShareTemplatePage::kFetchedCodesKey));
+    const std::optional<QString> stored =
+            SpUtils::getValue(QLatin1String(ShareTemplatePage::kFetchedCodesKey));
     if (!stored)
         return codes;
     const auto json = nlohmann::ordered_json::parse(stored->toStdString(), nullptr, false);
@@ -75,7 +76,8 @@ void rememberFetched(const QString& code, qint64 id)
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (auto it = codes.cbegin(); it != codes.cend(); ++it)
         json[it.key().toStdString()] = it.value();
-    SpUtils::saveValue(QLatin1String(ShareTemplatePage::kFetchedCodesKey), QString::fromStdString(json.dump()));
+    SpUtils::saveValue(QLatin1String(ShareTemplatePage::kFetchedCodesKey),
+                       QString::fromStdString(json.dump()));
 }
 
 } // namespace
@@ -171,9 +173,8 @@ ShareTemplatePage::ShareTemplatePage(QWidget* parent)
     column->addWidget(m_tabs, 1);
 
     EventBus& bus = EventBusExt::getDefault();
-    m_subscriptions.push_back(bus.on<ShareTemplateEvent>([this](const ShareTemplateEvent&) {
-        readList(TemplateSource::ShareFromMe);
-    }));
+    m_subscriptions.push_back(bus.on<ShareTemplateEvent>(
+            [this](const ShareTemplateEvent&) { readList(TemplateSource::ShareFromMe); }));
     m_subscriptions.push_back(bus.on<TemplateRefreshEvent>([this](const TemplateRefreshEvent& event) {
         if (event.routeName == QLatin1String(GlobalRouters::kShare))
             reload();
@@ -264,7 +265,8 @@ void ShareTemplatePage::rebuild(bool toMe)
         });
         grid->addTile(card);
     }
-    (toMe ? m_toMeLoad : m_fromMeLoad)->setState(sets.isEmpty() ? PageLoadState::Empty : PageLoadState::Content);
+    (toMe ? m_toMeLoad : m_fromMeLoad)
+            ->setState(sets.isEmpty() ? PageLoadState::Empty : PageLoadState::Content);
 }
 
 void ShareTemplatePage::fetchByCode()
@@ -281,10 +283,9 @@ void ShareTemplatePage::fetchByCode()
         return;
     // A code whose template is still in the list is not fetched a second time.
     const qint64 earlier = fetchedCodes().value(*code, 0);
-    if (earlier != 0
-        && std::any_of(m_toMe.cbegin(), m_toMe.cend(), [earlier](const TemplateSet& set) {
-               return set.id == earlier;
-           })) {
+    if (earlier != 0 && std::any_of(m_toMe.cbegin(), m_toMe.cend(), [earlier](const TemplateSet& set) {
+            return set.id == earlier;
+        })) {
         toast(this, orv::tr("shareCodeFetched"), kToastInfo);
         m_code->clear();
         return;
@@ -298,14 +299,15 @@ void ShareTemplatePage::fetchByCode()
                 TemplateUtils::downloadNetTemplate(
                         netTemplate.url,
                         TimeUtils::currentTimeMillis(),
-                        guarded<std::optional<TemplateSet>>([this, shareCode](std::optional<TemplateSet> set) {
-                            if (!set) {
-                                fetchDone();
-                                toast(this, orv::tr("downloadFailed"), kToastError);
-                                return;
-                            }
-                            keepFetched(std::move(*set), shareCode);
-                        }));
+                        guarded<std::optional<TemplateSet>>(
+                                [this, shareCode](std::optional<TemplateSet> set) {
+                                    if (!set) {
+                                        fetchDone();
+                                        toast(this, orv::tr("downloadFailed"), kToastError);
+                                        return;
+                                    }
+                                    keepFetched(std::move(*set), shareCode);
+                                }));
             }),
             guarded<int, QString>([this](int, const QString& message) {
                 fetchDone();
@@ -353,17 +355,16 @@ void ShareTemplatePage::openContextMenu(const TemplateSet& set, const QPoint& gl
         };
         showAlertDialog(self, orv::tr("dialogFeedbackTitleRemind"), orv::tr("deletedTemplateHint"), options);
     };
-    showCommonContextMenu(
-            this,
-            {contextMenuItem("edit", [set] { LibraryActions::openTemplate(set); }),
-             new kit::ContextMenuDivider,
-             contextMenuItem("print", [this, set] { LibraryActions::print(this, set); }),
-             new kit::ContextMenuDivider,
-             contextMenuItem("share", [this, set] { LibraryActions::share(this, set); }),
-             contextMenuItem("upload", [this, set] { LibraryActions::upload(this, set); }),
-             new kit::ContextMenuDivider,
-             contextMenuItem("delete", confirmDelete)},
-            window()->mapFromGlobal(globalPosition));
+    showCommonContextMenu(this,
+                          {contextMenuItem("edit", [set] { LibraryActions::openTemplate(set); }),
+                           new kit::ContextMenuDivider,
+                           contextMenuItem("print", [this, set] { LibraryActions::print(this, set); }),
+                           new kit::ContextMenuDivider,
+                           contextMenuItem("share", [this, set] { LibraryActions::share(this, set); }),
+                           contextMenuItem("upload", [this, set] { LibraryActions::upload(this, set); }),
+                           new kit::ContextMenuDivider,
+                           contextMenuItem("delete", confirmDelete)},
+                          window()->mapFromGlobal(globalPosition));
 }
 
 void ShareTemplatePage::onDelete(const TemplateSet& set)
