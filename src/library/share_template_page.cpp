@@ -1,6 +1,5 @@
 #include "library/share_template_page.h"
 
-#include "base/json_read.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "cloud/cloud_events.h"
@@ -25,6 +24,7 @@
 #include "store/sp_utils.h"
 #include "store/template_db_helper.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,9 +34,12 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace orv {
 namespace {
@@ -62,9 +65,9 @@ QHash<QString, qint64> fetchedCodes()
     const auto json = nlohmann::ordered_json::parse(stored->toStdString(), nullptr, false);
     if (!json.is_object())
         return codes;
-    for (const auto& [code, id] : json.items()) {
-        if (id.is_number_integer())
-            codes.insert(QString::fromStdString(code), id.get<qint64>());
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        if (it.value().is_number_integer())
+            codes.insert(QString::fromStdString(it.key()), it.value().get<qint64>());
     }
     return codes;
 }

@@ -4,6 +4,7 @@
 #include "platform/crash_reporter.h"
 #include "shell/auto_size_util.h"
 #include "shell/fake_screen.h"
+#include "shell/router.h"
 #include "shell/shell_fixture.h"
 #include "store/file_utils.h"
 #include "store/sp_utils.h"
@@ -90,6 +91,9 @@ TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)
     EXPECT_EQ(files.getFile(QStringLiteral("Velmora/a.png")),
               m_options.paths.documentsRoot + "/Velmora/a.png");
     EXPECT_EQ(files.getFile(QStringLiteral("/etc/passwd")), std::nullopt);
+    // The home page's library entries reach pages that start-up registered.
+    for (const char* route : {GlobalRouters::kPrivate, GlobalRouters::kPublic, GlobalRouters::kShare})
+        EXPECT_TRUE(GlobalRouters::appRouter().contains(QLatin1String(route))) << route;
 }
 
 TEST_F(AppStartTest, ACatalogueThatIsNoDatabaseStopsTheStartAndStaysUntouched)

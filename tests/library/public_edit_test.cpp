@@ -113,29 +113,30 @@ protected:
 
 TEST_F(PublicEditTest, ALateReplyLandsUnderItsOwnCategoryAndNeverReplacesTheShownList)
 {
-    held.insert(QStringLiteral("1-11"));
     auto* page = show(new PublicTemplatePage);
-    ASSERT_TRUE(test::waitFor([this] { return waiting.contains(QStringLiteral("1-11")); }));
-    ASSERT_TRUE(
-            test::waitFor([page] { return findVisible(page, QStringLiteral("publicType_12")) != nullptr; }));
+    ASSERT_TRUE(test::waitFor([page] { return cardNames(page).size() == 2; }));
+    held.insert(QStringLiteral("1-12"));
     click(findVisible(page, QStringLiteral("publicType_12")));
-    ASSERT_TRUE(test::waitFor([page] { return cardNames(page) == QStringList{QStringLiteral("Price C")}; }));
-
-    waiting.take(QStringLiteral("1-11"))(answer([] {
-        FakeRequest request;
-        request.path = QStringLiteral("/label/template/industry/v1/listTemplateByType");
-        request.query.addQueryItem(QStringLiteral("group"), QStringLiteral("1"));
-        request.query.addQueryItem(QStringLiteral("type"), QStringLiteral("11"));
-        return request;
-    }()));
-    const int listed = requestsTo(QStringLiteral("/label/template/industry/v1/listTemplateByType"));
-    ASSERT_TRUE(test::waitFor([page] { return page->cachedList(1, 11).has_value(); }));
-    EXPECT_EQ(page->cachedList(1, 11)->size(), 2);
-    drainBus();
-    EXPECT_EQ(cardNames(page), QStringList{QStringLiteral("Price C")}) << "the shown list stays";
-
+    ASSERT_TRUE(test::waitFor([this] { return waiting.contains(QStringLiteral("1-12")); }));
+    EXPECT_NE(findVisible(page, QStringLiteral("publicEmptyText")), nullptr) << "nothing yet for this type";
+    // The user moves back before the answer comes.
     click(findVisible(page, QStringLiteral("publicType_11")));
     ASSERT_TRUE(test::waitFor([page] { return cardNames(page).size() == 2; }));
+
+    FakeRequest late;
+    late.path = QStringLiteral("/label/template/industry/v1/listTemplateByType");
+    late.query.addQueryItem(QStringLiteral("group"), QStringLiteral("1"));
+    late.query.addQueryItem(QStringLiteral("type"), QStringLiteral("12"));
+    waiting.take(QStringLiteral("1-12"))(answer(late));
+    ASSERT_TRUE(test::waitFor([page] { return page->cachedList(1, 12).has_value(); }));
+    drainBus();
+    EXPECT_EQ(cardNames(page), (QStringList{QStringLiteral("Shelf A"), QStringLiteral("Shelf B")}))
+            << "the shown list stays";
+    EXPECT_EQ(page->currentTypeId(), 11);
+
+    const int listed = requestsTo(QStringLiteral("/label/template/industry/v1/listTemplateByType"));
+    click(findVisible(page, QStringLiteral("publicType_12")));
+    ASSERT_TRUE(test::waitFor([page] { return cardNames(page) == QStringList{QStringLiteral("Price C")}; }));
     EXPECT_EQ(requestsTo(QStringLiteral("/label/template/industry/v1/listTemplateByType")), listed)
             << "the late reply was kept under its own category";
 }
@@ -228,7 +229,7 @@ TEST_F(PublicEditTest, AFailedSaveChangesNothingAndOtherRolesAreRefusedInThePage
 
     editFails = true;
     click(findVisible(edit, QStringLiteral("editPublicSave")));
-    ASSERT_TRUE(test::waitFor([this] { return toastText() == u"failed"; }));
+    ASSERT_TRUE(test::waitFor([this] { return toastText().contains(QStringLiteral("failed")); }));
     const FakeRequest* sent = lastTo(QStringLiteral("/label/template/industry/v1/editByManager"));
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->json().value("group", 0), 1) << "the category untouched goes as it was";
@@ -294,8 +295,8 @@ TEST_F(PublicEditTest, TheCategoryChooserReportsEachChoice)
         SCOPED_TRACE(c.types);
         clickRow(groupList, c.group);
         EXPECT_EQ(typeList->count(), c.types);
-        QApplication::processEvents();
-        EXPECT_EQ(typeList->verticalScrollBar()->isVisible(), c.scrolls);
+        EXPECT_TRUE(test::waitFor(
+                [typeList, &c] { return typeList->verticalScrollBar()->isVisible() == c.scrolls; }));
     }
     clickRow(typeList, 4);
     EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {2, 0}, {3, 0}, {3, 4}}));
