@@ -198,7 +198,7 @@ TEST_F(ShareTemplateTest, FromMeNeedsASignInAndShowsWhatThePrivateLibraryShared)
         own["url"] = cloud.url(QStringLiteral("/files/shared.json")).toString().toStdString();
         return own;
     }()}));
-    replies[QStringLiteral("/label/shareCode/createShareCode")] = FakeReply::envelope(kCode);
+    replies[QStringLiteral("/label/shareCode/createShareCode")] = FakeReply::envelope(kCode.toStdString());
     // A local template of the same look, which a "From me" entry must never be mistaken for.
     const TemplateFile local = saveTemplate(1);
 
