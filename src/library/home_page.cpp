@@ -8,6 +8,7 @@
 #include "library/private_template_page.h"
 #include "library/public_template_page.h"
 #include "library/recent_template_page.h"
+#include "library/share_template_page.h"
 #include "library/template_list_page.h"
 #include "shell/app_events.h"
 #include "shell/application.h"
@@ -99,6 +100,7 @@ void HomePage::install()
                [] { return new RecentTemplatePage(RecentTemplatePage::Kind::Local); });
     router.add(QLatin1String(GlobalRouters::kPrivate), [] { return new PrivateTemplatePage; });
     router.add(QLatin1String(GlobalRouters::kPublic), [] { return new PublicTemplatePage; });
+    router.add(QLatin1String(GlobalRouters::kShare), [] { return new ShareTemplatePage; });
     MainPage::setHomePageFactory([] { return new HomePage; });
 }
 

@@ -4,6 +4,7 @@
 #include "cloud/template_request.h"
 #include "library/cloud_library_actions.h"
 #include "library/net_template_list_v1_page.h"
+#include "shell/alert_dialog.h"
 #include "shell/app_events.h"
 #include "shell/application.h"
 #include "shell/overlay_service.h"
@@ -12,6 +13,7 @@
 #include "shell/translations.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -159,6 +161,17 @@ void PrivateTemplatePage::fetch()
 }
 
 void PrivateTemplatePage::handleDelete(const NetTemplate& netTemplate)
+{
+    const QPointer<PrivateTemplatePage> self(this);
+    AlertOptions options;
+    options.rightButtonCallBack = [self, netTemplate] {
+        if (self)
+            self->deletePrivateTemplate(netTemplate);
+    };
+    showAlertDialog(this, orv::tr("dialogFeedbackTitleRemind"), orv::tr("deletedTemplateHint"), options);
+}
+
+void PrivateTemplatePage::deletePrivateTemplate(const NetTemplate& netTemplate)
 {
     const QString id = netTemplate.id;
     TemplateRequest::deletePrivateTemplate(

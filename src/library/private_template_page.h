@@ -41,6 +41,7 @@ private:
     void redraw();
     void fetch();
     void handleDelete(const NetTemplate& netTemplate);
+    void deletePrivateTemplate(const NetTemplate& netTemplate);
 
     std::optional<QList<NetTemplate>> m_templates;
     bool m_fetching = false;

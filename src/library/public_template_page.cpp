@@ -2,15 +2,19 @@
 
 #include "cloud/template_request.h"
 #include "library/cloud_library_actions.h"
+#include "library/edit_public_template.h"
 #include "library/net_template_list_v1_page.h"
+#include "shell/alert_dialog.h"
 #include "shell/app_events.h"
 #include "shell/app_theme.h"
 #include "shell/overlay_service.h"
+#include "shell/page_dialog.h"
 #include "shell/page_load_view.h"
 #include "shell/router.h"
 #include "shell/translations.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -18,12 +22,6 @@
 
 namespace orv {
 namespace {
-
-PublicTemplatePage::EditHook& editHook()
-{
-    static PublicTemplatePage::EditHook hook;
-    return hook;
-}
 
 int firstTypeOf(const ListGroupEntity& group)
 {
@@ -148,11 +146,6 @@ QString PublicTemplatePage::templateMapKey(int groupId, int typeId)
     return QStringLiteral("%1-%2").arg(groupId).arg(typeId);
 }
 
-void PublicTemplatePage::setEditHook(EditHook hook)
-{
-    editHook() = std::move(hook);
-}
-
 void PublicTemplatePage::showEvent(QShowEvent* event)
 {
     JState::showEvent(event);
@@ -166,6 +159,14 @@ void PublicTemplatePage::showEvent(QShowEvent* event)
 void PublicTemplatePage::retranslate()
 {
     m_emptyText->setText(orv::tr("noContent"));
+}
+
+std::optional<QList<NetTemplate>> PublicTemplatePage::cachedList(int groupId, int typeId) const
+{
+    const auto found = m_cache.constFind(templateMapKey(groupId, typeId));
+    if (found == m_cache.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 QList<NetTemplate> PublicTemplatePage::shownTemplates() const
@@ -250,9 +251,11 @@ void PublicTemplatePage::getListFromServer(bool refresh)
                 m_load->setState(PageLoadState::Content);
                 redraw();
             }),
-            guarded<int, QString>([this](int, const QString& message) {
-                m_load->setState(PageLoadState::Fail);
+            guarded<int, QString>([this, key](int, const QString& message) {
                 toast(this, message, kToastError);
+                // A category the user has left keeps the page as it is.
+                if (key == templateMapKey(m_groupId, m_typeId))
+                    m_load->setState(PageLoadState::Fail);
             }));
 }
 
@@ -291,7 +294,30 @@ void PublicTemplatePage::rebuildBars()
     m_typeBar->addStretch(1);
 }
 
+bool PublicTemplatePage::refusedForRole(const NetTemplate& netTemplate)
+{
+    // The service decides too; the page refuses first.
+    if (NetTemplateListV1Page::isAdmin(netTemplate))
+        return false;
+    toast(this, orv::tr("toastAuthorityMsg"), kToastError);
+    return true;
+}
+
 void PublicTemplatePage::deleteTemplate(const NetTemplate& netTemplate)
+{
+    if (refusedForRole(netTemplate))
+        return;
+    // Deleting a public template takes it from every user.
+    const QPointer<PublicTemplatePage> self(this);
+    AlertOptions options;
+    options.rightButtonCallBack = [self, netTemplate] {
+        if (self && !self->refusedForRole(netTemplate))
+            self->deletePublicTemplate(netTemplate);
+    };
+    showAlertDialog(this, orv::tr("dialogFeedbackTitleRemind"), orv::tr("deletedTemplateHint"), options);
+}
+
+void PublicTemplatePage::deletePublicTemplate(const NetTemplate& netTemplate)
 {
     TemplateRequest::deletePublicTemplate(netTemplate.id,
                                           netTemplate.group,
@@ -307,20 +333,22 @@ void PublicTemplatePage::deleteTemplate(const NetTemplate& netTemplate)
 
 void PublicTemplatePage::editTemplate(const NetTemplate& netTemplate)
 {
-    if (!editHook())
+    if (refusedForRole(netTemplate))
         return;
     // A saved edit replaces the record in the list it was shown in; the card shows the new name at once.
     const QString key = templateMapKey(m_groupId, m_typeId);
-    editHook()(this, netTemplate, guarded<const NetTemplate&>([this, key](const NetTemplate& edited) {
-                   auto found = m_cache.find(key);
-                   if (found == m_cache.end())
-                       return;
-                   for (NetTemplate& shown : *found) {
-                       if (shown.id == edited.id)
-                           shown = edited;
-                   }
-                   redraw();
-               }));
+    auto* page = new EditPublicTemplate(netTemplate,
+                                        guarded<const NetTemplate&>([this, key](const NetTemplate& edited) {
+                                            auto found = m_cache.find(key);
+                                            if (found == m_cache.end())
+                                                return;
+                                            for (NetTemplate& shown : *found) {
+                                                if (shown.id == edited.id)
+                                                    shown = edited;
+                                            }
+                                            redraw();
+                                        }));
+    showPageDialog(this, orv::tr("editPublic"), page);
 }
 
 } // namespace orv

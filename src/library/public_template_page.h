@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QList>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,18 +35,15 @@ public:
     /// "group-type", the key of a cached list.
     [[nodiscard]] static QString templateMapKey(int groupId, int typeId);
 
-    /// What the edit entry of an administrator's menu opens; it calls `saved` with the edited record.
-    /// Unset, the entry does nothing.
-    using EditHook = std::function<void(
-            QWidget* context, const NetTemplate& netTemplate, std::function<void(const NetTemplate&)> saved)>;
-    static void setEditHook(EditHook hook);
-
     void selectGroup(int index);
     void selectType(int typeId);
 
     [[nodiscard]] int currentGroupId() const { return m_groupId; }
 
     [[nodiscard]] int currentTypeId() const { return m_typeId; }
+
+    /// The list kept for a group and type, if one has arrived.
+    [[nodiscard]] std::optional<QList<NetTemplate>> cachedList(int groupId, int typeId) const;
 
     /// The list shown for the current group and type (empty while none is cached).
     [[nodiscard]] QList<NetTemplate> shownTemplates() const;
@@ -61,7 +57,10 @@ private:
     void getGroupsFromServer();
     void init();
     void getListFromServer(bool refresh = false);
+    /// Refuses (with a toast) the administrators' actions to other roles.
+    bool refusedForRole(const NetTemplate& netTemplate);
     void deleteTemplate(const NetTemplate& netTemplate);
+    void deletePublicTemplate(const NetTemplate& netTemplate);
     void editTemplate(const NetTemplate& netTemplate);
     void redraw();
     void rebuildBars();

@@ -73,6 +73,8 @@ void selectPublicTemplateType(QWidget* context, const TemplateSet& set, std::vec
                              TemplateUploadLocation::Public,
                              PublicCategory{group.id, group.subList->at(std::size_t(type)).id});
     };
+    // The chooser has its own side margins and the alert's full width.
+    options.childPadding = QMargins(0, 20, 0, 20);
     showAlertDialog(context, orv::tr("selectUploadCategory"), chooser, options);
 }
 

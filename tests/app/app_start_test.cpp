@@ -9,6 +9,7 @@
 #include "platform/crash_reporter.h"
 #include "shell/auto_size_util.h"
 #include "shell/fake_screen.h"
+#include "shell/router.h"
 #include "shell/shell_fixture.h"
 #include "store/file_utils.h"
 #include "store/sp_utils.h"
@@ -99,6 +100,9 @@ TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)
     // The feedback pages the home page and the in-program link open are in the route table.
     for (const char* route : {FeedbackPages::kFeedbackRoute, FeedbackPages::kFeedbackLinkRoute,
                               GlobalRouters::kAdminUserFeedback})
+        EXPECT_TRUE(GlobalRouters::appRouter().contains(QLatin1String(route))) << route;
+    // The home page's library entries reach pages that start-up registered.
+    for (const char* route : {GlobalRouters::kPrivate, GlobalRouters::kPublic, GlobalRouters::kShare})
         EXPECT_TRUE(GlobalRouters::appRouter().contains(QLatin1String(route))) << route;
 }
 
