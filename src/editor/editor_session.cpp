@@ -448,8 +448,11 @@ void EditorSession::onScaleFinish(const ScaleElementFinishEvent& event)
             recordScale(event.elementId, m_pressBox->second, ElementBox::of(*element));
         return;
     }
-    recordScale(
-            event.elementId, ElementBox{event.before, std::nullopt}, ElementBox{event.after, std::nullopt});
+    ElementBox before;
+    before.rect = event.before;
+    ElementBox after;
+    after.rect = event.after;
+    recordScale(event.elementId, before, after);
 }
 
 void EditorSession::onMoveFinish(const MoveElementFinishEvent& event)

@@ -240,6 +240,9 @@ double barcodeLeastAcross(const ElData& element, double mm1)
     const auto* barcode = element.styleAs<ElBarcodeStyle>();
     if (barcode == nullptr)
         return kMinimumDots * dot;
+    // The caption and the gap that sets it off take room only when the caption is shown.
+    if (barcode->textPosition == 0)
+        return kMinimumDots * dot;
     return kMinimumDots * dot + std::trunc(barcode->textPadding) * dot + std::trunc(barcode->fontSize) * dot;
 }
 
@@ -324,7 +327,7 @@ void resize(ElData& element, HandleAlignment active, double dx, double dy, doubl
             const bool drawText = barcode->textPosition != 0;
             const double font = std::trunc(barcode->fontSize) * dot;
             clampTo(own.width, linear->getWidth(symbol->text, drawText, (vertical ? 2 : 1) * dot, font));
-            clampTo(own.height, barcodeLeastAcross(element, mm1));
+            clampTo(own.height, minimum + std::trunc(barcode->textPadding) * dot + font);
             const double module = linear->getLineWidth(symbol->text, own.width, drawText, font) / dot;
             if (module > 0 && module != barcode->lineWidth)
                 barcode->lineWidth = followModule(barcode->lineWidth, module);

@@ -69,8 +69,8 @@ inline constexpr std::array<HandleAlignment, 8> kHandles = {HandleAlignment::Top
 /// and a 2D code's module size follow the width; text fits its paragraph; a table refits its grid.
 void resize(ElData& element, HandleAlignment active, double dx, double dy, double mm1);
 
-/// The least height (width when turned) of a barcode's box in pixels: the bars' least height, the gap
-/// below the bars and the caption. No gap, border or caption change may leave the box smaller.
+/// The least height (width when turned) of a barcode's box in pixels: the bars' least height and, with a
+/// caption, the caption and its gap. No gap, border or caption change may leave the box smaller.
 [[nodiscard]] double barcodeLeastAcross(const ElData& element, double mm1);
 
 /// One pointer step of the inline editor's side handle: the width follows the pointer within the editor's

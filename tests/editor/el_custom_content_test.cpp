@@ -164,8 +164,9 @@ TEST_F(CustomContentTest, RightClickOnAChipEditsOrDeletesItsPart)
                           inWindow(editor->field()->viewport(), chip.center()));
         kit::ContextMenu* menu = window->findChild<kit::ContextMenu*>();
         EXPECT_NE(menu, nullptr);
-        if (menu != nullptr)
+        if (menu != nullptr) {
             EXPECT_EQ(menu->panelGeometry().height(), 2 * 48 + 2);
+        }
         return menu;
     };
     const auto choose = [&](const char* name) {
@@ -362,7 +363,7 @@ TEST_F(CustomContentTest, TypingIntoATableCellDropsItsLaidOutText)
     const auto paragraph = style->paragraph.value;
     const auto element = entryElement({fixed("old")}, style);
     // Measuring the editor's box leaves the cell's own layout alone.
-    ElData::getRichTextContent(*element, 1);
+    EXPECT_GT(ElData::getRichTextContent(*element, 1), 0);
     EXPECT_EQ(style->paragraph.value, paragraph);
     ElCustomContent* editor = open(element);
     focus(editor);

@@ -301,7 +301,7 @@ TEST_F(BarcodeAttributeMenuTest, TakingBackAGapOrBorderNeverShrinksTheBoxBelowIt
         const char* field;
     };
 
-    const Case cases[] = {{"top gap", 0, "textTopPadding"}, {"itf border", kItf14, "customBorder"}};
+    const Case cases[] = {{"top gap", 0, "textTopPadding"}, {"itf border", 20, "customBorder"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ElDataPtr element = barcode(QStringLiteral("1234567890123"));

@@ -292,6 +292,21 @@ TEST_F(TextContentMenuTest, TablePartGoesToTheFirstSelectedCellAndUndoRemovesIt)
     EXPECT_LE(first->content->current->list.value_or(std::vector<CustomData>{}).size(), 1U);
 }
 
+// Editing a quote through its row once recorded two steps, the first of them changing nothing.
+TEST_F(TextContentMenuTest, EditingAQuoteThroughItsRowIsOneStep)
+{
+    const ElDataPtr element =
+            textWith({makePart(CustomData::kFixedText, "No. "), makePart(CustomData::kQuote, "11")});
+    const int steps = undoSize();
+    host.quotes.push_back(QuoteChoice{QStringLiteral("12"), QStringLiteral("twelve")});
+    clickRowTool(1, "customEdit");
+    drain();
+    EXPECT_EQ(parts(element)[1].content, "12");
+    EXPECT_EQ(undoSize(), steps + 1);
+    session->undo();
+    EXPECT_EQ(parts(element)[1].content, "11");
+}
+
 TEST_F(TextContentMenuTest, SerialStartAndDigits)
 {
     CustomData serial = makePart(CustomData::kSerial, "0000");

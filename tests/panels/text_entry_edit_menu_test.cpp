@@ -163,6 +163,8 @@ TEST_F(TextEntryEditMenuTest, ACountIsTakenWhenCompleteAndAnEmptiedCountChangesN
 
     typeInto(start, "0345");
     leaveField();
+    drain();
+    ORV_WAIT(digits->field()->text() == "4");
     typeInto(digits->field(), "");
     leaveField();
     EXPECT_EQ(livePart().content, "0345");
