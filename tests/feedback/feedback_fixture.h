@@ -195,6 +195,16 @@ protected:
         return file.readAll();
     }
 
+    /// Whether a log line ends with `text`.
+    [[nodiscard]] bool logged(const QString& text) const
+    {
+        for (const QString& line : logLines) {
+            if (line.endsWith(text))
+                return true;
+        }
+        return false;
+    }
+
     /// Visible widgets named `name`.
     [[nodiscard]] QList<QWidget*> allVisible(const QString& name) const
     {

@@ -292,10 +292,10 @@ TEST_F(FeedbackPageTest, ReportPicturesOpenInThePagedViewer)
     EXPECT_EQ(position->text(), QStringLiteral("2 / 3"));
     clickOn(QStringLiteral("feedbackViewerPrevious"));
     EXPECT_EQ(position->text(), QStringLiteral("1 / 3"));
-    EXPECT_TRUE(logLines.contains(QStringLiteral("page changed to 0")));
+    EXPECT_TRUE(logged(QStringLiteral("--page changed to 0")));
     clickOn(QStringLiteral("feedbackViewerClose"));
     EXPECT_TRUE(waitFor([this] { return find(QStringLiteral("feedbackPictureViewer")) == nullptr; }));
-    EXPECT_TRUE(logLines.contains(QStringLiteral("dismissed while on page 0")));
+    EXPECT_TRUE(logged(QStringLiteral("--dismissed while on page 0")));
 }
 
 TEST_F(FeedbackPageTest, SubmittingSignedOutAsksForTheSignIn)
