@@ -4,10 +4,12 @@
 #include "platform/crash_reporter.h"
 #include "shell/auto_size_util.h"
 #include "shell/fake_screen.h"
+#include "shell/router.h"
 #include "shell/shell_fixture.h"
 #include "store/file_utils.h"
 #include "store/sp_utils.h"
 #include "store/template_db_helper.h"
+#include "vendor/vendor_rules.h"
 
 #include <QFile>
 #include <QLabel>
@@ -90,6 +92,29 @@ TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)
     EXPECT_EQ(files.getFile(QStringLiteral("Velmora/a.png")),
               m_options.paths.documentsRoot + "/Velmora/a.png");
     EXPECT_EQ(files.getFile(QStringLiteral("/etc/passwd")), std::nullopt);
+}
+
+TEST_F(AppStartTest, RegistersTheVendorPagesWithTheirCountryList)
+{
+    QMainWindow window;
+    HostContext host{qApp, &window, {}};
+    QStringList missing;
+    size_t countries = 0;
+    QTimer::singleShot(0, &window, [&] {
+        for (const char* route : {GlobalRouters::kServiceProvidersList,
+                                  GlobalRouters::kServiceProvidersEdit,
+                                  GlobalRouters::kServiceProvidersConfig,
+                                  GlobalRouters::kPageEditPrinterInfo,
+                                  GlobalRouters::kCountryList}) {
+            if (!GlobalRouters::appRouter().contains(QLatin1String(route)))
+                missing << QLatin1String(route);
+        }
+        countries = VendorRules::loadCountries().size();
+        QCoreApplication::exit(0);
+    });
+    EXPECT_EQ(startApp(host, m_options), 0);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(countries, 200u);
 }
 
 TEST_F(AppStartTest, ACatalogueThatIsNoDatabaseStopsTheStartAndStaysUntouched)
