@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -177,6 +178,13 @@ void EditPrinterInfo::uploadLogo()
                                        m_printer->image = UploadUtil::getRemoteFileUrl(key);
                                        Navigator::maybePop(this);
                                    }));
+}
+
+void EditPrinterInfo::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    JState::mousePressEvent(event);
 }
 
 } // namespace orv

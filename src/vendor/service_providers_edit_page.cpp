@@ -429,4 +429,11 @@ void ServiceProvidersEditPage::commitVendorInfo()
         (void)VendorRequest::addVendor(vendor, std::move(onSuccess), std::move(onError));
 }
 
+void ServiceProvidersEditPage::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    JState::mousePressEvent(event);
+}
+
 } // namespace orv
