@@ -166,7 +166,8 @@ QWidget* NavImageCard::row(int index, int position)
     auto* link = new QToolButton;
     link->setObjectName(QStringLiteral("navLink"));
     link->setIcon(QIcon(QStringLiteral(":/images/ic_banner_link.png")));
-    link->setText(QStringLiteral("🔗"));
+    link->setText(QStringLiteral("链接"));
+    link->setToolButtonStyle(Qt::ToolButtonTextOnly);
     link->setToolTip(entry.link.value_or(QString()));
     link->setAutoRaise(true);
     connect(link, &QToolButton::clicked, this, [this, index] {

@@ -53,7 +53,6 @@ QLabel* heading(const QString& text, int size)
 QLabel* hint(const QString& text)
 {
     auto* label = new QLabel(text);
-    label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #999; font-size: 12px;"));
     return label;
 }
@@ -133,8 +132,6 @@ QWidget* addressField(QLineEdit** field, const QString& name, const QString& hin
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new QLabel(QStringLiteral("🔗"));
-    row->addWidget(icon);
     *field = new QLineEdit;
     (*field)->setObjectName(name);
     (*field)->setPlaceholderText(hintText);
