@@ -94,8 +94,10 @@ void SuspensionView::updateSticky()
             stickyHeader(visibleItems(), m_entryCount, startsGroup, height(), kHeaderHeight);
     const bool sameHeader = sticky && m_sticky && sticky->index == m_sticky->index && m_stickyWidget;
     m_sticky = sticky;
-    if (!sticky || !sameHeader) {
-        delete m_stickyWidget;
+    if ((!sticky || !sameHeader) && m_stickyWidget) {
+        // Deleted later: a scroll range change can come while the list's children are being shown.
+        m_stickyWidget->hide();
+        m_stickyWidget->deleteLater();
         m_stickyWidget = nullptr;
     }
     if (!sticky)

@@ -18,6 +18,7 @@ struct InternalLink
     const char* address;
     const char* titleKey;
 };
+
 [[nodiscard]] const std::vector<InternalLink>& internalLinks();
 
 /// Chooses a banner's link: one of the internal links or a typed external address. The dialog closes with

@@ -42,6 +42,8 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -83,7 +85,8 @@ CountryListPage::CountryListPage(QWidget* parent)
                 auto* header = new QLabel(m_countries[size_t(index)].getSuspensionTag());
                 header->setObjectName(QStringLiteral("countryHeader"));
                 header->setContentsMargins(16, 0, 0, 0);
-                header->setStyleSheet(QStringLiteral("background: #F3F4F5; border-bottom: 1px solid #E5E5E5;"));
+                header->setStyleSheet(
+                        QStringLiteral("background: #F3F4F5; border-bottom: 1px solid #E5E5E5;"));
                 return header;
             },
             tags);

@@ -23,6 +23,7 @@ public:
 
     /// The countries in the order shown.
     [[nodiscard]] const std::vector<Country>& countries() const { return m_countries; }
+
     [[nodiscard]] kit::AzListView* listView() const { return m_list; }
 
 private:

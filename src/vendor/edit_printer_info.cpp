@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,17 +44,23 @@ EditPrinterInfo::EditPrinterInfo(QWidget* parent)
         edit->setPlaceholderText(hint);
         return edit;
     };
-    m_name = addField(QStringLiteral("打印机名称"), QStringLiteral("输入打印机名称"), QStringLiteral("printerName"));
+    m_name = addField(
+            QStringLiteral("打印机名称"), QStringLiteral("输入打印机名称"), QStringLiteral("printerName"));
     column->addWidget(m_name);
-    m_nameEn = addField(QStringLiteral("打印机英文名称"), QStringLiteral("输入打印机英文名称"),
+    m_nameEn = addField(QStringLiteral("打印机英文名称"),
+                        QStringLiteral("输入打印机英文名称"),
                         QStringLiteral("printerNameEn"));
     column->addWidget(m_nameEn);
-    m_instruction = addField(QStringLiteral("电子说明书"), QStringLiteral("输入电子说明书链接"),
+    m_instruction = addField(QStringLiteral("电子说明书"),
+                             QStringLiteral("输入电子说明书链接"),
                              QStringLiteral("printerInstruction"));
     auto* manualRow = new QHBoxLayout;
     manualRow->addWidget(m_instruction, 1);
-    auto* open = VendorWidgets::outlinedButton(QStringLiteral("浏览"), QStringLiteral("printerInstructionBrowse"));
-    connect(open, &QPushButton::clicked, this, [this] { (void)VendorWidgets::browse(m_instruction->text()); });
+    auto* open =
+            VendorWidgets::outlinedButton(QStringLiteral("浏览"), QStringLiteral("printerInstructionBrowse"));
+    connect(open, &QPushButton::clicked, this, [this] {
+        (void)VendorWidgets::browse(m_instruction->text());
+    });
     manualRow->addWidget(open);
     column->addLayout(manualRow);
     m_prefix = addField(QStringLiteral("蓝牙名称前缀（多个前缀之间用;连接, 不区分大小写）"),
@@ -171,6 +178,13 @@ void EditPrinterInfo::uploadLogo()
                                        m_printer->image = UploadUtil::getRemoteFileUrl(key);
                                        Navigator::maybePop(this);
                                    }));
+}
+
+void EditPrinterInfo::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    JState::mousePressEvent(event);
 }
 
 } // namespace orv

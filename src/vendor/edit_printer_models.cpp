@@ -96,15 +96,17 @@ void EditPrinterModels::draw()
         card->setChecked(model.selected);
         card->setFixedSize(120, 80);
         card->setCursor(Qt::PointingHandCursor);
-        card->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #333; border: 1px solid #DDD; "
-                                           "border-radius: 6px; }"
-                                           "QPushButton:checked { background: #397CE8; color: white; }"));
+        card->setStyleSheet(
+                QStringLiteral("QPushButton { background: white; color: #333; border: 1px solid #DDD; "
+                               "border-radius: 6px; }"
+                               "QPushButton:checked { background: #397CE8; color: white; }"));
         connect(card, &QPushButton::clicked, this, [this, i] {
             MachineModel& chosen = (*m_models)[i];
             chosen.selected = !chosen.selected;
             toast(this,
                   (chosen.selected ? QStringLiteral("选中") : QStringLiteral("取消选中"))
-                          + chosen.brand.value_or(QString()) + QLatin1Char('-') + chosen.name.value_or(QString()),
+                          + chosen.brand.value_or(QString()) + QLatin1Char('-')
+                          + chosen.name.value_or(QString()),
                   kToastInfo);
             draw();
         });

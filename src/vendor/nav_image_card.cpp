@@ -69,19 +69,21 @@ NavImageCard::NavImageCard(Options options, BannerFilter* filter, QWidget* paren
     column->addLayout(titleRow);
     if (m_filter) {
         auto* statusRow = new QHBoxLayout;
-        const QList<QPair<const char*, BannerStatus>> statuses{
-                {"vendor.all", BannerStatus::All},
-                {"vendor.up", BannerStatus::Enable},
-                {"vendor.down", BannerStatus::Disabled}};
+        const QList<QPair<const char*, BannerStatus>> statuses{{"vendor.all", BannerStatus::All},
+                                                               {"vendor.up", BannerStatus::Enable},
+                                                               {"vendor.down", BannerStatus::Disabled}};
         for (const auto& [key, status] : statuses) {
             auto* button = new QPushButton(orv::tr(key));
             button->setObjectName(QStringLiteral("navStatus%1_%2").arg(m_options.type).arg(int(status)));
             button->setCheckable(true);
             button->setCursor(Qt::PointingHandCursor);
-            button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #DDD; border-radius: 4px; "
-                                                 "padding: 4px 14px; background: white; }"
-                                                 "QPushButton:checked { background: #397CE8; color: white; }"));
-            connect(button, &QPushButton::clicked, this, [this, status = status] { m_filter->setStatus(status); });
+            button->setStyleSheet(
+                    QStringLiteral("QPushButton { border: 1px solid #DDD; border-radius: 4px; "
+                                   "padding: 4px 14px; background: white; }"
+                                   "QPushButton:checked { background: #397CE8; color: white; }"));
+            connect(button, &QPushButton::clicked, this, [this, status = status] {
+                m_filter->setStatus(status);
+            });
             statusRow->addWidget(button);
             m_statusButtons.append(button);
         }
@@ -164,7 +166,8 @@ QWidget* NavImageCard::row(int index, int position)
     auto* link = new QToolButton;
     link->setObjectName(QStringLiteral("navLink"));
     link->setIcon(QIcon(QStringLiteral(":/images/ic_banner_link.png")));
-    link->setText(QStringLiteral("🔗"));
+    link->setText(QStringLiteral("链接"));
+    link->setToolButtonStyle(Qt::ToolButtonTextOnly);
     link->setToolTip(entry.link.value_or(QString()));
     link->setAutoRaise(true);
     connect(link, &QToolButton::clicked, this, [this, index] {
@@ -258,27 +261,28 @@ void NavImageCard::commitBanner()
     const QPointer<NavImageCard> self(this);
     // Entries are matched by their place in the list, so the list is held still while uploading.
     m_rows->setEnabled(false);
-    UploadUtil::uploadFiles(files, [self, gathered](const std::optional<QStringList>& keys,
-                                                    const std::optional<QString>& error) {
-        if (!self)
-            return;
-        self->m_rows->setEnabled(true);
-        bool complete = keys && !error && keys->size() == gathered.size();
-        if (complete) {
-            for (const QString& key : *keys)
-                complete = complete && !key.isEmpty();
-        }
-        if (!complete) {
-            self->setBusy(false);
-            toast(self, kFailed, kToastError);
-            jLog(kFailed);
-            return;
-        }
-        for (int i = 0; i < gathered.size(); ++i)
-            self->m_entries[gathered[i]].image = UploadUtil::getRemoteFileUrl(keys->at(i));
-        self->draw();
-        self->updateBanner();
-    });
+    UploadUtil::uploadFiles(
+            files,
+            [self, gathered](const std::optional<QStringList>& keys, const std::optional<QString>& error) {
+                if (!self)
+                    return;
+                self->m_rows->setEnabled(true);
+                bool complete = keys && !error && keys->size() == gathered.size();
+                if (complete) {
+                    for (const QString& key : *keys)
+                        complete = complete && !key.isEmpty();
+                }
+                if (!complete) {
+                    self->setBusy(false);
+                    toast(self, kFailed, kToastError);
+                    jLog(kFailed);
+                    return;
+                }
+                for (int i = 0; i < gathered.size(); ++i)
+                    self->m_entries[gathered[i]].image = UploadUtil::getRemoteFileUrl(keys->at(i));
+                self->draw();
+                self->updateBanner();
+            });
 }
 
 void NavImageCard::updateBanner()

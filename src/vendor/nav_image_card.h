@@ -31,6 +31,7 @@ public:
     using QObject::QObject;
 
     [[nodiscard]] BannerStatus status() const { return m_status; }
+
     void setStatus(BannerStatus status);
 
 signals:
@@ -63,6 +64,7 @@ public:
     NavImageCard(Options options, BannerFilter* filter, QWidget* parent = nullptr);
 
     void setEntries(QList<NavImageEntity> entries);
+
     [[nodiscard]] const QList<NavImageEntity>& entries() const { return m_entries; }
 
     /// Uploads the picked pictures, then sends the list (after the confirmation).

@@ -86,6 +86,8 @@ public:
     std::function<void()> onTap;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && onTap && rect().contains(event->position().toPoint()))
@@ -125,7 +127,8 @@ QWidget* tagChip(const VendorTag& tag, bool showSelected)
     if (showSelected && tag.selected) {
         auto* mark = new QLabel(QStringLiteral("✓"), chip);
         mark->setObjectName(QStringLiteral("vendorTagMark"));
-        mark->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; background: transparent;").arg(color));
+        mark->setStyleSheet(
+                QStringLiteral("color: %1; font-size: 10px; background: transparent;").arg(color));
         mark->move(0, 0);
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -169,7 +172,8 @@ ServiceProvidersEditPage::ServiceProvidersEditPage(QWidget* parent)
         edit->setPlaceholderText(QString::fromUtf8(spec.hint));
         row->addWidget(edit, 1);
         if (name == QLatin1String("website")) {
-            auto* open = VendorWidgets::outlinedButton(QStringLiteral("浏览"), QStringLiteral("vendorWebsiteBrowse"));
+            auto* open = VendorWidgets::outlinedButton(QStringLiteral("浏览"),
+                                                       QStringLiteral("vendorWebsiteBrowse"));
             connect(open, &QPushButton::clicked, this, [edit] { (void)VendorWidgets::browse(edit->text()); });
             row->addWidget(open);
         }
@@ -181,7 +185,8 @@ ServiceProvidersEditPage::ServiceProvidersEditPage(QWidget* parent)
     m_invitation = new QLabel;
     m_invitation->setObjectName(QStringLiteral("vendorEditInvitation"));
     column->addWidget(m_invitation);
-    column->addWidget(VendorWidgets::heading(QStringLiteral("LOGO(%1KB以内, png格式)").arg(VendorRules::kLogoLimitKb)));
+    column->addWidget(
+            VendorWidgets::heading(QStringLiteral("LOGO(%1KB以内, png格式)").arg(VendorRules::kLogoLimitKb)));
     m_logo = new PictureBox(QStringLiteral("vendorEditLogo"));
     connect(m_logo, &QPushButton::clicked, this, &ServiceProvidersEditPage::change);
     column->addWidget(m_logo);
@@ -377,22 +382,21 @@ void ServiceProvidersEditPage::save()
 void ServiceProvidersEditPage::uploadLogo()
 {
     const QString key = VendorRules::pictureKey(QStringLiteral("editLogo_"), TimeUtils::currentTimeMillis());
-    UploadUtil::uploadFile(
-            UploadFile{*m_pickedLogo, key},
-            guarded<int, const QString&, const std::optional<QString>&>(
-                    [this, key](int code, const QString&, const std::optional<QString>&) {
-                        if (code != 0) {
-                            setBusy(false);
-                            toast(this, QStringLiteral("logo上传失败, 请重试"), kToastError);
-                            jLog("logo上传失败, 请重试");
-                            return;
-                        }
-                        // The page's copy takes the address; the list's record changes only when the list
-                        // reloads after the service accepted the vendor.
-                        m_vendor.logo = UploadUtil::getRemoteFileUrl(key);
-                        m_pickedLogo.reset();
-                        commitVendorInfo();
-                    }));
+    UploadUtil::uploadFile(UploadFile{*m_pickedLogo, key},
+                           guarded<int, const QString&, const std::optional<QString>&>(
+                                   [this, key](int code, const QString&, const std::optional<QString>&) {
+                                       if (code != 0) {
+                                           setBusy(false);
+                                           toast(this, QStringLiteral("logo上传失败, 请重试"), kToastError);
+                                           jLog("logo上传失败, 请重试");
+                                           return;
+                                       }
+                                       // The page's copy takes the address; the list's record changes only
+                                       // when the list reloads after the service accepted the vendor.
+                                       m_vendor.logo = UploadUtil::getRemoteFileUrl(key);
+                                       m_pickedLogo.reset();
+                                       commitVendorInfo();
+                                   }));
 }
 
 void ServiceProvidersEditPage::commitVendorInfo()
@@ -423,6 +427,13 @@ void ServiceProvidersEditPage::commitVendorInfo()
         (void)VendorRequest::editVendor(vendor, std::move(onSuccess), std::move(onError));
     else
         (void)VendorRequest::addVendor(vendor, std::move(onSuccess), std::move(onError));
+}
+
+void ServiceProvidersEditPage::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    JState::mousePressEvent(event);
 }
 
 } // namespace orv

@@ -46,6 +46,8 @@ public:
 
 protected:
     void onFirstInit() override;
+    /// A tap on a free area takes the keyboard focus from the fields.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     struct Field

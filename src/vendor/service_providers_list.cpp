@@ -35,6 +35,8 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -86,7 +88,8 @@ ServiceProvidersList::ServiceProvidersList(QWidget* parent)
     picture->setPixmap(QPixmap(QStringLiteral(":/images/ic_no_data.png")).scaledToWidth(200));
     emptyColumn->addWidget(picture, 0, Qt::AlignHCenter);
     emptyColumn->addWidget(new QLabel(QStringLiteral("暂无服务商信息")), 0, Qt::AlignHCenter);
-    auto* addFirst = VendorWidgets::primaryButton(QStringLiteral("添加服务商"), QStringLiteral("vendorListAddFirst"));
+    auto* addFirst =
+            VendorWidgets::primaryButton(QStringLiteral("添加服务商"), QStringLiteral("vendorListAddFirst"));
     connect(addFirst, &QPushButton::clicked, this, [this] { pushToEditPage(std::nullopt); });
     emptyColumn->addWidget(addFirst, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
@@ -105,19 +108,21 @@ void ServiceProvidersList::onFirstInit()
 
 void ServiceProvidersList::requestList()
 {
-    (void)VendorRequest::getList(
-            guarded<std::vector<VendorModel>>([this](std::vector<VendorModel> vendors) {
-                m_vendors = std::move(vendors);
-                m_load->setState(m_vendors.empty() ? PageLoadState::Empty : PageLoadState::Content);
-                rebuild();
-                if (!m_vendors.empty()) {
-                    QStringList ids;
-                    for (const VendorModel& vendor : m_vendors)
-                        ids.append(vendor.vendorId.value_or(QString()));
-                    listUncheckedModifyRequestCount(ids);
-                }
-            }),
-            guarded<int, const QString&>([this](int, const QString&) { m_load->setState(PageLoadState::Fail); }));
+    (void)VendorRequest::getList(guarded<std::vector<VendorModel>>([this](std::vector<VendorModel> vendors) {
+                                     m_vendors = std::move(vendors);
+                                     m_load->setState(m_vendors.empty() ? PageLoadState::Empty
+                                                                        : PageLoadState::Content);
+                                     rebuild();
+                                     if (!m_vendors.empty()) {
+                                         QStringList ids;
+                                         for (const VendorModel& vendor : m_vendors)
+                                             ids.append(vendor.vendorId.value_or(QString()));
+                                         listUncheckedModifyRequestCount(ids);
+                                     }
+                                 }),
+                                 guarded<int, const QString&>([this](int, const QString&) {
+                                     m_load->setState(PageLoadState::Fail);
+                                 }));
 }
 
 void ServiceProvidersList::listUncheckedModifyRequestCount(const QStringList& vendorIds)
@@ -195,7 +200,8 @@ QWidget* ServiceProvidersList::vendorCard(const VendorModel& vendor, int index)
     const QString id = vendor.vendorId.value_or(QString());
     auto* card = new VendorCard([this, vendor] { pushToEditPage(vendor); });
     card->setObjectName(QStringLiteral("vendorCard%1").arg(index));
-    card->setStyleSheet(QStringLiteral("#vendorCard%1 { background: white; border-radius: 8px; }").arg(index));
+    card->setStyleSheet(
+            QStringLiteral("#vendorCard%1 { background: white; border-radius: 8px; }").arg(index));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
 
@@ -252,10 +258,12 @@ QWidget* ServiceProvidersList::vendorCard(const VendorModel& vendor, int index)
     code->setObjectName(QStringLiteral("vendorInvitation"));
     bottom->addWidget(code);
     bottom->addStretch(1);
-    auto* rights = VendorWidgets::outlinedButton(QStringLiteral("编辑权限"), QStringLiteral("vendorEditRights"));
+    auto* rights =
+            VendorWidgets::outlinedButton(QStringLiteral("编辑权限"), QStringLiteral("vendorEditRights"));
     connect(rights, &QPushButton::clicked, this, [this, vendor] {
-        (void)Navigator::pushNamed(
-                this, QLatin1String(GlobalRouters::kServiceProvidersConfig), VendorPages::vendorArguments(vendor));
+        (void)Navigator::pushNamed(this,
+                                   QLatin1String(GlobalRouters::kServiceProvidersConfig),
+                                   VendorPages::vendorArguments(vendor));
     });
     bottom->addWidget(rights);
     auto* review =

@@ -114,25 +114,27 @@ VendorAppConfigPage::VendorAppConfigPage(VendorModel vendor, QWidget* parent)
     });
     base->addWidget(m_submit, 0, Qt::AlignLeft);
 
-    auto makeCard = [this, column](int type, const char* title, const char* hint, const char* question, bool splash) {
-        NavImageCard::Options options;
-        options.type = type;
-        options.title = QString::fromUtf8(title);
-        options.hint = QString::fromUtf8(hint);
-        options.question = QString::fromUtf8(question);
-        options.splash = splash;
-        options.vendorId = m_vendorId;
-        options.confirmTitle = [this] { return m_config.name.value_or(m_vendor.name); };
-        auto* card = new NavImageCard(options, m_filter);
-        column->addWidget(card);
-        return card;
-    };
+    auto makeCard =
+            [this, column](int type, const char* title, const char* hint, const char* question, bool splash) {
+                NavImageCard::Options options;
+                options.type = type;
+                options.title = QString::fromUtf8(title);
+                options.hint = QString::fromUtf8(hint);
+                options.question = QString::fromUtf8(question);
+                options.splash = splash;
+                options.vendorId = m_vendorId;
+                options.confirmTitle = [this] { return m_config.name.value_or(m_vendor.name); };
+                auto* card = new NavImageCard(options, m_filter);
+                column->addWidget(card);
+                return card;
+            };
     const char* bannerHint = "(建议上传高360px*宽900px的轮播图，大小不超过1M)";
     const char* bannerQuestion = "是否提交当前修改的首页轮播图";
     const char* splashQuestion = "是否提交当前修改的闪屏图";
     m_banner = makeCard(1, "编辑App首页轮播图", bannerHint, bannerQuestion, false);
     m_bannerHD = makeCard(3, "编辑HD首页轮播图", bannerHint, bannerQuestion, false);
-    m_splash = makeCard(0, "编辑闪屏", "(建议上传高1920px*宽1080px的图片，大小不超过1M)", splashQuestion, true);
+    m_splash =
+            makeCard(0, "编辑闪屏", "(建议上传高1920px*宽1080px的图片，大小不超过1M)", splashQuestion, true);
     m_splashHD = makeCard(2, "编辑HD闪屏", "大小不超过1M", splashQuestion, true);
     column->addStretch(1);
 
@@ -151,6 +153,8 @@ void VendorAppConfigPage::onFirstInit()
     m_catalogueReady = !catalogue()->empty();
     if (!m_catalogueReady)
         getAllPrinterList();
+    else
+        drawPrinters();
     getConfig();
 }
 
@@ -164,6 +168,7 @@ void VendorAppConfigPage::getAllPrinterList()
                 if (!self)
                     return;
                 self->m_catalogueReady = true;
+                self->drawPrinters();
                 self->applyConfig();
             },
             [self = QPointer(this)](int, const QString& message) {
@@ -172,6 +177,7 @@ void VendorAppConfigPage::getAllPrinterList()
                 toast(self, QStringLiteral("获取打印机列表失败, ") + message, kToastError);
                 // Stored printers are still listed, without the catalogue's brand.
                 self->m_catalogueReady = true;
+                self->drawPrinters();
                 self->applyConfig();
             });
 }
@@ -204,8 +210,8 @@ void VendorAppConfigPage::applyConfig()
     m_config = std::move(*m_loaded);
     m_loaded.reset();
     m_printers.clear();
-    const QList<VendorPrinter> printers =
-            VendorRules::matchPrinters(m_config.allPTSupports.value_or(std::vector<VendorPrinter>()), *catalogue());
+    const QList<VendorPrinter> printers = VendorRules::matchPrinters(
+            m_config.allPTSupports.value_or(std::vector<VendorPrinter>()), *catalogue());
     for (const VendorPrinter& printer : printers)
         m_printers.append(std::make_shared<VendorPrinter>(printer));
     m_menus->select(m_config.hideMenus.value_or(QStringList()));
@@ -232,8 +238,11 @@ void VendorAppConfigPage::drawPrinters()
     add->setObjectName(QStringLiteral("appConfigAddPrinter"));
     add->setFixedSize(110, 90);
     add->setCursor(Qt::PointingHandCursor);
-    add->setStyleSheet(QStringLiteral("QPushButton { border: 1px dashed #BBB; background: #F7F7F7; font-size: 28px; "
-                                      "color: #999; }"));
+    add->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px dashed #BBB; background: #F7F7F7; font-size: 28px; "
+                           "color: #999; }"));
+    // Models can be added once the catalogue has answered.
+    add->setEnabled(m_catalogueReady);
     connect(add, &QPushButton::clicked, this, &VendorAppConfigPage::addPrinters);
     m_printerGrid->setTiles(tiles, add);
 }
@@ -242,14 +251,16 @@ QWidget* VendorAppConfigPage::printerTile(int index)
 {
     const std::shared_ptr<VendorPrinter> printer = m_printers[index];
     const QString name = printer->name.value_or(QString());
-    const QString brand = name.isEmpty() || !printer->brand ? QString()
-                                                             : QStringLiteral("(") + *printer->brand + QLatin1Char(')');
+    const QString brand = name.isEmpty() || !printer->brand
+                                  ? QString()
+                                  : QStringLiteral("(") + *printer->brand + QLatin1Char(')');
     auto* tile = new QPushButton(name + QLatin1Char('\n') + brand);
     tile->setObjectName(QStringLiteral("appPrinter%1").arg(index));
     tile->setFixedSize(110, 90);
     tile->setCursor(Qt::PointingHandCursor);
-    tile->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #DDD; border-radius: 6px; "
-                                       "padding-top: 16px; }"));
+    tile->setStyleSheet(
+            QStringLiteral("QPushButton { background: white; border: 1px solid #DDD; border-radius: 6px; "
+                           "padding-top: 16px; }"));
     auto* kind = new QLabel(VendorRules::printerKind(printer->ptType) + QLatin1Char('\n')
                                     + VendorRules::printerLink(printer->connect),
                             tile);
@@ -291,7 +302,8 @@ void VendorAppConfigPage::addPrinters()
             return;
         for (const MachineModel& model : *models) {
             if (model.selected)
-                self->m_printers.append(std::make_shared<VendorPrinter>(VendorRules::printerFromModel(model)));
+                self->m_printers.append(
+                        std::make_shared<VendorPrinter>(VendorRules::printerFromModel(model)));
         }
         self->drawPrinters();
     });
@@ -315,20 +327,21 @@ void VendorAppConfigPage::uploadLogo()
 {
     setBusy(true);
     const QString key = VendorRules::pictureKey(QStringLiteral("editLogo_"), TimeUtils::currentTimeMillis());
-    UploadUtil::uploadFile(UploadFile{*m_pickedLogo, key},
-                           [self = QPointer(this), key](int code, const QString&, const std::optional<QString>&) {
-                               if (!self)
-                                   return;
-                               if (code != 0) {
-                                   self->setBusy(false);
-                                   toast(self, QStringLiteral("logo上传失败, 请重试"), kToastError);
-                                   jLog("logo上传失败, 请重试");
-                                   return;
-                               }
-                               self->m_config.homeLogo = UploadUtil::getRemoteFileUrl(key);
-                               self->m_pickedLogo.reset();
-                               self->commitVendorInfo();
-                           });
+    UploadUtil::uploadFile(
+            UploadFile{*m_pickedLogo, key},
+            [self = QPointer(this), key](int code, const QString&, const std::optional<QString>&) {
+                if (!self)
+                    return;
+                if (code != 0) {
+                    self->setBusy(false);
+                    toast(self, QStringLiteral("logo上传失败, 请重试"), kToastError);
+                    jLog("logo上传失败, 请重试");
+                    return;
+                }
+                self->m_config.homeLogo = UploadUtil::getRemoteFileUrl(key);
+                self->m_pickedLogo.reset();
+                self->commitVendorInfo();
+            });
 }
 
 void VendorAppConfigPage::commitVendorInfo()

@@ -7,8 +7,10 @@
 #include "vendor/vendor_pages.h"
 #include "vendor/vendor_widgets.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,6 +80,13 @@ void VendorConfigPage::showSide()
     else
         m_page = new VendorPConfigPage(m_vendor);
     m_body->addWidget(m_page);
+}
+
+void VendorConfigPage::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    JState::mousePressEvent(event);
 }
 
 } // namespace orv

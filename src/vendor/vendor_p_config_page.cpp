@@ -52,16 +52,17 @@ VendorPConfigPage::VendorPConfigPage(VendorModel vendor, QWidget* parent)
     base->addWidget(VendorWidgets::heading(QStringLiteral("选择需要隐藏的页面"), 14));
     base->addWidget(m_menus);
     connect(m_submit, &QPushButton::clicked, this, [this] {
-        VendorWidgets::confirm(this, m_vendor.name, QStringLiteral("是否提交以上内容"), [self = QPointer(this)] {
-            if (!self)
-                return;
-            if (QWidget* focus = QApplication::focusWidget())
-                focus->clearFocus();
-            if (self->m_pickedLogo)
-                self->uploadLogo();
-            else
-                self->commitVendorInfo();
-        });
+        VendorWidgets::confirm(
+                this, m_vendor.name, QStringLiteral("是否提交以上内容"), [self = QPointer(this)] {
+                    if (!self)
+                        return;
+                    if (QWidget* focus = QApplication::focusWidget())
+                        focus->clearFocus();
+                    if (self->m_pickedLogo)
+                        self->uploadLogo();
+                    else
+                        self->commitVendorInfo();
+                });
     });
     base->addWidget(m_submit, 0, Qt::AlignLeft);
 
@@ -141,20 +142,21 @@ void VendorPConfigPage::uploadLogo()
 {
     setBusy(true);
     const QString key = VendorRules::pictureKey(QStringLiteral("editLogo_"), TimeUtils::currentTimeMillis());
-    UploadUtil::uploadFile(UploadFile{*m_pickedLogo, key},
-                           [self = QPointer(this), key](int code, const QString&, const std::optional<QString>&) {
-                               if (!self)
-                                   return;
-                               if (code != 0) {
-                                   self->setBusy(false);
-                                   toast(self, QStringLiteral("logo上传失败, 请重试"), kToastError);
-                                   jLog("logo上传失败, 请重试");
-                                   return;
-                               }
-                               self->m_config.homeLogo = UploadUtil::getRemoteFileUrl(key);
-                               self->m_pickedLogo.reset();
-                               self->commitVendorInfo();
-                           });
+    UploadUtil::uploadFile(
+            UploadFile{*m_pickedLogo, key},
+            [self = QPointer(this), key](int code, const QString&, const std::optional<QString>&) {
+                if (!self)
+                    return;
+                if (code != 0) {
+                    self->setBusy(false);
+                    toast(self, QStringLiteral("logo上传失败, 请重试"), kToastError);
+                    jLog("logo上传失败, 请重试");
+                    return;
+                }
+                self->m_config.homeLogo = UploadUtil::getRemoteFileUrl(key);
+                self->m_pickedLogo.reset();
+                self->commitVendorInfo();
+            });
 }
 
 void VendorPConfigPage::commitVendorInfo()

@@ -19,7 +19,8 @@ void install()
     initVendorResources();
     Router& router = GlobalRouters::appRouter();
     router.add(QLatin1String(GlobalRouters::kServiceProvidersList), [] { return new ServiceProvidersList; });
-    router.add(QLatin1String(GlobalRouters::kServiceProvidersEdit), [] { return new ServiceProvidersEditPage; });
+    router.add(QLatin1String(GlobalRouters::kServiceProvidersEdit),
+               [] { return new ServiceProvidersEditPage; });
     router.add(QLatin1String(GlobalRouters::kServiceProvidersConfig), [] { return new VendorConfigPage; });
     router.add(QLatin1String(GlobalRouters::kPageEditPrinterInfo), [] { return new EditPrinterInfo; });
     router.add(QLatin1String(GlobalRouters::kCountryList), [] { return new CountryListPage; });

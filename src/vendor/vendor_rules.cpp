@@ -29,26 +29,16 @@ const std::vector<MenuEntry>& desktopMenus()
 const std::vector<MenuEntry>& appMenus()
 {
     static const std::vector<MenuEntry> menus{
-            {"0-1", "主页-wifi配网"},
-            {"0-2", "主页-pdf打印"},
-            {"0-3", "主页-图片打印"},
-            {"0-4", "主页-扫码取模"},
-            {"1-1", "模板编辑-教程"},
-            {"2-1", "我的-在线商城"},
-            {"2-2", "我的-联系我们"},
-            {"2-3", "我的-教程"},
-            {"2-3-1", "我的-教程-软件教程"},
-            {"2-3-2", "我的-教程-硬件教程"},
-            {"2-3-3", "我的-教程-说明书"},
-            {"2-3-4", "我的-教程-常见问题"},
-            {"2-4", "我的-意见反馈"},
-            {"2-5-1", "我的-设置-关于"},
-            {"2-5-2", "我的-设置-语言切换"},
-            {"2-5-3", "我的-设置-外观"},
-            {"2-5-4", "我的-设置-注销账户"},
-            {"2-5-5", "我的-设置-清除缓存"},
-            {"3-1", "设备连接-设置"},
-            {"3-2", "设备连接-扫码连接"},
+            {"0-1", "主页-wifi配网"},        {"0-2", "主页-pdf打印"},
+            {"0-3", "主页-图片打印"},        {"0-4", "主页-扫码取模"},
+            {"1-1", "模板编辑-教程"},        {"2-1", "我的-在线商城"},
+            {"2-2", "我的-联系我们"},        {"2-3", "我的-教程"},
+            {"2-3-1", "我的-教程-软件教程"}, {"2-3-2", "我的-教程-硬件教程"},
+            {"2-3-3", "我的-教程-说明书"},   {"2-3-4", "我的-教程-常见问题"},
+            {"2-4", "我的-意见反馈"},        {"2-5-1", "我的-设置-关于"},
+            {"2-5-2", "我的-设置-语言切换"}, {"2-5-3", "我的-设置-外观"},
+            {"2-5-4", "我的-设置-注销账户"}, {"2-5-5", "我的-设置-清除缓存"},
+            {"3-1", "设备连接-设置"},        {"3-2", "设备连接-扫码连接"},
             {"4-1", "Excel-视频教程"},
     };
     return menus;
@@ -72,7 +62,8 @@ QString joinPrefixes(const QStringList& prefixes)
 std::vector<Country> readCountries(const QByteArray& json)
 {
     std::vector<Country> countries;
-    const auto array = nlohmann::ordered_json::parse(json.constData(), json.constData() + json.size(), nullptr, false);
+    const auto array =
+            nlohmann::ordered_json::parse(json.constData(), json.constData() + json.size(), nullptr, false);
     if (array.is_discarded() || !array.is_array())
         return countries;
     for (const auto& element : array) {
@@ -179,7 +170,7 @@ QString reviewAddress(const QString& consoleBase, const QString& vendorId)
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base + QStringLiteral("/console/?action=vendorReview&vendorId=")
-         + QString::fromLatin1(QUrl::toPercentEncoding(vendorId));
+           + QString::fromLatin1(QUrl::toPercentEncoding(vendorId));
 }
 
 QString pictureKey(const QString& kind, qint64 millis, int position)

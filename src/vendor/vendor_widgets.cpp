@@ -53,7 +53,6 @@ QLabel* heading(const QString& text, int size)
 QLabel* hint(const QString& text)
 {
     auto* label = new QLabel(text);
-    label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #999; font-size: 12px;"));
     return label;
 }
@@ -133,8 +132,6 @@ QWidget* addressField(QLineEdit** field, const QString& name, const QString& hin
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new QLabel(QStringLiteral("🔗"));
-    row->addWidget(icon);
     *field = new QLineEdit;
     (*field)->setObjectName(name);
     (*field)->setPlaceholderText(hintText);
@@ -170,8 +167,9 @@ PictureBox::PictureBox(const QString& name, int side, QWidget* parent)
     setObjectName(name);
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton { border: 1px dashed #BBB; background: #F7F7F7; font-size: 28px; "
-                                 "color: #999; }"));
+    setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px dashed #BBB; background: #F7F7F7; font-size: 28px; "
+                           "color: #999; }"));
     showPicture(std::nullopt, std::nullopt);
 }
 
@@ -183,8 +181,9 @@ void PictureBox::showPicture(const std::optional<QString>& localPath, const std:
         m_shown = *localPath;
         auto* picture = new QLabel(this);
         picture->setAlignment(Qt::AlignCenter);
-        picture->setPixmap(QPixmap(*localPath).scaled(size() - QSize(4, 4), Qt::KeepAspectRatio,
-                                                      Qt::SmoothTransformation));
+        picture->setPixmap(
+                QPixmap(*localPath)
+                        .scaled(size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_picture = picture;
     } else if (address && !address->isEmpty()) {
         m_shown = *address;
@@ -354,7 +353,9 @@ void ReorderGrid::endDrag()
     m_drop = -1;
 }
 
-MenuGrid::MenuGrid(const std::vector<VendorRules::MenuEntry>& entries, const QString& namePrefix, QWidget* parent)
+MenuGrid::MenuGrid(const std::vector<VendorRules::MenuEntry>& entries,
+                   const QString& namePrefix,
+                   QWidget* parent)
     : QWidget(parent)
 {
     auto* grid = new QGridLayout(this);

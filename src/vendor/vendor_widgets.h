@@ -42,8 +42,7 @@ namespace VendorWidgets {
 
 /// Asks for one picture file; answers its path when it fits `limitKb`. A cancelled dialog is logged
 /// ("取消选择"); an oversized file is logged and refused with the error toast `tooLarge`.
-[[nodiscard]] std::optional<QString>
-pickPicture(QWidget* context, int limitKb, const QString& tooLarge);
+[[nodiscard]] std::optional<QString> pickPicture(QWidget* context, int limitKb, const QString& tooLarge);
 
 /// The toast of a logo over its limit: "logo需小于100KB".
 [[nodiscard]] QString logoTooLarge();
@@ -93,6 +92,7 @@ public:
     void setTiles(const QList<QWidget*>& tiles, QWidget* trailing = nullptr);
 
     [[nodiscard]] int tileCount() const { return int(m_tiles.size()); }
+
     [[nodiscard]] QWidget* tile(int index) const { return m_tiles.value(index); }
 
     /// While dragging, the marker of the drop place; null before the first drag.
@@ -127,7 +127,9 @@ class MenuGrid : public QWidget
 {
     Q_OBJECT
 public:
-    MenuGrid(const std::vector<VendorRules::MenuEntry>& entries, const QString& namePrefix, QWidget* parent = nullptr);
+    MenuGrid(const std::vector<VendorRules::MenuEntry>& entries,
+             const QString& namePrefix,
+             QWidget* parent = nullptr);
 
     /// Selects exactly the tiles whose id `ids` holds.
     void select(const QStringList& ids);

@@ -14,6 +14,7 @@
 #include "store/file_utils.h"
 #include "store/sp_utils.h"
 #include "store/template_db_helper.h"
+#include "vendor/vendor_rules.h"
 
 #include <QFile>
 #include <QLabel>
@@ -136,6 +137,29 @@ TEST_F(AppStartTest, OpeningATemplateStampsItsOpenTime)
     EXPECT_EQ(startApp(host, m_options), 0);
     ASSERT_TRUE(stamped.has_value());
     EXPECT_GT(*stamped, 1000);
+}
+
+TEST_F(AppStartTest, RegistersTheVendorPagesWithTheirCountryList)
+{
+    QMainWindow window;
+    HostContext host{qApp, &window, {}};
+    QStringList missing;
+    size_t countries = 0;
+    QTimer::singleShot(0, &window, [&] {
+        for (const char* route : {GlobalRouters::kServiceProvidersList,
+                                  GlobalRouters::kServiceProvidersEdit,
+                                  GlobalRouters::kServiceProvidersConfig,
+                                  GlobalRouters::kPageEditPrinterInfo,
+                                  GlobalRouters::kCountryList}) {
+            if (!GlobalRouters::appRouter().contains(QLatin1String(route)))
+                missing << QLatin1String(route);
+        }
+        countries = VendorRules::loadCountries().size();
+        QCoreApplication::exit(0);
+    });
+    EXPECT_EQ(startApp(host, m_options), 0);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(countries, 200u);
 }
 
 TEST_F(AppStartTest, ACatalogueThatIsNoDatabaseStopsTheStartAndStaysUntouched)

@@ -1,7 +1,6 @@
-#include "vendor_fixture.h"
-
 #include "vendor/add_link_dialog.h"
 #include "vendor/edit_printer_models.h"
+#include "vendor_fixture.h"
 
 namespace orv::test {
 namespace {
@@ -22,7 +21,10 @@ protected:
         return page;
     }
 
-    bool closed() { return test::waitFor([this] { return lastResult.isFinished(); }); }
+    bool closed()
+    {
+        return test::waitFor([this] { return lastResult.isFinished(); });
+    }
 
     QString field(const char* name) const { return find<QLineEdit>(QLatin1String(name))->text(); }
 
@@ -185,7 +187,8 @@ TEST_F(PrinterDialogsTest, TheLinkDialogStartsFromTheEntrysLinkAndReturnsTheChoi
     {
         const DialogHandle handle = showLink(QStringLiteral("https://shop.example.com"));
         EXPECT_TRUE(checkedLinks().isEmpty());
-        EXPECT_EQ(find<QLineEdit>(QStringLiteral("addLinkField"))->text(), QStringLiteral("https://shop.example.com"));
+        EXPECT_EQ(find<QLineEdit>(QStringLiteral("addLinkField"))->text(),
+                  QStringLiteral("https://shop.example.com"));
         // Choosing an internal link, then going back into the field: the field's text wins.
         clickOn(QStringLiteral("addLinkInternal0"));
         EXPECT_EQ(checkedLinks(), QList<int>{0});

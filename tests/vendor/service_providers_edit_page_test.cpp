@@ -1,7 +1,6 @@
-#include "vendor_fixture.h"
-
 #include "kit/az_list_view.h"
 #include "vendor/country_list_page.h"
+#include "vendor_fixture.h"
 
 namespace orv::test {
 namespace {
@@ -101,13 +100,15 @@ TEST_F(ServiceProvidersEditPageTest, EditingShowsTheVendorAndLeavesClearedOption
     for (qint64 id : {1, 2, 3})
         EXPECT_FALSE(find<QPushButton>(QStringLiteral("vendorTag%1").arg(id))->isChecked()) << id;
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("vendorTag4"))->isChecked());
-    EXPECT_EQ(find<QLineEdit>(QStringLiteral("vendorField_email"))->text(), QStringLiteral("care@example.com"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("vendorField_email"))->text(),
+              QStringLiteral("care@example.com"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("vendorEditInvitation"))->text(), QStringLiteral("邀请码：INV7"));
     EXPECT_EQ(areaText(), QStringLiteral("Germany"));
 
     typeInto(QStringLiteral("vendorField_email"), QString());
     clickOn(QStringLiteral("vendorTag2"));
-    ASSERT_TRUE(test::waitFor([this] { return find<QPushButton>(QStringLiteral("vendorTag2"))->isChecked(); }));
+    ASSERT_TRUE(
+            test::waitFor([this] { return find<QPushButton>(QStringLiteral("vendorTag2"))->isChecked(); }));
     // A refused save leaves the page with the vendor's own values.
     answer(QStringLiteral("vendor/edit"), FakeReply::envelope(nullptr, 1001));
     click(save());

@@ -1,6 +1,5 @@
-#include "vendor_fixture.h"
-
 #include "shell/page_load_view.h"
+#include "vendor_fixture.h"
 
 namespace orv::test {
 namespace {
@@ -17,9 +16,12 @@ protected:
     QWidget* openList()
     {
         QWidget* page = open(GlobalRouters::kServiceProvidersList);
-        EXPECT_TRUE(test::waitFor([this] { return find(QStringLiteral("vendorCard0")) != nullptr
-                                                  || find(QStringLiteral("vendorListEmpty")) != nullptr; },
-                                  8000));
+        EXPECT_TRUE(test::waitFor(
+                [this] {
+                    return find(QStringLiteral("vendorCard0")) != nullptr
+                           || find(QStringLiteral("vendorListEmpty")) != nullptr;
+                },
+                8000));
         return page;
     }
 
@@ -59,7 +61,8 @@ TEST_F(ServiceProvidersListTest, CardsShowTagsInListOrderTheBadgeAndDeleteOnlyFo
     EXPECT_EQ(in(locked, "vendorBadge"), nullptr);
     EXPECT_NE(in(locked, "vendorEditRights"), nullptr);
     EXPECT_EQ(in(card(2), "vendorBadge"), nullptr);
-    EXPECT_EQ(qobject_cast<QLabel*>(in(first, "vendorInvitation"))->text(), QStringLiteral("服务商邀请码: 未设定"));
+    EXPECT_EQ(qobject_cast<QLabel*>(in(first, "vendorInvitation"))->text(),
+              QStringLiteral("服务商邀请码: 未设定"));
 
     const QList<FakeRequest> counts = requestsTo(QStringLiteral("vendor/listUncheckedModifyRequestCount"));
     ASSERT_EQ(counts.size(), 1);
@@ -93,7 +96,8 @@ TEST_F(ServiceProvidersListTest, DeletingAfterConfirmationRemovesAndReloads)
     listReplies(Json::array({vendorJson("v1", "North")}), Json::object());
     clickOn(QStringLiteral("commonDialogSure"));
     ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/remove")));
-    EXPECT_EQ(requestsTo(QStringLiteral("vendor/remove"))[0].param(QStringLiteral("vendorId")), QStringLiteral("v2"));
+    EXPECT_EQ(requestsTo(QStringLiteral("vendor/remove"))[0].param(QStringLiteral("vendorId")),
+              QStringLiteral("v2"));
     ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/list"), 2));
     EXPECT_TRUE(test::waitFor([this] { return card(0) != nullptr && card(1) == nullptr; }, 8000));
     EXPECT_EQ(find(QStringLiteral("commonDialogSure")), nullptr);
@@ -129,7 +133,45 @@ TEST_F(ServiceProvidersListTest, AFailedListShowsTheRetryPlaceholderAndAFailedCo
     answer(QStringLiteral("vendor/listUncheckedModifyRequestCount"), FakeReply::envelope(nullptr, 7));
     clickOn(QStringLiteral("pageFailed"));
     ASSERT_TRUE(test::waitFor([this] { return card(0) != nullptr; }, 8000));
-    ASSERT_TRUE(test::waitFor([this] { return toastText().startsWith(QStringLiteral("获取审核项目状态失败，error=")); }, 8000));
+    ASSERT_TRUE(test::waitFor(
+            [this] { return toastText().startsWith(QStringLiteral("获取审核项目状态失败，error=")); }, 8000));
+}
+
+TEST_F(ServiceProvidersListTest, ATappedCardOpensTheEditorAndOnlyASaveReloadsTheList)
+{
+    listReplies(Json::array({vendorJson("v1", "North")}), Json{{"v1", 0}});
+    openList();
+    ASSERT_TRUE(waitForToast(QStringLiteral("无待审核项目！")));
+    dropToast();
+    // Closing the editor by its back arrow changes nothing.
+    QTest::mouseClick(card(0), Qt::LeftButton, {}, QPoint(card(0)->width() / 2, 4));
+    QWidget* editor = waitFind(QStringLiteral("serviceProvidersEditPage"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(test::waitFor([this] {
+        auto* name = find<QLineEdit>(QStringLiteral("vendorField_name"));
+        return name != nullptr && name->text() == QStringLiteral("North");
+    }));
+    click(findVisible(editor, QStringLiteral("commonBack")));
+    ASSERT_TRUE(
+            test::waitFor([this] { return find(QStringLiteral("serviceProvidersEditPage")) == nullptr; }));
+    QTest::qWait(150);
+    EXPECT_EQ(requestsTo(QStringLiteral("vendor/list")).size(), 1);
+
+    QTest::mouseClick(card(0), Qt::LeftButton, {}, QPoint(card(0)->width() / 2, 4));
+    ASSERT_NE(waitFind(QStringLiteral("serviceProvidersEditPage")), nullptr);
+    ASSERT_TRUE(test::waitFor(
+            [this] { return find<QLineEdit>(QStringLiteral("vendorField_name"))->text() == "North"; }));
+    typeInto(QStringLiteral("vendorField_name"), QStringLiteral("North Two"));
+    answer(QStringLiteral("vendor/edit"), FakeReply::envelope(nullptr));
+    listReplies(Json::array({vendorJson("v1", "North Two")}), Json{{"v1", 0}});
+    clickOn(QStringLiteral("vendorEditSave"));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/list"), 2));
+    ASSERT_TRUE(waitForToast(QStringLiteral("无待审核项目！")));
+    ASSERT_TRUE(test::waitFor([this] {
+        auto* name =
+                card(0) != nullptr ? findVisible<QLabel>(card(0), QStringLiteral("vendorName")) : nullptr;
+        return name != nullptr && name->text() == QStringLiteral("North Two");
+    }));
 }
 
 TEST_F(ServiceProvidersListTest, TheReviewLinkOpensTheConsoleWithoutTheLoginToken)
@@ -140,7 +182,8 @@ TEST_F(ServiceProvidersListTest, TheReviewLinkOpensTheConsoleWithoutTheLoginToke
     click(in(card(0), "vendorReview"));
     qunsetenv("ORV_WEB_CONSOLE_URL");
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0], QStringLiteral("https://console.example.com/console/?action=vendorReview&vendorId=v1"));
+    EXPECT_EQ(opened[0],
+              QStringLiteral("https://console.example.com/console/?action=vendorReview&vendorId=v1"));
     EXPECT_FALSE(opened[0].contains(QStringLiteral("token")));
 }
 

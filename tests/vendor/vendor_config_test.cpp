@@ -1,7 +1,6 @@
-#include "vendor_fixture.h"
-
 #include "vendor/nav_image_card.h"
 #include "vendor/vendor_widgets.h"
+#include "vendor_fixture.h"
 
 #include <QCheckBox>
 
@@ -12,15 +11,27 @@ using Json = nlohmann::ordered_json;
 
 Json nav(const char* image, int type, bool enabled = true, const char* link = nullptr)
 {
-    return Json{{"image", image}, {"link", link ? Json(link) : Json()}, {"id", nullptr}, {"type", type},
-                {"index", 0},     {"isEnabled", enabled},                {"vendorId", "v1"}};
+    return Json{{"image", image},
+                {"link", link ? Json(link) : Json()},
+                {"id", nullptr},
+                {"type", type},
+                {"index", 0},
+                {"isEnabled", enabled},
+                {"vendorId", "v1"}};
 }
 
 Json printerJson(int ptId, const char* name, int connect)
 {
-    return Json{{"vendorId", "v1"}, {"ptId", ptId},        {"name", name},   {"nameEn", name},
-                {"image", nullptr}, {"instruction", nullptr}, {"btNamePrefix", Json::array({"PX"})},
-                {"ptType", 1},      {"connect", connect},  {"extra", "mtu=512"}};
+    return Json{{"vendorId", "v1"},
+                {"ptId", ptId},
+                {"name", name},
+                {"nameEn", name},
+                {"image", nullptr},
+                {"instruction", nullptr},
+                {"btNamePrefix", Json::array({"PX"})},
+                {"ptType", 1},
+                {"connect", connect},
+                {"extra", "mtu=512"}};
 }
 
 class VendorConfigTest : public VendorTest
@@ -32,24 +43,33 @@ protected:
         answer(QStringLiteral("printerSerial/listAll"),
                FakeReply::envelope(Json::array(
                        {Json{{"ptId", 7}, {"name", "P7"}, {"brand", "Acme"}, {"connect", 0}, {"ptType", 0}},
-                        Json{{"ptId", 8}, {"name", "P8"}, {"brand", "Beta"}, {"connect", 1}, {"ptType", 1}}})));
+                        Json{{"ptId", 8},
+                             {"name", "P8"},
+                             {"brand", "Beta"},
+                             {"connect", 1},
+                             {"ptType", 1}}})));
         answer(QStringLiteral("vendor/getConfigById"),
-               FakeReply::envelope(Json{{"vendorId", "v1"},
-                                        {"name", "North"},
-                                        {"homeLogo", "https://cdn.example.com/home.png"},
-                                        {"mall", "https://mall.example.com"},
-                                        {"hideMenus", Json::array({"2-4", "9-9"})},
-                                        {"allPTSupports", Json::array({printerJson(7, "P7", 0), printerJson(99, "Gone", 2)})},
-                                        {"banner", Json::array({nav("https://cdn/a.png", 1), nav("https://cdn/b.png", 3),
-                                                                nav("https://cdn/c.png", 1, false)})},
-                                        {"splash", Json::array({nav("https://cdn/s1.png", 0), nav("https://cdn/s2.png", 0)})},
-                                        {"splashHD", Json::array()}}));
+               FakeReply::envelope(Json{
+                       {"vendorId", "v1"},
+                       {"name", "North"},
+                       {"homeLogo", "https://cdn.example.com/home.png"},
+                       {"mall", "https://mall.example.com"},
+                       {"hideMenus", Json::array({"2-4", "9-9"})},
+                       {"allPTSupports", Json::array({printerJson(7, "P7", 0), printerJson(99, "Gone", 2)})},
+                       {"banner",
+                        Json::array({nav("https://cdn/a.png", 1),
+                                     nav("https://cdn/b.png", 3),
+                                     nav("https://cdn/c.png", 1, false)})},
+                       {"splash", Json::array({nav("https://cdn/s1.png", 0), nav("https://cdn/s2.png", 0)})},
+                       {"splashHD", Json::array()}}));
         answer(QStringLiteral("vendor/getPConfigById"),
-               FakeReply::envelope(Json{{"vendorId", "v1"},
-                                        {"homeLogo", "https://cdn.example.com/pc.png"},
-                                        {"homeWebsite", "https://www.example.com"},
-                                        {"hideMenus", Json::array({"0-1", "x-9"})},
-                                        {"banner", Json::array({nav("https://cdn/p1.png", 4), nav("https://cdn/p2.png", 4)})}}));
+               FakeReply::envelope(
+                       Json{{"vendorId", "v1"},
+                            {"homeLogo", "https://cdn.example.com/pc.png"},
+                            {"homeWebsite", "https://www.example.com"},
+                            {"hideMenus", Json::array({"0-1", "x-9"})},
+                            {"banner",
+                             Json::array({nav("https://cdn/p1.png", 4), nav("https://cdn/p2.png", 4)})}}));
         answer(QStringLiteral("vendor/setConfig"), FakeReply::envelope(nullptr));
         answer(QStringLiteral("vendor/setPConfig"), FakeReply::envelope(nullptr));
         answer(QStringLiteral("vendor/batchEditNavImages"), FakeReply::envelope(nullptr));
@@ -68,7 +88,9 @@ protected:
     {
         QStringList names;
         for (int i = 0; find(QStringLiteral("appPrinter%1").arg(i)) != nullptr; ++i)
-            names << find<QPushButton>(QStringLiteral("appPrinter%1").arg(i))->text().section(QLatin1Char('\n'), 0, 0);
+            names << find<QPushButton>(QStringLiteral("appPrinter%1").arg(i))
+                             ->text()
+                             .section(QLatin1Char('\n'), 0, 0);
         return names;
     }
 
@@ -94,7 +116,10 @@ protected:
 
     static Json body(const FakeRequest& request) { return Json::parse(request.body.toStdString()); }
 
-    QWidget* row(int type, int position) const { return find(QStringLiteral("navRow%1_%2").arg(type).arg(position)); }
+    QWidget* row(int type, int position) const
+    {
+        return find(QStringLiteral("navRow%1_%2").arg(type).arg(position));
+    }
 
     QStringList rowImages(int type) const
     {
@@ -108,14 +133,17 @@ protected:
 TEST_F(VendorConfigTest, TheAppSideKeepsPrintersTheCatalogueLacksAndSavesTheBaseInformation)
 {
     openConfig();
-    EXPECT_EQ(find<QLabel>(QStringLiteral("vendorConfigTitle"))->text(), QStringLiteral("【North】编辑APP端配置"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("vendorConfigTitle"))->text(),
+              QStringLiteral("【North】编辑APP端配置"));
     EXPECT_EQ(find<QPushButton>(QStringLiteral("vendorConfigSwitch"))->text(), QStringLiteral("切PC端"));
     EXPECT_EQ(printerNames(), (QStringList{"P7", "Gone"}));
     EXPECT_EQ(find<QPushButton>(QStringLiteral("appPrinter0"))->text(), QStringLiteral("P7\n(Acme)"));
-    EXPECT_EQ(findVisible<QLabel>(find(QStringLiteral("appPrinter1")), QStringLiteral("appPrinterKind"))->text(),
+    EXPECT_EQ(findVisible<QLabel>(find(QStringLiteral("appPrinter1")), QStringLiteral("appPrinterKind"))
+                      ->text(),
               QStringLiteral("三方\n4G"));
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("appConfigMenu_2-4"))->isChecked());
-    EXPECT_EQ(find<QLineEdit>(QStringLiteral("appConfigMall"))->text(), QStringLiteral("https://mall.example.com"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("appConfigMall"))->text(),
+              QStringLiteral("https://mall.example.com"));
 
     confirmWith("appConfigSubmit");
     ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/setConfig")));
@@ -136,6 +164,8 @@ TEST_F(VendorConfigTest, PrintersAreAddedTwiceRemovedAndReorderedByDragging)
 {
     openConfig();
     for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(
+                test::waitFor([this] { return find(QStringLiteral("appConfigAddPrinter"))->isEnabled(); }));
         clickOn(QStringLiteral("appConfigAddPrinter"));
         ASSERT_NE(waitFind(QStringLiteral("editPrinterModels")), nullptr);
         clickOn(QStringLiteral("printerType1"));
@@ -163,8 +193,9 @@ TEST_F(VendorConfigTest, PrintersAreAddedTwiceRemovedAndReorderedByDragging)
     const QPoint start = first->rect().center();
     QTest::mousePress(first, Qt::LeftButton, {}, start);
     QTest::mouseMove(first, start + QPoint(8, 8));
-    const QPoint target = first->mapFromGlobal(
-            find(QStringLiteral("appPrinter2"))->mapToGlobal(find(QStringLiteral("appPrinter2"))->rect().center()));
+    const QPoint target =
+            first->mapFromGlobal(find(QStringLiteral("appPrinter2"))
+                                         ->mapToGlobal(find(QStringLiteral("appPrinter2"))->rect().center()));
     QTest::mouseMove(first, target);
     // While dragging, the drop place is marked.
     ASSERT_NE(grid->dropMarker(), nullptr);
@@ -249,14 +280,17 @@ TEST_F(VendorConfigTest, TheStatusFilterIsSharedAndSplashListsStopAtTwo)
 {
     openConfig();
     clickOn(QStringLiteral("navStatus1_2"));
-    ASSERT_TRUE(test::waitFor([this] { return find<QPushButton>(QStringLiteral("navStatus3_2"))->isChecked(); }));
+    ASSERT_TRUE(
+            test::waitFor([this] { return find<QPushButton>(QStringLiteral("navStatus3_2"))->isChecked(); }));
     EXPECT_EQ(rowImages(1), QStringList{"https://cdn/c.png"});
     EXPECT_TRUE(rowImages(3).isEmpty());
     // Added while "sold out" is chosen: a disabled entry that stays in view.
     const QString added = pictureFile(QStringLiteral("n.png"), 100);
     pickNext(added);
     clickOn(QStringLiteral("navAdd1"));
-    ASSERT_TRUE(test::waitFor([this, added] { return rowImages(1) == QStringList{"https://cdn/c.png", added}; }));
+    ASSERT_TRUE(test::waitFor([this, added] {
+        return rowImages(1) == QStringList{"https://cdn/c.png", added};
+    }));
 
     EXPECT_EQ(rowImages(0).size(), 2);
     EXPECT_EQ(find(QStringLiteral("navAdd0")), nullptr);
@@ -271,13 +305,18 @@ TEST_F(VendorConfigTest, TheDesktopSideSavesHiddenMenusAddressesAndItsCarousel)
     openConfig();
     clickOn(QStringLiteral("vendorConfigSwitch"));
     ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/getPConfigById")));
-    ASSERT_TRUE(test::waitFor([this] { return find<QPushButton>(QStringLiteral("pConfigMenu_0-1")) != nullptr
-                                              && find<QPushButton>(QStringLiteral("pConfigMenu_0-1"))->isChecked(); },
-                              8000));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("vendorConfigTitle"))->text(), QStringLiteral("【North】编辑PC端配置"));
+    ASSERT_TRUE(test::waitFor(
+            [this] {
+                return find<QPushButton>(QStringLiteral("pConfigMenu_0-1")) != nullptr
+                       && find<QPushButton>(QStringLiteral("pConfigMenu_0-1"))->isChecked();
+            },
+            8000));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("vendorConfigTitle"))->text(),
+              QStringLiteral("【North】编辑PC端配置"));
     EXPECT_EQ(find<QPushButton>(QStringLiteral("vendorConfigSwitch"))->text(), QStringLiteral("切APP端"));
     EXPECT_EQ(find(QStringLiteral("appConfigSubmit")), nullptr);
-    EXPECT_EQ(find<QLineEdit>(QStringLiteral("pConfigWebsite"))->text(), QStringLiteral("https://www.example.com"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("pConfigWebsite"))->text(),
+              QStringLiteral("https://www.example.com"));
     EXPECT_EQ(rowImages(4), (QStringList{"https://cdn/p1.png", "https://cdn/p2.png"}));
 
     // "浏览" with an empty field does nothing; the website opens.
@@ -302,7 +341,9 @@ TEST_F(VendorConfigTest, TheDesktopSideSavesHiddenMenusAddressesAndItsCarousel)
 
     // The carousel's rows are reordered by dragging: the second onto the first.
     drag(findVisible(row(4, 1), QStringLiteral("navPicture")), row(4, 0));
-    ASSERT_TRUE(test::waitFor([this] { return rowImages(4) == QStringList{"https://cdn/p2.png", "https://cdn/p1.png"}; }));
+    ASSERT_TRUE(test::waitFor([this] {
+        return rowImages(4) == QStringList{"https://cdn/p2.png", "https://cdn/p1.png"};
+    }));
     click(findVisible(row(4, 0), QStringLiteral("navEnable")));
     confirmWith("navSubmit4");
     ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/batchEditNavImages")));

@@ -60,7 +60,10 @@ protected:
     }
 
     /// The next file picker answers `path`; an empty text cancels it.
-    static void pickNext(const QString& path) { FileDialogs::queueAnswer(path.isEmpty() ? QStringList() : QStringList{path}); }
+    static void pickNext(const QString& path)
+    {
+        FileDialogs::queueAnswer(path.isEmpty() ? QStringList() : QStringList{path});
+    }
 
     /// Pushes the route's page over the window as the pages do, and waits until it shows.
     QWidget* push(const char* route, const QVariantMap& arguments = {})

@@ -1,9 +1,10 @@
-#include "vendor/vendor_pages.h"
 #include "vendor/vendor_rules.h"
 
-#include <gtest/gtest.h>
+#include "vendor/vendor_pages.h"
 
 #include <QSet>
+
+#include <gtest/gtest.h>
 
 namespace orv {
 namespace {
@@ -30,6 +31,7 @@ TEST(VendorRulesTest, CountriesSortAtFirstHashLastAndKeepTheirOrderWithinALetter
         std::vector<const char*> in;
         QStringList out;
     };
+
     const Case cases[] = {
             {{"Chad", "Austria", "Canada", "Angola"}, {"Austria", "Angola", "Chad", "Canada"}},
             {{"#Other", "Zambia", "@Home", "Benin"}, {"@Home", "Benin", "Zambia", "#Other"}},
@@ -90,6 +92,7 @@ TEST(VendorRulesTest, AMovedItemTakesThePlaceItWasDroppedOn)
         int to;
         QStringList out;
     };
+
     const Case cases[] = {
             {0, 2, {"b", "c", "a", "d"}},
             {3, 1, {"a", "d", "b", "c"}},
@@ -159,7 +162,8 @@ TEST(VendorRulesTest, PrinterTileLines)
 
 TEST(VendorRulesTest, TheReviewAddressCarriesNoToken)
 {
-    EXPECT_EQ(VendorRules::reviewAddress(QStringLiteral("https://console.example.com/"), QStringLiteral("v 1&x")),
+    EXPECT_EQ(VendorRules::reviewAddress(QStringLiteral("https://console.example.com/"),
+                                         QStringLiteral("v 1&x")),
               QStringLiteral("https://console.example.com/console/?action=vendorReview&vendorId=v%201%26x"));
 }
 
@@ -167,7 +171,8 @@ TEST(VendorRulesTest, PictureKeys)
 {
     EXPECT_EQ(VendorRules::pictureKey(QStringLiteral("banner_"), 1700000000000, 2),
               QStringLiteral("velmora_banner_17000000000002.png"));
-    EXPECT_EQ(VendorRules::pictureKey(QStringLiteral("editLogo_"), 5), QStringLiteral("velmora_editLogo_5.png"));
+    EXPECT_EQ(VendorRules::pictureKey(QStringLiteral("editLogo_"), 5),
+              QStringLiteral("velmora_editLogo_5.png"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "store/sp_utils.h"
 #include "vendor/vendor_app_config_page.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -74,6 +75,15 @@ protected:
                                                              {"admin", "a"},
                                                              {"isActive", true},
                                                              {"isLock", false}}}));
+            if (path == QLatin1String("printerSerial/listAll"))
+                return FakeReply::envelope(Json::array({Json{
+                        {"ptId", 5}, {"name", "P5"}, {"brand", "Acme"}, {"connect", 0}, {"ptType", 0}}}));
+            if (path == QLatin1String("vendor/getConfigById"))
+                return FakeReply::envelope(Json{{"vendorId", "v1"}, {"name", "North"}});
+            if (path == QLatin1String("vendor/setConfig")) {
+                m_appConfig = request.json();
+                return FakeReply::envelope(nullptr);
+            }
             if (path == QLatin1String("vendor/listUncheckedModifyRequestCount"))
                 return FakeReply::envelope(Json::object());
             return FakeReply::text(404, "Not Found", {});
@@ -115,6 +125,7 @@ protected:
     FakeCloud m_cloud;
     FakeStorage m_storage;
     Json m_saved = Json{{"vendorId", "v1"}};
+    Json m_appConfig;
 };
 
 QWidget* waitFor(QMainWindow& window, const QString& name)
@@ -175,9 +186,59 @@ TEST_F(VendorWindowTest, HiddenMenusSavedOnTheDesktopPageHideTheHomeEntriesAfter
     code = run([](QMainWindow& window) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_NE(waitFor(window, QStringLiteral("homeTutorial")), nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return findVisible(&window, QStringLiteral("homeContactUs")) == nullptr; },
-                                    8000));
+        EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return findVisible(&window, QStringLiteral("homeContactUs")) == nullptr; }, 8000));
         EXPECT_EQ(findVisible(&window, QStringLiteral("homeShare")), nullptr);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(VendorWindowTest, TheEditorCountryPickerAndPrinterDialogsAreReachedByMouse)
+{
+    const int code = run([this](QMainWindow& window) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        click(waitFor(window, QStringLiteral("homeAccount")));
+        typeInto(waitFor(window, QStringLiteral("loginAccount")), QStringLiteral("admin@example.com"));
+        typeInto(waitFor(window, QStringLiteral("loginPassword")), QStringLiteral("abc123"));
+        click(waitFor(window, QStringLiteral("loginSubmit")));
+        click(waitFor(window, QStringLiteral("homeEditVendor")));
+
+        // The list's add icon opens the editor, whose area row opens the country picker.
+        click(waitFor(window, QStringLiteral("vendorListAdd")));
+        ASSERT_NE(waitFor(window, QStringLiteral("serviceProvidersEditPage")), nullptr);
+        click(waitFor(window, QStringLiteral("vendorEditArea")));
+        click(waitFor(window, QStringLiteral("country_FR")));
+        auto* area = qobject_cast<QLabel*>(waitFor(window, QStringLiteral("vendorEditAreaName")));
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([area] { return area->text() == QStringLiteral("France"); }, 5000));
+        QWidget* editor = waitFor(window, QStringLiteral("serviceProvidersEditPage"));
+        click(findVisible(editor, QStringLiteral("commonBack")));
+
+        // The configuration's printer grid opens the models dialog and the printer page.
+        click(waitFor(window, QStringLiteral("vendorEditRights")));
+        QWidget* add = waitFor(window, QStringLiteral("appConfigAddPrinter"));
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return (add = findVisible(&window, QStringLiteral("appConfigAddPrinter")))
+                           && add->isEnabled();
+                },
+                5000));
+        click(add);
+        ASSERT_NE(waitFor(window, QStringLiteral("editPrinterModels")), nullptr);
+        click(waitFor(window, QStringLiteral("printerModel5")));
+        click(waitFor(window, QStringLiteral("printerModelsSave")));
+        click(waitFor(window, QStringLiteral("appPrinter0")));
+        ASSERT_NE(waitFor(window, QStringLiteral("editPrinterInfo")), nullptr);
+        typeInto(waitFor(window, QStringLiteral("printerPrefix")), QStringLiteral("lp;Xp"));
+        click(waitFor(window, QStringLiteral("printerSave")));
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return findVisible(&window, QStringLiteral("editPrinterInfo")) == nullptr; }, 5000));
+        click(waitFor(window, QStringLiteral("appConfigSubmit")));
+        click(waitFor(window, QStringLiteral("alertRightButton")));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_appConfig.is_null(); }, 8000));
+        ASSERT_EQ(m_appConfig["allPTSupports"].size(), 1u);
+        EXPECT_EQ(m_appConfig["allPTSupports"][0]["ptId"], 5);
+        EXPECT_EQ(m_appConfig["allPTSupports"][0]["btNamePrefix"], Json::array({"LP", "XP"}));
     });
     EXPECT_EQ(code, 0);
 }
