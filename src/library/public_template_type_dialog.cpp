@@ -74,12 +74,15 @@ PublicTemplateTypeDialog::PublicTemplateTypeDialog(std::vector<ListGroupEntity> 
     , m_groupList(column(QStringLiteral("categoryGroups"),
                          QStringLiteral("QListWidget { border: 1px solid #E5E5E5; background: white; }"
                                         "QListWidget::item { border-bottom: 1px solid #E5E5E5; "
-                                        "padding-left: 8px; color: #333; }")))
+                                        "padding-left: 8px; color: #333; }"
+                                        "QListWidget::item:selected { background: %1; color: white; }")
+                                 .arg(AppTheme::kPrimary.name())))
     , m_typeList(column(QStringLiteral("categoryTypes"),
                         QStringLiteral("QListWidget { border: none; background: #F5F6F8; }"
                                        "QListWidget::item { padding-left: 8px; color: #333; }")))
 {
     setObjectName(QStringLiteral("publicTemplateTypeDialog"));
+    m_groupList->setSelectionMode(QAbstractItemView::SingleSelection);
     setFixedSize(kWidth, kHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(15, 0, 15, 0);
@@ -134,10 +137,10 @@ void PublicTemplateTypeDialog::markGroups()
         QListWidgetItem* item = m_groupList->item(i);
         const bool chosen = i == m_group;
         item->setSizeHint(QSize(0, kRowHeight));
-        item->setBackground(chosen ? QBrush(AppTheme::kPrimary) : QBrush());
-        item->setForeground(chosen ? QBrush(Qt::white) : QBrush(QColor(0x33, 0x33, 0x33)));
         item->setIcon(chosen ? triangleMark() : QIcon());
     }
+    // The chosen group is the list's selection, which the style sheet paints blue.
+    m_groupList->setCurrentRow(m_group);
 }
 
 void PublicTemplateTypeDialog::markTypes()
