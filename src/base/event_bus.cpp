@@ -8,6 +8,22 @@
 #include <exception>
 
 namespace orv {
+namespace {
+
+std::function<void(const QString&)>& failureReporter()
+{
+    static std::function<void(const QString&)> reporter;
+    return reporter;
+}
+
+void reportFailure(const QString& detail)
+{
+    jLog(QStringLiteral("event handler failed: ") + detail);
+    if (failureReporter())
+        failureReporter()(detail);
+}
+
+} // namespace
 
 struct Subscription::Entry
 {
@@ -93,7 +109,9 @@ void EventBus::drain()
             try {
                 entry->deliver(*event);
             } catch (const std::exception& error) {
-                jLog(QStringLiteral("event handler failed: ") + QString::fromUtf8(error.what()));
+                reportFailure(QString::fromUtf8(error.what()));
+            } catch (...) {
+                reportFailure(QStringLiteral("an exception that is not a std::exception"));
             }
         }
     }
@@ -111,6 +129,11 @@ EventBus& getDefault()
 {
     static EventBus* bus = new EventBus;
     return *bus;
+}
+
+void setFailureReporter(std::function<void(const QString& detail)> reporter)
+{
+    failureReporter() = std::move(reporter);
 }
 
 } // namespace EventBusExt
