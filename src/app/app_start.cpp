@@ -173,6 +173,12 @@ void installAppServices()
     (void)connected;
 }
 
+int runApp(HostContext& host, const StartOptions& options)
+{
+    installAppServices();
+    return startApp(host, options);
+}
+
 int startApp(HostContext& host)
 {
     return startApp(host, StartOptions{});

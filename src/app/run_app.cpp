@@ -10,10 +10,4 @@ int runApp(HostContext& host)
     return startApp(host);
 }
 
-int runApp(HostContext& host, const StartOptions& options)
-{
-    installAppServices();
-    return startApp(host, options);
-}
-
 } // namespace orv

@@ -213,7 +213,9 @@ QFuture<HttpResponse> HttpManager::requestLabelHttp(const QString& baseUrl,
                 0, this, [this, promise, onSuccess = std::move(onSuccess), onError = std::move(onError)] {
                     HttpResponse response;
                     response.statusCode = kNoReply;
-                    response.statusMessage = QStringLiteral("no cloud address is configured");
+                    response.statusMessage =
+                            CloudEnv::get().translate(QStringLiteral("netError.checkNetState"));
+                    log(QStringLiteral("<-- not sent: no cloud address is configured"));
                     unpack(response, onSuccess, onError);
                     promise->addResult(response);
                     promise->finish();

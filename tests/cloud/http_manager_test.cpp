@@ -516,8 +516,10 @@ TEST_F(HttpManagerTest, WithoutACloudAddressNothingIsSent)
     ASSERT_TRUE(waitFor(future));
     EXPECT_EQ(outcome.errorCalls, 1);
     EXPECT_EQ(outcome.successCalls, 0);
-    EXPECT_EQ(outcome.message, QStringLiteral("no cloud address is configured"));
-    EXPECT_FALSE(logLines.join(QLatin1Char('\n')).contains(QLatin1String("-->")));
+    EXPECT_EQ(outcome.message, QStringLiteral("tr:netError.checkNetState"));
+    const QString log = logLines.join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(QLatin1String("-->"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("no cloud address"))) << log.toStdString();
     EXPECT_TRUE(cloud.requests().isEmpty());
 }
 
