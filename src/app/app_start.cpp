@@ -5,6 +5,7 @@
 #include "app/app_cloud_environment.h"
 #include "app/cloud_startup_services.h"
 #include "base/event_bus.h"
+#include "base/event_bus_failures.h"
 #include "base/font_util.h"
 #include "base/log.h"
 #include "cloud/app_request.h"

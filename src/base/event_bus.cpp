@@ -1,5 +1,6 @@
 #include "base/event_bus.h"
 
+#include "base/event_bus_failures.h"
 #include "base/log.h"
 
 #include <QMetaObject>

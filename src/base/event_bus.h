@@ -137,10 +137,6 @@ namespace EventBusExt {
 /// The one application event bus, made on first use.
 [[nodiscard]] EventBus& getDefault();
 
-/// Where a handler's exception is reported (with what it said), besides the log; the program installs its
-/// crash reports. The other handlers still hear the record.
-void setFailureReporter(std::function<void(const QString& detail)> reporter);
-
 } // namespace EventBusExt
 
 } // namespace orv

@@ -2,6 +2,7 @@
 #include "account/setting_page.h"
 #include "app/app_start.h"
 #include "base/event_bus.h"
+#include "base/event_bus_failures.h"
 #include "platform/crash_reporter.h"
 #include "print/print_statistic.h"
 #include "shell/application.h"
