@@ -3,9 +3,14 @@
 #include "account/account_pages.h"
 #include "feedback/feedback_pages.h"
 #include "account/setting_page.h"
+#include "app/app_cloud_environment.h"
 #include "app/cloud_startup_services.h"
+#include "base/event_bus.h"
+#include "base/event_bus_failures.h"
 #include "base/font_util.h"
 #include "base/log.h"
+#include "cloud/app_request.h"
+#include "cloud/cloud_environment.h"
 #include "cloud/login_manager.h"
 #include "editor/editor_session.h"
 #include "editpage/material_list_page.h"
@@ -23,6 +28,7 @@
 #include "panels/property_panel.h"
 #include "platform/crash_reporter.h"
 #include "print/print_page.h"
+#include "print/print_statistic.h"
 #include "print/printer_options_dialog.h"
 #include "render/render_text_measurer.h"
 #include "sheet/sheet_texts.h"
@@ -149,6 +155,16 @@ void installEditingDialogs()
 void installAppServices()
 {
     StartupServices::install(std::make_unique<CloudStartupServices>());
+    // A bus handler that throws leaves a report, as any other failure the program cannot recover from.
+    EventBusExt::setFailureReporter([](const QString& detail) {
+        (void)CrashReporter::writeReport(QStringLiteral("event handler failed"), detail);
+    });
+    // Every request carries the language, region and vendor the program runs with, read when it is sent.
+    CloudEnv::install(std::make_unique<AppCloudEnvironment>());
+    // A finished print is counted by the service; its answer does not matter to the user.
+    PrintStatistics::setSender([](const LabelPrintStatisticEntity& statistic) {
+        (void)AppRequest::labelPrintStatistic(statistic.toJson());
+    });
     SettingPage::setUpdateCheck([](QWidget* context) { (void)AppMethodChannel::upgrade(context, false); });
     static const bool connected = [] {
         QObject::connect(&LoginManager::instance(),
@@ -158,6 +174,12 @@ void installAppServices()
         return true;
     }();
     (void)connected;
+}
+
+int runApp(HostContext& host, const StartOptions& options)
+{
+    installAppServices();
+    return startApp(host, options);
 }
 
 int startApp(HostContext& host)

@@ -15,8 +15,9 @@ struct StartOptions
     QString dataFolder;
 };
 
-/// What the running program installs before it starts: the cloud client behind the start-up calls, and
-/// the sign-ins and sign-outs reaching the process-wide state every page reads. Tests that start the real
+/// What the running program installs before it starts: the cloud client behind the start-up calls, the
+/// cloud client's environment (language, region, vendor, texts), the print statistic's sender, and the
+/// sign-ins and sign-outs reaching the process-wide state every page reads. Tests that start the real
 /// window install the same.
 void installAppServices();
 
@@ -26,5 +27,8 @@ void installAppServices();
 /// step failed, after its error was shown.
 int startApp(HostContext& host);
 int startApp(HostContext& host, const StartOptions& options);
+
+/// `runApp` with the run's files where `options` says: what start-up installs, then the program.
+int runApp(HostContext& host, const StartOptions& options);
 
 } // namespace orv

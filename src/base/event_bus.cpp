@@ -1,5 +1,6 @@
 #include "base/event_bus.h"
 
+#include "base/event_bus_failures.h"
 #include "base/log.h"
 
 #include <QMetaObject>
@@ -8,6 +9,22 @@
 #include <exception>
 
 namespace orv {
+namespace {
+
+std::function<void(const QString&)>& failureReporter()
+{
+    static std::function<void(const QString&)> reporter;
+    return reporter;
+}
+
+void reportFailure(const QString& detail)
+{
+    jLog(QStringLiteral("event handler failed: ") + detail);
+    if (failureReporter())
+        failureReporter()(detail);
+}
+
+} // namespace
 
 struct Subscription::Entry
 {
@@ -93,7 +110,9 @@ void EventBus::drain()
             try {
                 entry->deliver(*event);
             } catch (const std::exception& error) {
-                jLog(QStringLiteral("event handler failed: ") + QString::fromUtf8(error.what()));
+                reportFailure(QString::fromUtf8(error.what()));
+            } catch (...) {
+                reportFailure(QStringLiteral("an exception that is not a std::exception"));
             }
         }
     }
@@ -111,6 +130,11 @@ EventBus& getDefault()
 {
     static EventBus* bus = new EventBus;
     return *bus;
+}
+
+void setFailureReporter(std::function<void(const QString& detail)> reporter)
+{
+    failureReporter() = std::move(reporter);
 }
 
 } // namespace EventBusExt

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QTimer>
@@ -63,13 +64,23 @@ QString withoutQuery(const QUrl& url)
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
 }
 
-// Qt's error texts can quote the whole address, query and all; the query may hold a password.
-QString scrubbed(QString text, const QUrl& url)
+// Qt's error texts quote addresses, query and all, also the address a redirect led to; a query or the user
+// part may hold a password. Every address in the text keeps only its scheme, host and path.
+QString scrubbed(const QString& text)
 {
-    const QString bare = withoutQuery(url);
-    for (const QString& full : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()})
-        text.replace(full, bare);
-    return text;
+    static const QRegularExpression address(QStringLiteral(R"([A-Za-z][A-Za-z0-9+.-]*://[^\s"'<>]+)"));
+    QString result;
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator it = address.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(from, match.capturedStart() - from);
+        const QUrl url(match.captured(), QUrl::TolerantMode);
+        result += url.isValid() ? withoutQuery(url) : match.captured().section(QLatin1Char('?'), 0, 0);
+        from = match.capturedEnd();
+    }
+    result += text.mid(from);
+    return result;
 }
 
 Json decodeBody(const QByteArray& body, const QString& contentType)
@@ -193,6 +204,24 @@ QFuture<HttpResponse> HttpManager::requestLabelHttp(const QString& baseUrl,
                                                     OnError onError,
                                                     bool isBody)
 {
+    // Without a configured cloud address nothing is sent: an offline build must not try an empty address.
+    if (QUrl(baseUrl).host().isEmpty()) {
+        auto promise = std::make_shared<QPromise<HttpResponse>>();
+        promise->start();
+        // Answered from the event loop, as every request is.
+        QTimer::singleShot(
+                0, this, [this, promise, onSuccess = std::move(onSuccess), onError = std::move(onError)] {
+                    HttpResponse response;
+                    response.statusCode = kNoReply;
+                    response.statusMessage =
+                            CloudEnv::get().translate(QStringLiteral("netError.checkNetState"));
+                    log(QStringLiteral("<-- not sent: no cloud address is configured"));
+                    unpack(response, onSuccess, onError);
+                    promise->addResult(response);
+                    promise->finish();
+                });
+        return promise->future();
+    }
     // The reply to a sign-in holds the login token.
     const bool sensitive = path.contains(QLatin1String("appUser/loginBy"));
     // Appended as it stands: a path with a leading slash gives two slashes, as the service expects.
@@ -443,7 +472,7 @@ QFuture<HttpResponse> HttpManager::perform(Transfer transfer)
                     } else {
                         file->cancelWriting();
                         if (response.statusCode >= 0)
-                            response.statusMessage = scrubbed(reply->errorString(), url);
+                            response.statusMessage = scrubbed(reply->errorString());
                     }
                 }
 
@@ -453,7 +482,7 @@ QFuture<HttpResponse> HttpManager::perform(Transfer transfer)
                         log(QStringLiteral("    body ") + replyText(response.data));
                 } else {
                     log(QStringLiteral("<-- failed %1: %2 (%3)")
-                                .arg(withoutQuery(url), scrubbed(reply->errorString(), url))
+                                .arg(withoutQuery(url), scrubbed(reply->errorString()))
                                 .arg(response.statusCode));
                     if (verbose && !sensitive && !file && !response.data.is_null())
                         log(QStringLiteral("    reply ") + replyText(response.data));

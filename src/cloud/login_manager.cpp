@@ -1,6 +1,7 @@
 #include "cloud/login_manager.h"
 
 #include "base/json_read.h"
+#include "base/log.h"
 #include "cloud/cloud_session.h"
 #include "cloud/role.h"
 #include "cloud/sp_utils_user.h"
@@ -86,41 +87,59 @@ void LoginManager::logout()
     emit loginChanged();
 }
 
-QFuture<void> LoginManager::restore()
+QFuture<void> LoginManager::restore(VendorCheck check)
 {
+    if (!check) {
+        check = [](std::function<void(std::optional<QString>)> answered, std::function<void()> done) {
+            (void)VendorRequest::getAdminVendorId(
+                    [answered = std::move(answered)](const nlohmann::ordered_json& data) {
+                        const auto vendorId = vendorIdOf(data);
+                        if (!vendorId)
+                            return false;
+                        answered(*vendorId);
+                        return true;
+                    },
+                    {})
+                    .then(QCoreApplication::instance(),
+                          [done = std::move(done)](const HttpResponse&) { done(); });
+        };
+    }
     const quint64 generation = m_generation;
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    (void)SpUtils::getUserInfo().then(this, [this, generation, done](const std::optional<UserModel>& stored) {
-        CloudSession::instance().setHaveFeedbackMsg(SpUtils::getHaveFeedbackMsg());
-        // Someone signed in or out while the keyring answered: that state wins.
-        if (generation != m_generation) {
-            done->finish();
-            return;
-        }
-        CloudSession::instance().setUser(stored);
-        emit userRestored();
-        // Only a vendor administrator's login depends on its vendor; the service answers this question for
-        // administrators only.
-        if (!stored || CloudSession::instance().roleId() != QLatin1String(kVendorAdminRoleId)) {
-            done->finish();
-            return;
-        }
-        (void)VendorRequest::getAdminVendorId(
-                [this, generation, storedVendor = stored->vendorId](const nlohmann::ordered_json& data) {
-                    const auto vendorId = vendorIdOf(data);
-                    if (!vendorId)
-                        return false;
-                    if (generation != m_generation || *vendorId == storedVendor)
-                        return true;
-                    CloudSession::instance().setUser(std::nullopt);
-                    SpUtils::logoutUserInfo();
-                    emit userRestored();
-                    return true;
-                },
-                {})
-                .then(this, [done](const HttpResponse&) { done->finish(); });
-    });
+    (void)SpUtils::getUserInfo().then(
+            this, [this, generation, done, check = std::move(check)](const std::optional<UserModel>& stored) {
+                CloudSession::instance().setHaveFeedbackMsg(SpUtils::getHaveFeedbackMsg());
+                // Someone signed in or out while the keyring answered: that state wins.
+                if (generation != m_generation) {
+                    done->finish();
+                    return;
+                }
+                CloudSession::instance().setUser(stored);
+                emit userRestored();
+                // Every page that follows sign-ins hears of the restored login as of one.
+                if (stored)
+                    emit loginChanged();
+                // Only a vendor administrator's login depends on its vendor; the service answers this
+                // question for administrators only.
+                if (!stored || CloudSession::instance().roleId() != QLatin1String(kVendorAdminRoleId)) {
+                    done->finish();
+                    return;
+                }
+                const QPointer<LoginManager> self(this);
+                check(
+                        [self, generation, storedVendor = stored->vendorId](
+                                const std::optional<QString>& vendorId) {
+                            if (!self || generation != self->m_generation || vendorId == storedVendor)
+                                return;
+                            jLog("restored login dropped: its vendor changed");
+                            CloudSession::instance().setUser(std::nullopt);
+                            SpUtils::logoutUserInfo();
+                            emit self->userRestored();
+                            emit self->loginChanged();
+                        },
+                        [done] { done->finish(); });
+            });
     return done->future();
 }
 

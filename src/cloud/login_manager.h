@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace orv {
@@ -28,14 +29,19 @@ public:
     [[nodiscard]] const std::optional<UserModel>& userInfo() const;
     [[nodiscard]] QString roleId() const;
 
+    /// Asks for the vendor id of the signed-in administrator: `answered` gets it (none when the account has
+    /// no vendor), or is never called when the service gave no usable answer; `done` is called in every case.
+    using VendorCheck = std::function<void(std::function<void(std::optional<QString>)> answered,
+                                           std::function<void()> done)>;
+
     /// Start-up: restores the remembered login (with the role of its role record) and the have-feedback flag
-    /// without going through `login`; for a vendor administrator it then asks the service for the account's
-    /// vendor id in the background and drops the restored login when it no longer matches. The future
-    /// finishes after that check.
-    QFuture<void> restore();
+    /// without going through `login`, and announces it like a sign-in; for a vendor administrator it then
+    /// asks for the account's vendor id (`check`, else the vendor endpoint) and drops the restored login,
+    /// announced like a sign-out, when it no longer matches. The future finishes after that check.
+    QFuture<void> restore(VendorCheck check = {});
 
 signals:
-    /// Once per `login` and once per `logout`.
+    /// Once per `login` and once per `logout`; also when `restore` brought a login back or dropped it.
     void loginChanged();
     /// The remembered login was read at start-up, or dropped after the vendor check.
     void userRestored();

@@ -5,6 +5,7 @@
 #include "store/file_utils.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 namespace orv {
 
@@ -59,6 +60,11 @@ QFuture<std::optional<QString>> NavImageEntity::getDownFile()
         localFile = file;
         return QtFuture::makeReadyFuture(localFile);
     }
+    // Only web addresses are fetched: a service must not make the program read a local file or another
+    // scheme into its picture folder.
+    const QString scheme = QUrl(image).scheme().toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return QtFuture::makeReadyFuture(localFile);
     // The entry is a value the caller may copy or drop; the continuation answers with the path and the
     // caller keeps it.
     return HttpManager::getInstance()

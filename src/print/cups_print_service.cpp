@@ -1,6 +1,7 @@
 #include "print/cups_print_service.h"
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 namespace orv {
 namespace {
@@ -14,6 +15,46 @@ Error lastCupsError(const QString& what)
 bool failed(ipp_status_t status)
 {
     return status > IPP_STATUS_OK_CONFLICTING;
+}
+
+// What the server reports about a queue rides along in its options; only the user's settings go into a job.
+bool isUserSetting(const char* name)
+{
+    const QByteArray option(name);
+    if (option == "printer-resolution")
+        return true;
+    return !option.startsWith("printer-") && !option.startsWith("marker-") && !option.endsWith("-default")
+           && option != "device-uri" && option != "auth-info-required" && option != "ppd-timestamp";
+}
+
+// The job's options as lp makes them: the user's defaults for the queue (media, resolution, driver options),
+// and the document's page size where the user chose no media.
+int jobOptions(cups_dest_t* dest, cups_dinfo_t* info, const QSizeF& pageSize, cups_option_t** options)
+{
+    int count = 0;
+    for (int i = 0; i < dest->num_options; ++i) {
+        if (isUserSetting(dest->options[i].name))
+            count = cupsAddOption(dest->options[i].name, dest->options[i].value, count, options);
+    }
+    const bool mediaChosen = cupsGetOption("media", count, *options) != nullptr
+                             || cupsGetOption("PageSize", count, *options) != nullptr;
+    if (mediaChosen || !(pageSize.width() > 0) || !(pageSize.height() > 0))
+        return count;
+    // Hundredths of a millimetre, as media sizes are given.
+    const int width = qRound(pageSize.width() * 2540.0 / 72.0);
+    const int length = qRound(pageSize.height() * 2540.0 / 72.0);
+    cups_size_t size{};
+    char name[IPP_MAX_NAME];
+    const char* media = nullptr;
+    if (info != nullptr
+        && cupsGetDestMediaBySize(
+                CUPS_HTTP_DEFAULT, dest, info, width, length, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        media = size.media;
+    else if (pwgFormatSizeName(name, sizeof(name), "custom", nullptr, width, length, nullptr))
+        media = name;
+    if (media != nullptr)
+        count = cupsAddOption("media", media, count, options);
+    return count;
 }
 
 } // namespace
@@ -55,7 +96,10 @@ Result<QList<PrinterInfo>> CupsPrintService::printers()
     return result;
 }
 
-Result<int> CupsPrintService::printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf)
+Result<int> CupsPrintService::printPdf(const QString& printer,
+                                       const QString& jobName,
+                                       const QByteArray& pdf,
+                                       const QSizeF& pageSize)
 {
     const QByteArray name = printer.toUtf8();
     const QByteArray title = jobName.toUtf8();
@@ -63,9 +107,12 @@ Result<int> CupsPrintService::printPdf(const QString& printer, const QString& jo
     if (dest == nullptr)
         return missingPrinterError(printer);
     cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    cups_option_t* options = nullptr;
+    const int optionCount = jobOptions(dest, info, pageSize, &options);
     int jobId = 0;
     Result<int> result = 0;
-    if (failed(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &jobId, title.constData(), 0, nullptr))) {
+    if (failed(cupsCreateDestJob(
+                CUPS_HTTP_DEFAULT, dest, info, &jobId, title.constData(), optionCount, options))) {
         result = lastCupsError(QStringLiteral("%1 refused the job").arg(printer));
     } else if (cupsStartDestDocument(CUPS_HTTP_DEFAULT,
                                      dest,
@@ -89,6 +136,7 @@ Result<int> CupsPrintService::printPdf(const QString& printer, const QString& jo
     } else {
         result = jobId;
     }
+    cupsFreeOptions(optionCount, options);
     cupsFreeDestInfo(info);
     cupsFreeDests(1, dest);
     return result;

@@ -9,8 +9,10 @@ class CupsPrintService : public PrintService
 {
 public:
     [[nodiscard]] Result<QList<PrinterInfo>> printers() override;
-    [[nodiscard]] Result<int>
-    printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf) override;
+    [[nodiscard]] Result<int> printPdf(const QString& printer,
+                                       const QString& jobName,
+                                       const QByteArray& pdf,
+                                       const QSizeF& pageSize) override;
 };
 
 /// The error of a queue CUPS did not find: "printer … not found", or that the print service is not

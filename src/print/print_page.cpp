@@ -6,7 +6,10 @@
 #include "print/pdf_document.h"
 #include "print/print_events.h"
 #include "print/print_statistic.h"
+#include "print/print_worker.h"
 #include "print/printer_channel.h"
+#include "shell/application.h"
+#include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/sp_utils.h"
 #include "store/template_db_helper.h"
@@ -125,43 +128,9 @@ QSpinBox* spinBox(const char* name, int minimum, int maximum, int value)
 
 } // namespace
 
+PrintPage::ServiceTimeouts PrintPage::serviceTimeouts;
 bool PrintPage::useSystemPrintDialog = false;
 bool PrintPage::advancedSettingsExpanded = false;
-
-QString printText(const char* key)
-{
-    static const std::map<QString, QString> texts = {
-            {"printer", "Printer"},
-            {"noPrinter", "No printer installed"},
-            {"mineInfoSet", "Printer settings"},
-            {"printNum", "Copies"},
-            {"printScope", "Print range"},
-            {"titlePrintAdvancedSet", "Advanced settings"},
-            {"xOffset", "Horizontal offset (mm)"},
-            {"yOffset", "Vertical offset (mm)"},
-            {"labelWidth", "Label width (mm)"},
-            {"labelHeight", "Label height (mm)"},
-            {"columnSpacing", "Column spacing (mm)"},
-            {"printUseSystemUI", "Use the system print dialog"},
-            {"print", "Print"},
-            {"driveZOVA", "Download the printer driver"},
-            {"templateName", "Template"},
-            {"templateSize", "Size"},
-            {"columnNum", "Columns"},
-            {"labelSizeChangeInfo", "The label size has changed. Save it to the template?"},
-            {"save", "Save"},
-            {"selectPrinter", "Please select a printer"},
-            {"printCountToast", "Please enter the number of copies"},
-            {"toastPrintScope", "Please enter a print range within "},
-            {"toastTemplateWidth", "The label width must be within "},
-            {"toastTemplateHeight", "The label height must be within "},
-            {"printFail", "Printing failed"},
-            {"saveFail", "The template could not be saved"},
-            {"printingPreview", "Print"},
-    };
-    const auto it = texts.find(QString::fromLatin1(key));
-    return it != texts.end() ? it->second : QString::fromLatin1(key);
-}
 
 PrintPage::PrintPage(std::shared_ptr<TemplateSet> set, Services services, QWidget* parent)
     : QWidget(parent)
@@ -172,8 +141,11 @@ PrintPage::PrintPage(std::shared_ptr<TemplateSet> set, Services services, QWidge
 {
     setObjectName(QStringLiteral("printPage"));
     if (m_services.printService == nullptr) {
-        m_ownService = std::make_unique<CupsPrintService>();
-        m_services.printService = m_ownService.get();
+        m_service = std::make_shared<CupsPrintService>();
+        m_services.printService = m_service.get();
+    } else {
+        // The opener owns its service and keeps it.
+        m_service = std::shared_ptr<PrintService>(m_services.printService, [](PrintService*) {});
     }
     if (m_services.db == nullptr)
         m_services.db = &TemplateDbHelper::getInstance();
@@ -203,8 +175,8 @@ void PrintPage::buildUi()
     m_notice = new QWidget;
     m_notice->setObjectName(QStringLiteral("settingsNotice"));
     auto* noticeRow = new QHBoxLayout(m_notice);
-    noticeRow->addWidget(new QLabel(printText("labelSizeChangeInfo")), 1);
-    auto* save = new QPushButton(printText("save"));
+    noticeRow->addWidget(new QLabel(orv::tr("labelSizeChangeInfo")), 1);
+    auto* save = new QPushButton(orv::tr("save"));
     save->setObjectName(QStringLiteral("saveSettings"));
     connect(save, &QPushButton::clicked, this, &PrintPage::saveSettings);
     noticeRow->addWidget(save);
@@ -221,7 +193,7 @@ void PrintPage::buildUi()
 
     // Printer.
     auto* printerTitle = new QHBoxLayout;
-    printerTitle->addWidget(new QLabel(printText("printer")));
+    printerTitle->addWidget(new QLabel(orv::tr("printer")));
     auto* refreshButton = new QToolButton;
     refreshButton->setObjectName(QStringLiteral("refreshPrinters"));
     refreshButton->setText(QStringLiteral("⟳"));
@@ -243,9 +215,9 @@ void PrintPage::buildUi()
             m_selected = m_printers[index].name;
         refresh();
     });
-    m_noPrinter = new QLabel(printText("noPrinter"));
+    m_noPrinter = new QLabel(orv::tr("noPrinter"));
     m_noPrinter->setObjectName(QStringLiteral("noPrinter"));
-    auto* settings = new QPushButton(printText("mineInfoSet"));
+    auto* settings = new QPushButton(orv::tr("mineInfoSet"));
     settings->setObjectName(QStringLiteral("printerSettings"));
     connect(settings, &QPushButton::clicked, this, &PrintPage::showPrinterProperties);
     printerRow->addWidget(m_printerBox);
@@ -255,7 +227,7 @@ void PrintPage::buildUi()
     form->addLayout(printerRow);
 
     // Copies.
-    form->addWidget(new QLabel(printText("printNum")));
+    form->addWidget(new QLabel(orv::tr("printNum")));
     m_copies = spinBox("copies", 1, kMaxCopies, m_task.copies);
     connect(m_copies, &QSpinBox::valueChanged, this, [this](int value) { m_task.copies = value; });
     form->addWidget(m_copies);
@@ -265,7 +237,7 @@ void PrintPage::buildUi()
     auto* rangeLayout = new QVBoxLayout(m_range);
     rangeLayout->setContentsMargins(0, 0, 0, 0);
     rangeLayout->addWidget(
-            new QLabel(printText("printScope") + QStringLiteral("  [1 - %1]").arg(m_task.pageCount)));
+            new QLabel(orv::tr("printScope") + QStringLiteral("  [1 - %1]").arg(m_task.pageCount)));
     auto* rangeRow = new QHBoxLayout;
     m_from = new QLineEdit(QStringLiteral("1"));
     m_from->setObjectName(QStringLiteral("rangeFrom"));
@@ -287,7 +259,7 @@ void PrintPage::buildUi()
     // Advanced settings.
     m_advancedToggle = new QToolButton;
     m_advancedToggle->setObjectName(QStringLiteral("advancedToggle"));
-    m_advancedToggle->setText(printText("titlePrintAdvancedSet"));
+    m_advancedToggle->setText(orv::tr("titlePrintAdvancedSet"));
     m_advancedToggle->setCheckable(true);
     m_advancedToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_advancedToggle, &QToolButton::toggled, this, [this](bool open) {
@@ -302,7 +274,7 @@ void PrintPage::buildUi()
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new QLabel(printText(key)), 1);
+        layout->addWidget(new QLabel(orv::tr(key)), 1);
         layout->addWidget(control);
         advanced->addWidget(row);
         return row;
@@ -326,26 +298,31 @@ void PrintPage::buildUi()
         refresh();
     });
     m_spacingRow = addRow("columnSpacing", m_spacing);
-    m_systemDialog = new QCheckBox(printText("printUseSystemUI"));
+    m_systemDialog = new QCheckBox(orv::tr("printUseSystemUI"));
     m_systemDialog->setObjectName(QStringLiteral("printUseSystemUI"));
     connect(m_systemDialog, &QCheckBox::toggled, this, [this](bool on) {
         useSystemPrintDialog = on;
         refresh();
     });
     advanced->addWidget(m_systemDialog);
+#ifndef Q_OS_MACOS
+    // Copies, range and the driver's settings chosen in the system dialog would not reach the labels'
+    // jobs here: the page's own controls and "Printer settings" do that.
+    m_systemDialog->hide();
+#endif
     form->addWidget(m_advanced);
 
-    auto* print = new QPushButton(printText("print"));
+    auto* print = new QPushButton(orv::tr("print"));
     print->setObjectName(QStringLiteral("print"));
     connect(print, &QPushButton::clicked, this, &PrintPage::onPrint);
     form->addWidget(print);
 
-    m_driverLink = new QPushButton(printText("driveZOVA"));
+    m_driverLink = new QPushButton(orv::tr("driveZOVA"));
     m_driverLink->setObjectName(QStringLiteral("driverLink"));
     m_driverLink->setFlat(true);
     connect(m_driverLink, &QPushButton::clicked, this, [this] {
-        if (m_driverUrl)
-            QDesktopServices::openUrl(QUrl(*m_driverUrl));
+        if (m_driverUrl && !QDesktopServices::openUrl(QUrl(*m_driverUrl)))
+            jLog(QStringLiteral("the driver address could not be opened: ") + *m_driverUrl);
     });
     form->addWidget(m_driverLink);
     form->addStretch(1);
@@ -397,6 +374,12 @@ void PrintPage::refresh()
     }
     m_printerBox->setVisible(!m_printers.isEmpty() && !useSystemPrintDialog);
     m_noPrinter->setVisible(m_printers.isEmpty() && !useSystemPrintDialog);
+    if (m_listing)
+        m_noPrinter->setText(orv::tr("msgNet"));
+    else if (!m_listError.isEmpty())
+        m_noPrinter->setText(orv::tr("noPrinter") + QStringLiteral(" (") + m_listError + QLatin1Char(')'));
+    else
+        m_noPrinter->setText(orv::tr("noPrinter"));
     {
         const QSignalBlocker blocker(m_advancedToggle);
         m_advancedToggle->setChecked(advancedSettingsExpanded);
@@ -421,20 +404,41 @@ void PrintPage::refresh()
         const QSignalBlocker blocker(m_systemDialog);
         m_systemDialog->setChecked(useSystemPrintDialog);
     }
-    m_driverLink->setVisible(m_driverUrl.has_value() && !m_driverUrl->isEmpty());
-    m_name->setText(printText("templateName") + QStringLiteral(": ")
+    m_driverUrl = vendorDriverUrl();
+    m_driverLink->setVisible(m_driverUrl.has_value());
+    m_name->setText(orv::tr("templateName") + QStringLiteral(": ")
                     + m_name->fontMetrics().elidedText(m_set->name, Qt::ElideRight, 100));
-    m_size->setText(printText("templateSize")
+    m_size->setText(orv::tr("templateSize")
                     + QStringLiteral(": %1mmx%2mm")
                               .arg(m_task.tempSet->getWidthInMM())
                               .arg(m_task.tempSet->getHeightInMM()));
-    m_columns->setText(printText("columnNum") + QStringLiteral(": %1").arg(m_task.page().colNum));
+    m_columns->setText(orv::tr("columnNum") + QStringLiteral(": %1").arg(m_task.page().colNum));
 }
 
 void PrintPage::listPrinters()
 {
-    const Result<QList<PrinterInfo>> listed = m_services.printService->printers();
+    // CUPS may accept a connection and never answer: the page stays usable and says it is loading.
+    const quint64 listing = ++m_listings;
+    m_listing = true;
+    std::shared_ptr<PrintService> service = m_service;
+    const int timeout = serviceTimeouts.listMs;
+    runWithTimeout<Result<QList<PrinterInfo>>>(
+            [service] { return service->printers(); },
+            timeout,
+            Error{-1, QStringLiteral("the print service did not answer within %1 s").arg(timeout / 1000.0)})
+            .then(this, [this, listing](const Result<QList<PrinterInfo>>& listed) {
+                if (listing != m_listings)
+                    return;
+                m_listing = false;
+                takePrinters(listed);
+                refresh();
+            });
+}
+
+void PrintPage::takePrinters(const Result<QList<PrinterInfo>>& listed)
+{
     m_printers = listed.ok() ? *listed : QList<PrinterInfo>{};
+    m_listError = listed.ok() ? QString() : listed.error().message;
     if (!listed.ok())
         jLog(listed.error().message);
     if (m_selected) {
@@ -468,10 +472,15 @@ std::optional<QString> PrintPage::selectedPrinter() const
     return m_selected;
 }
 
-void PrintPage::setDriverUrl(const std::optional<QString>& url)
+std::optional<QString> PrintPage::vendorDriverUrl()
 {
-    m_driverUrl = url;
-    refresh();
+    const auto& config = Application::state().pConfig;
+    if (!config || !config->is_object() || Application::hideMenus().contains(QStringLiteral("2-1")))
+        return std::nullopt;
+    const auto it = config->find("driverUrl");
+    if (it == config->end() || !it->is_string() || it->get<std::string>().empty())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
 }
 
 void PrintPage::toast(PrintPageHost::ToastLevel level, const QString& text)
@@ -485,7 +494,7 @@ bool PrintPage::paramsValid()
     const int copies = m_copies->text().toInt(&ok);
     m_task.copies = ok ? copies : 0;
     if (m_task.copies <= 0) {
-        toast(PrintPageHost::ToastLevel::Info, printText("printCountToast"));
+        toast(PrintPageHost::ToastLevel::Info, orv::tr("printCountToast"));
         return false;
     }
     bool fromOk = false;
@@ -498,7 +507,7 @@ bool PrintPage::paramsValid()
         return true;
     }
     toast(PrintPageHost::ToastLevel::Error,
-          printText("toastPrintScope") + QStringLiteral("1~%1").arg(m_task.pageCount));
+          orv::tr("toastPrintScope") + QStringLiteral("1~%1").arg(m_task.pageCount));
     return false;
 }
 
@@ -506,7 +515,7 @@ void PrintPage::setLabelSize(bool width, int millimetres)
 {
     if (millimetres < kMinLabelMm || millimetres > kMaxLabelMm) {
         toast(PrintPageHost::ToastLevel::Info,
-              printText(width ? "toastTemplateWidth" : "toastTemplateHeight")
+              orv::tr(width ? "toastTemplateWidth" : "toastTemplateHeight")
                       + QStringLiteral("%1~%2").arg(kMinLabelMm).arg(kMaxLabelMm));
         refresh();
         return;
@@ -530,7 +539,7 @@ void PrintPage::saveSettings()
         jLog("afterSave");
         if (!saved.ok())
             toast(PrintPageHost::ToastLevel::Error,
-                  printText("saveFail") + QStringLiteral(": ") + saved.error().message);
+                  orv::tr("saveFail") + QStringLiteral(": ") + saved.error().message);
         refresh();
     });
 }
@@ -553,7 +562,7 @@ void PrintPage::onPrint()
         return;
     }
     if (!m_selected) {
-        toast(PrintPageHost::ToastLevel::Info, printText("selectPrinter"));
+        toast(PrintPageHost::ToastLevel::Info, orv::tr("selectPrinter"));
         return;
     }
     if (!paramsValid())
@@ -570,12 +579,31 @@ void PrintPage::doSectionPrint(const QString& printer)
     const QString name = m_set->name;
     m_run = std::make_unique<SectionPrintRun>(
             m_task, [service, printer, name](PdfDocument& document, int number) -> Status {
+                const QSizeF pageSize = document.firstPage() ? document.firstPage()->size : QSizeF();
                 const Result<int> job = service->printPdf(
-                        printer, QStringLiteral("%1(%2)").arg(name).arg(number), document.save());
+                        printer, QStringLiteral("%1(%2)").arg(name).arg(number), document.save(), pageSize);
                 if (!job.ok())
                     return job.error();
                 return {};
             });
+    // Each document goes to the service on a thread of its own; the page keeps painting and can stop.
+    std::shared_ptr<PrintService> shared = m_service;
+    const int timeout = serviceTimeouts.handOverMs;
+    m_run->setAsyncHandler([shared, printer, name, timeout](PdfDocument& document, int number) {
+        const QSizeF pageSize = document.firstPage() ? document.firstPage()->size : QSizeF();
+        const QByteArray pdf = document.save();
+        const QString job = QStringLiteral("%1(%2)").arg(name).arg(number);
+        return runWithTimeout<Status>(
+                [shared, printer, job, pdf, pageSize]() -> Status {
+                    const Result<int> handed = shared->printPdf(printer, job, pdf, pageSize);
+                    if (!handed.ok())
+                        return handed.error();
+                    return {};
+                },
+                timeout,
+                Error{-1,
+                      QStringLiteral("%1 did not answer within %2 s").arg(printer).arg(timeout / 1000.0)});
+    });
     connect(m_run.get(), &SectionPrintRun::finished, this, &PrintPage::onRunFinished, Qt::QueuedConnection);
     m_run->start();
 }
@@ -594,7 +622,7 @@ void PrintPage::onRunFinished(const SectionRunOutcome& outcome)
     m_task.setTemplate(m_set);
     if (outcome.state == SectionRunOutcome::State::Failed) {
         toast(PrintPageHost::ToastLevel::Error,
-              printText("printFail")
+              orv::tr("printFail")
                       + QStringLiteral(": %1 (%2 pages printed)")
                                 .arg(outcome.reason)
                                 .arg(outcome.pagesPrinted));
@@ -640,7 +668,7 @@ void PrintPage::handleOnClose()
 void PrintPage::showPrinterProperties()
 {
     if (!m_selected) {
-        toast(PrintPageHost::ToastLevel::Error, printText("noPrinter"));
+        toast(PrintPageHost::ToastLevel::Error, orv::tr("noPrinter"));
         return;
     }
     PrinterChannel::showPrinterProperties(*m_selected, [](Result<bool> result) {
@@ -660,7 +688,7 @@ QDialog* showPrintPage(std::shared_ptr<TemplateSet> set, QWidget* window, PrintP
     auto* dialog = new PrintPageDialog(window);
     dialog->setObjectName(QStringLiteral("printDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(printText("printingPreview"));
+    dialog->setWindowTitle(orv::tr("printingPreview"));
     if (window != nullptr)
         dialog->resize(window->size());
     auto* layout = new QVBoxLayout(dialog);

@@ -65,8 +65,18 @@ public:
     /// The page dialog's close button: stops a running print, undoes unsaved size changes and closes.
     void onClose();
 
-    /// The vendor's driver download address; the link shows only with one.
-    void setDriverUrl(const std::optional<QString>& url);
+    /// The driver download address of the vendor's desktop configuration: none without a configuration, when
+    /// it hides the menu "2-1", or when its address is missing or empty.
+    [[nodiscard]] static std::optional<QString> vendorDriverUrl();
+
+    /// How long the page waits for the printing service: the printer listing, and each document handed over.
+    struct ServiceTimeouts
+    {
+        int listMs = 15000;
+        int handOverMs = 60000;
+    };
+
+    static ServiceTimeouts serviceTimeouts;
 
     /// Whether printing goes through the system print dialog (kept for the whole program run).
     static bool useSystemPrintDialog;
@@ -76,6 +86,9 @@ public:
     [[nodiscard]] const PrintTask& task() const { return m_task; }
 
     [[nodiscard]] bool printing() const { return m_run != nullptr; }
+
+    /// The printing service has not yet answered the printer listing.
+    [[nodiscard]] bool listingPrinters() const { return m_listing; }
 
     /// Reads and checks copies and range into the job; shows the reason when they are not valid.
     bool paramsValid();
@@ -88,6 +101,7 @@ private:
     void buildUi();
     void refresh();
     void listPrinters();
+    void takePrinters(const Result<QList<PrinterInfo>>& listed);
     void selectPrinterAfterListing();
     void onPrint();
     void doSectionPrint(const QString& printer);
@@ -107,7 +121,8 @@ private:
     QList<PrinterInfo> m_printers;
     std::optional<QString> m_selected;
     std::unique_ptr<SectionPrintRun> m_run;
-    std::unique_ptr<PrintService> m_ownService;
+    /// The service the workers call; it outlives the page while a call is under way.
+    std::shared_ptr<PrintService> m_service;
     std::unique_ptr<PrintPageHost> m_ownHost;
 
     QWidget* m_notice = nullptr;
@@ -132,13 +147,14 @@ private:
     QLabel* m_columns = nullptr;
     QLabel* m_thumbnail = nullptr;
     std::optional<QString> m_driverUrl;
+    bool m_listing = false;
+    quint64 m_listings = 0;
+    /// Why the last listing failed; empty when it did not.
+    QString m_listError;
 };
 
 /// Opens the print page of `set` in a page dialog the size of `window` (deleted when closed). Closing the
 /// dialog (its close button, Escape) goes through `PrintPage::onClose`, so unsaved size changes are undone.
 QDialog* showPrintPage(std::shared_ptr<TemplateSet> set, QWidget* window, PrintPage::Services services = {});
-
-/// The print page's user-visible texts by key, until the program's translation tables take them over.
-[[nodiscard]] QString printText(const char* key);
 
 } // namespace orv

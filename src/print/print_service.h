@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 namespace orv {
@@ -26,9 +27,12 @@ public:
 
     [[nodiscard]] virtual Result<QList<PrinterInfo>> printers() = 0;
 
-    /// Hands a PDF document to a printer as one job; fails with the service's reason when it is refused.
-    [[nodiscard]] virtual Result<int>
-    printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf) = 0;
+    /// Hands a PDF document to a printer as one job, with the page size of its first page (points) and the
+    /// user's defaults for the printer; fails with the service's reason when it is refused.
+    [[nodiscard]] virtual Result<int> printPdf(const QString& printer,
+                                               const QString& jobName,
+                                               const QByteArray& pdf,
+                                               const QSizeF& pageSize) = 0;
 };
 
 } // namespace orv

@@ -1,11 +1,14 @@
 #include "print/print_task.h"
 
 #include "base/log.h"
+#include "base/screen_utils.h"
+#include "base/template_utils_display.h"
 #include "model/element_type.h"
 #include "print/pdf_document.h"
 #include "render/palette.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -89,6 +92,11 @@ void PrintTask::setTemplate(std::shared_ptr<TemplateSet> set)
 
 Status PrintTask::paintLabel(QPainter& painter, Template& page, int pageIndex)
 {
+    // Labels are laid out at one unit per printer dot, not at the scale the canvas shows them at: text and
+    // captions laid out at the window's scale print heavier or narrower with the window's size.
+    const double canvasScale = ScreenUtils::mm1();
+    ScreenUtils::init1MM(TemplateUtils::kPrinterDotsPerMm, 1);
+    const auto restoreScale = qScopeGuard([canvasScale] { ScreenUtils::init1MM(canvasScale, 1); });
     const std::optional<Template> trimmed = dataPage(page, pageIndex);
     const Palette palette = trimmed ? Palette::getPaletteFromTemplate(*trimmed, 0)
                                     : Palette::getPaletteFromTemplate(page, pageIndex);

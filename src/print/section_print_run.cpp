@@ -35,20 +35,38 @@ int SectionPrintRun::budget(const TemplateSet& set)
     return kAreaBudget / area;
 }
 
+void SectionPrintRun::setAsyncHandler(AsyncDocumentHandler handler)
+{
+    m_asyncHandler = std::move(handler);
+}
+
 void SectionPrintRun::handOver()
 {
     if (m_document == nullptr || m_document->pageCount() == 0)
         return;
     ++m_outcome.sections;
     const int pages = m_document->pageCount();
+    if (m_asyncHandler) {
+        m_pending = m_asyncHandler(*m_document, m_outcome.sections);
+        m_pendingPages = pages;
+        m_waiting = true;
+        m_document.reset();
+        return;
+    }
     const Status accepted = m_onDocument(*m_document, m_outcome.sections);
     m_document.reset();
+    settle(accepted, pages);
+}
+
+void SectionPrintRun::settle(const Status& accepted, int pages)
+{
     if (accepted.ok()) {
         m_outcome.pagesPrinted += pages;
         return;
     }
     // A refused section is never sent again: the printer may have taken part of it.
-    m_outcome.reason = accepted.error().message;
+    const QString reason = accepted.error().message;
+    m_outcome.reason = m_outcome.reason.isEmpty() ? reason : m_outcome.reason + QStringLiteral("; ") + reason;
     m_ended = true;
     m_outcome.state = SectionRunOutcome::State::Failed;
 }
@@ -126,13 +144,18 @@ void SectionPrintRun::runSlice()
     clock.start();
     bool more = true;
     try {
-        while ((more = step()) && clock.elapsed() < kSliceMs) {
+        while ((more = step()) && !m_waiting && clock.elapsed() < kSliceMs) {
         }
     } catch (const std::exception& error) {
         m_outcome.reason = QString::fromUtf8(error.what());
         m_ended = false;
         finish(SectionRunOutcome::State::Failed);
+        m_waiting = false;
         more = false;
+    }
+    if (m_waiting) {
+        waitForHandOver();
+        return;
     }
     if (more) {
         QTimer::singleShot(0, this, &SectionPrintRun::runSlice);
@@ -141,9 +164,35 @@ void SectionPrintRun::runSlice()
     emit finished(m_outcome);
 }
 
+void SectionPrintRun::waitForHandOver()
+{
+    const quint64 wait = ++m_wait;
+    m_pending.then(this, [this, wait](const Status& accepted) {
+        if (wait != m_wait || !m_waiting)
+            return;
+        m_waiting = false;
+        settle(accepted, m_pendingPages);
+        if (m_ended) {
+            finish(m_outcome.state);
+            emit finished(m_outcome);
+            return;
+        }
+        runSlice();
+    });
+}
+
 void SectionPrintRun::stop()
 {
     m_stopRequested = true;
+    if (!m_waiting)
+        return;
+    // The printing service has not answered; the user does not wait for it.
+    m_waiting = false;
+    ++m_wait;
+    finish(SectionRunOutcome::State::Stopped);
+    // Also when only the last section's answer was missing: whether it printed is not known.
+    m_outcome.state = SectionRunOutcome::State::Stopped;
+    QTimer::singleShot(0, this, [this] { emit finished(m_outcome); });
 }
 
 } // namespace orv

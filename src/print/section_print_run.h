@@ -4,6 +4,7 @@
 #include "print/pdf_document.h"
 #include "print/print_task.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -46,7 +47,15 @@ public:
     /// Hands one section document over; `number` counts the run's sections from 1.
     using DocumentHandler = std::function<Status(PdfDocument& document, int number)>;
 
+    /// Hands one section document over elsewhere (another thread) and tells the outcome later; the document
+    /// may be dropped as soon as the call returns.
+    using AsyncDocumentHandler = std::function<QFuture<Status>(PdfDocument& document, int number)>;
+
     SectionPrintRun(PrintTask& task, DocumentHandler onDocument, QObject* parent = nullptr);
+
+    /// For runs on the event loop (`start`): hand-overs go through `handler`, and the run waits for each
+    /// outcome without blocking the loop.
+    void setAsyncHandler(AsyncDocumentHandler handler);
 
     /// Pages per section before one is handed over, less one: 44999 over the label's area in whole
     /// millimetres. A label under a millimetre counts as one millimetre.
@@ -58,7 +67,8 @@ public:
     /// Runs in slices on the event loop and reports once through `finished`.
     void start();
 
-    /// Stops before the next row; the partly filled section is not handed over.
+    /// Stops before the next row; the partly filled section is not handed over. A run waiting for a hand-over
+    /// ends at once (reported through `finished`); the section it handed over may still print.
     void stop();
 
     [[nodiscard]] bool running() const { return m_running; }
@@ -70,11 +80,21 @@ private:
     /// Does one row (or the final hand-over); false when the run has ended.
     bool step();
     void handOver();
+    /// What a hand-over's answer does to the run.
+    void settle(const Status& accepted, int pages);
     void finish(SectionRunOutcome::State state);
     void runSlice();
+    void waitForHandOver();
 
     PrintTask& m_task;
     DocumentHandler m_onDocument;
+    AsyncDocumentHandler m_asyncHandler;
+    /// The hand-over being waited for, and its section's pages.
+    QFuture<Status> m_pending;
+    int m_pendingPages = 0;
+    bool m_waiting = false;
+    /// Counts waits, so that the answer of one given up (stopped) is ignored.
+    quint64 m_wait = 0;
     PrintTaskQueue m_queue;
     std::unique_ptr<PdfDocument> m_document;
     SectionRunOutcome m_outcome;

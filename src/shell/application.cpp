@@ -129,33 +129,26 @@ void initLogin()
 {
     state().haveFeedbackMsg = SpUtils::getHaveFeedbackMsg();
     CloudSession::instance().setHaveFeedbackMsg(state().haveFeedbackMsg);
-    SpUtils::getUserInfo().then(QCoreApplication::instance(), [](const std::optional<UserModel>& user) {
-        if (!user)
-            return;
-        state().user = user;
-        // The cloud client sends the restored login's token from now on, with the role of its role record.
-        CloudSession::instance().setUser(user);
-        emit LoginManager::instance().userRestored();
-        // Only a vendor administrator's login depends on its vendor; the service answers this question for
-        // administrators only, so an ordinary account is never asked.
-        if (CloudSession::instance().roleId() != QLatin1String(kVendorAdminRoleId))
-            return;
-        const std::optional<QString> storedVendor = user->vendorId;
-        StartupServices::current().getAdminVendorId(
-                [storedVendor](const std::optional<QString>& vendorId) {
-                    if (vendorId == storedVendor || !state().user)
-                        return;
-                    jLog("restored login dropped: its vendor changed");
-                    state().user.reset();
-                    CloudSession::instance().setUser(std::nullopt);
-                    SpUtils::logoutUserInfo();
-                    emit LoginManager::instance().userRestored();
-                },
-                // Without an answer the restored login stays.
-                [](int code, const QString& message) {
-                    jLog(QStringLiteral("vendor check failed %1 %2").arg(code).arg(message));
-                });
-    });
+    // The state every page reads follows the restored login, and its drop after the vendor check.
+    static const QMetaObject::Connection follow = QObject::connect(
+            &LoginManager::instance(), &LoginManager::userRestored, &LoginManager::instance(), [] {
+                state().user = LoginManager::instance().userInfo();
+            });
+    (void)follow;
+    (void)LoginManager::instance().restore(
+            [](std::function<void(std::optional<QString>)> answered, std::function<void()> done) {
+                auto finish = std::make_shared<std::function<void()>>(std::move(done));
+                StartupServices::current().getAdminVendorId(
+                        [answered = std::move(answered), finish](const std::optional<QString>& vendorId) {
+                            answered(vendorId);
+                            (*finish)();
+                        },
+                        // Without an answer the restored login stays.
+                        [finish](int code, const QString& message) {
+                            jLog(QStringLiteral("vendor check failed %1 %2").arg(code).arg(message));
+                            (*finish)();
+                        });
+            });
 }
 
 void getLocalConfig()

@@ -30,6 +30,11 @@ CacheWebImage::CacheWebImage(const QString& address, QWidget* parent)
     const QString scheme = url.scheme().toLower();
     if (scheme == u"http" || scheme == u"https") {
         m_reply = network().get(QNetworkRequest(url));
+        // The cap holds while the body arrives: a larger picture is dropped at once, not gathered first.
+        connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            if (m_reply != nullptr && (received > kMaxBytes || total > kMaxBytes))
+                m_reply->abort();
+        });
         connect(m_reply, &QNetworkReply::finished, this, [this] {
             QNetworkReply* reply = m_reply;
             if (reply == nullptr)

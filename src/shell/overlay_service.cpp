@@ -2,6 +2,7 @@
 
 #include "shell/translations.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -135,6 +136,36 @@ public:
     int depth = 0;
 
 protected:
+    // Keys and shortcuts are held back too while the window waits: Ctrl+N, Ctrl+Tab and typing must not act
+    // under the overlay. A dialog on top of the window stays usable.
+    void showEvent(QShowEvent* event) override
+    {
+        qApp->installEventFilter(this);
+        WindowOverlay::showEvent(event);
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        qApp->removeEventFilter(this);
+        WindowOverlay::hideEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+            if (isVisible() && QApplication::activeWindow() == window())
+                return true;
+            break;
+        default:
+            break;
+        }
+        return WindowOverlay::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

@@ -1,9 +1,18 @@
+#include "../cloud/cloud_fixture.h"
 #include "account/setting_page.h"
 #include "app/app_start.h"
+#include "base/event_bus.h"
+#include "base/event_bus_failures.h"
+#include "platform/crash_reporter.h"
+#include "print/print_statistic.h"
+#include "shell/application.h"
+#include "shell/lang_util.h"
 #include "shell/startup_services.h"
 #include "shell/translations.h"
 #include "store/sp_utils.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -34,6 +43,105 @@ TEST(AppServicesTest, StartUpInstallsTheSettingsUpdateCheck)
         const SettingPage after;
         EXPECT_EQ(title(after), orv::tr("updateVersionCode"));
     }
+    SettingPage::setUpdateCheck({});
+    StartupServices::install(nullptr);
+    SpUtils::close();
+}
+
+// Start-up installs the cloud client's environment and the print statistic's sender: a statistic sent after
+// a print reaches the service with the language and vendor the program runs with, as they change.
+TEST(AppServicesTest, StartUpInstallsTheCloudEnvironmentAndTheStatisticSender)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SpUtils::initWithFile(dir.filePath(QStringLiteral("prefs.ini")));
+    Application::resetForTests();
+    FakeCloud::trustTestCertificate();
+    FakeCloud cloud;
+    cloud.route(QStringLiteral("/label/labelPrintStatistic/add"), FakeReply::envelope(nullptr));
+    const HttpSettings before = HttpManager::getInstance().settings();
+    HttpSettings settings;
+    settings.baseUrl = cloud.url(QStringLiteral("/label/"));
+    HttpManager::getInstance().setSettings(settings);
+    CloudEnv::install(nullptr);
+    PrintStatistics::setSender({});
+    LangUtil::init();
+
+    installAppServices();
+
+    struct Case
+    {
+        const char* language;
+        const char* vendorId;
+        const char* lang;
+        const char* timeOutText;
+    };
+
+    const Case cases[] = {{"zh_CN", "v-42", "zh-cn", "连接超时"},
+                          {"en", "v-7", "en", "Connection timed out"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        LangUtil::setLanguage(QString::fromLatin1(c.language));
+        Application::state().vendorId = QString::fromLatin1(c.vendorId);
+        cloud.clearRequests();
+        LabelPrintStatisticEntity printed;
+        printed.width = 50;
+        printed.count = 3;
+        PrintStatistics::send(printed);
+        ASSERT_TRUE(waitUntil([&cloud] { return !cloud.requests().isEmpty(); }));
+        const FakeRequest& request = cloud.requests().front();
+        EXPECT_EQ(request.path, QStringLiteral("/label/labelPrintStatistic/add"));
+        EXPECT_EQ(request.json().value("count", 0), 3);
+        EXPECT_EQ(request.headers.value("lang"), QByteArray(c.lang));
+        EXPECT_EQ(request.headers.value("vendorid"), QByteArray(c.vendorId));
+        // The client's own error texts come from the program's tables.
+        EXPECT_EQ(CloudEnv::get().translate(QStringLiteral("netError.connectTimeout")),
+                  QString::fromUtf8(c.timeOutText));
+    }
+
+    PrintStatistics::setSender({});
+    CloudEnv::install(nullptr);
+    HttpManager::getInstance().setSettings(before);
+    SettingPage::setUpdateCheck({});
+    StartupServices::install(nullptr);
+    LangUtil::setLanguage(QString::fromLatin1(LangUtil::kSystem));
+    Application::resetForTests();
+    SpUtils::close();
+}
+
+struct BrokenRecord
+{};
+
+// An exception thrown by a bus handler of the running program leaves a crash report with what it said; the
+// other handlers still hear the record.
+TEST(AppServicesTest, AnExceptionInABusHandlerLeavesACrashReport)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SpUtils::initWithFile(dir.filePath(QStringLiteral("prefs.ini")));
+    const QString folder = dir.filePath(QStringLiteral("reports"));
+    CrashReporter::install(folder);
+    installAppServices();
+    EventBus& bus = EventBusExt::getDefault();
+    const Subscription broken =
+            bus.on<BrokenRecord>([](const BrokenRecord&) { throw std::runtime_error("the handler broke"); });
+    int heard = 0;
+    const Subscription other = bus.on<BrokenRecord>([&heard](const BrokenRecord&) { ++heard; });
+    bus.fire(BrokenRecord{});
+    bus.drain();
+    EXPECT_EQ(heard, 1);
+    const QStringList reports = QDir(folder).entryList({QStringLiteral("crash-*.txt")}, QDir::Files);
+    ASSERT_EQ(reports.size(), 1);
+    QFile report(QDir(folder).filePath(reports.front()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("event handler failed"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the handler broke"))) << text.toStdString();
+
+    EventBusExt::setFailureReporter({});
+    CrashReporter::uninstall();
+    PrintStatistics::setSender({});
+    CloudEnv::install(nullptr);
     SettingPage::setUpdateCheck({});
     StartupServices::install(nullptr);
     SpUtils::close();

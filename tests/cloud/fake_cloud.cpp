@@ -85,6 +85,13 @@ FakeReply FakeReply::text(int status, QByteArray reason, QByteArray body)
     return reply;
 }
 
+FakeReply FakeReply::redirect(QByteArray location)
+{
+    FakeReply reply = text(302, "Found", "");
+    reply.location = std::move(location);
+    return reply;
+}
+
 FakeCloud::FakeCloud(Kind kind)
     : m_kind(kind)
 {
@@ -221,6 +228,8 @@ void FakeCloud::send(QTcpSocket* socket, const FakeReply& reply)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    if (!reply.location.isEmpty())
+        head += "Location: " + reply.location + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     socket->write(cut ? reply.body.left(reply.body.size() / 2) : reply.body);

@@ -59,11 +59,15 @@ struct FakeReply
     QByteArray contentType = "application/json";
     QByteArray body;
     Mode mode = Mode::Answer;
+    /// Sent as the Location header when not empty.
+    QByteArray location;
 
     /// {"code": code, "message": ..., "data": data}.
     static FakeReply envelope(const nlohmann::ordered_json& data, int code = 0);
     static FakeReply json(const nlohmann::ordered_json& value);
     static FakeReply text(int status, QByteArray reason, QByteArray body);
+    /// "302 Found" to `location`.
+    static FakeReply redirect(QByteArray location);
 };
 
 /// An HTTP/1.1 service in the test process: over TLS with the test certificate (at https://localhost:port)

@@ -481,6 +481,48 @@ TEST_F(HttpManagerTest, LogShowsAddressesWithoutQueryAndNoSignInReply)
     EXPECT_FALSE(logLines.join(QLatin1Char('\n')).contains(QLatin1String("918273")));
 }
 
+// The failure line names the address a redirect led to; its query must not reach the log either.
+TEST_F(HttpManagerTest, LogHidesTheQueryOfTheAddressARedirectLedTo)
+{
+    cloud.route(
+            QStringLiteral("/label/old"),
+            FakeReply::redirect(cloud.url(QStringLiteral("/label/moved?password=pw-789&x=1")).toEncoded()));
+    Outcome outcome;
+    ASSERT_TRUE(waitFor(http().get(QStringLiteral("old"),
+                                   Json::parse(R"({"password":"pw-123"})"),
+                                   outcome.onData(),
+                                   outcome.onError())));
+    // The redirect was followed: the service saw the second address.
+    ASSERT_EQ(cloud.requests().size(), 2);
+    EXPECT_EQ(cloud.requests().back().path, QStringLiteral("/label/moved"));
+    EXPECT_EQ(outcome.errorCalls, 1);
+    const QString log = logLines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QLatin1String("failed"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("pw-789"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("pw-123"))) << log.toStdString();
+    EXPECT_FALSE(outcome.message.contains(QLatin1String("pw-789"))) << outcome.message.toStdString();
+}
+
+// An offline build has no cloud address: requests end in an error at once and nothing goes out.
+TEST_F(HttpManagerTest, WithoutACloudAddressNothingIsSent)
+{
+    HttpSettings none = http().settings();
+    none.baseUrl = QUrl();
+    http().setSettings(none);
+    Outcome outcome;
+    const auto future =
+            http().get(QStringLiteral("vendor/getPConfig"), nullptr, outcome.onData(), outcome.onError());
+    EXPECT_EQ(outcome.errorCalls, 0); // answered from the event loop, not inside the call
+    ASSERT_TRUE(waitFor(future));
+    EXPECT_EQ(outcome.errorCalls, 1);
+    EXPECT_EQ(outcome.successCalls, 0);
+    EXPECT_EQ(outcome.message, QStringLiteral("tr:netError.checkNetState"));
+    const QString log = logLines.join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(QLatin1String("-->"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("no cloud address"))) << log.toStdString();
+    EXPECT_TRUE(cloud.requests().isEmpty());
+}
+
 TEST_F(HttpManagerTest, CustomRequestHandsTheBodyOverWithoutEnvelope)
 {
     FakeCloud plain(FakeCloud::Kind::Plain);

@@ -180,6 +180,7 @@ TEST_F(LoginManagerTest, RestoresTheLoginAndDropsItWhenTheVendorChanged)
         CloudSession::instance().setUser(std::nullopt);
         CloudSession::instance().setHaveFeedbackMsg(true);
         cloud.route(QStringLiteral("/label/vendor/getAdminVendorId"), c.answer);
+        notified = 0;
 
         ASSERT_TRUE(waitFor(login().restore()));
         EXPECT_FALSE(CloudSession::instance().haveFeedbackMsg());
@@ -188,7 +189,8 @@ TEST_F(LoginManagerTest, RestoresTheLoginAndDropsItWhenTheVendorChanged)
         if (c.kept) {
             EXPECT_EQ(login().roleId(), QLatin1String(kVendorAdminRoleId));
         }
-        EXPECT_EQ(notified, 0);
+        // Announced like a sign-in, and like a sign-out when the vendor check drops it.
+        EXPECT_EQ(notified, c.kept ? 1 : 2);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "cloud_fixture.h"
 #include "store/file_utils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -302,6 +303,31 @@ TEST_F(VendorRequestTest, PictureIsDownloadedOnceIntoTheSplashFolder)
     ASSERT_TRUE(waitFor(future));
     EXPECT_FALSE(future.result());
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("Velmora/image/splash/none.png.png"))));
+}
+
+// A picture address that is no web address is not fetched: nothing is read into the picture folder.
+TEST_F(VendorRequestTest, PictureAddressThatIsNoWebAddressIsRefused)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    FileUtils::setRoot(root.path());
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath(QStringLiteral("secret.png"));
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("private bytes");
+    }
+    for (const QString& address :
+         {QUrl::fromLocalFile(secret).toString(), QStringLiteral("ftp://host/b.png"), secret}) {
+        SCOPED_TRACE(address.toStdString());
+        NavImageEntity entry;
+        entry.image = address;
+        auto future = entry.getDownFile();
+        ASSERT_TRUE(waitFor(future));
+        EXPECT_FALSE(future.result());
+        EXPECT_TRUE(QDir(root.filePath(QStringLiteral("Velmora/image/splash"))).isEmpty());
+    }
 }
 
 } // namespace

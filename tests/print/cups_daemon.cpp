@@ -252,6 +252,29 @@ bool CupsDaemon::waitForJobsToEnd(const QString& queue) const
     return false;
 }
 
+QMap<QString, QString> CupsDaemon::jobAttributes(int jobId) const
+{
+    QMap<QString, QString> result;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = QByteArrayLiteral("ipp://localhost/jobs/") + QByteArray::number(jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (response == nullptr)
+        return result;
+    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute != nullptr;
+         attribute = ippNextAttribute(response)) {
+        if (ippGetGroupTag(attribute) != IPP_TAG_JOB || ippGetName(attribute) == nullptr)
+            continue;
+        char value[1024];
+        ippAttributeString(attribute, value, sizeof(value));
+        result.insert(QString::fromUtf8(ippGetName(attribute)), QString::fromUtf8(value));
+    }
+    ippDelete(response);
+    return result;
+}
+
 QByteArray CupsDaemon::spooledDocument(int jobId) const
 {
     QFile file(QStringLiteral("%1/spool/d%2-001").arg(m_dir.path()).arg(jobId, 5, 10, QLatin1Char('0')));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,9 @@ public:
 
     /// Waits until every job of `queue` has ended (at most 10 s); false on time-out.
     bool waitForJobsToEnd(const QString& queue) const;
+
+    /// A job's attributes as the daemon answers Get-Job-Attributes: name → value text; empty when unknown.
+    [[nodiscard]] QMap<QString, QString> jobAttributes(int jobId) const;
 
     /// The spooled document of a job.
     [[nodiscard]] QByteArray spooledDocument(int jobId) const;

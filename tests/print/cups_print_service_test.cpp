@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -43,7 +44,8 @@ protected:
             if (handOvers != nullptr)
                 ++*handOvers;
             const QString name = QStringLiteral("%1(%2)").arg(task.tempSet->name).arg(number);
-            const Result<int> job = service.printPdf(queue, name, document.save());
+            const Result<int> job =
+                    service.printPdf(queue, name, document.save(), document.firstPage()->size);
             if (!job.ok())
                 return job.error();
             return {};
@@ -123,7 +125,7 @@ TEST_F(CupsPrintTest, RejectingQueueFailsOnceWithoutASecondSend)
 TEST_F(CupsPrintTest, UnknownPrinterIsAnError)
 {
     const Result<int> job =
-            service.printPdf(QStringLiteral("NoSuchQueue"), QStringLiteral("x"), QByteArray("%PDF"));
+            service.printPdf(QStringLiteral("NoSuchQueue"), QStringLiteral("x"), QByteArray("%PDF"), {});
     ASSERT_FALSE(job.ok());
     EXPECT_EQ(job.error().message, QStringLiteral("printer NoSuchQueue not found"));
 }
@@ -137,7 +139,7 @@ TEST(CupsServiceDownTest, APrintServiceThatDoesNotAnswerIsSaidToBeUnreachable)
     cupsSetServer(nullptr);
     CupsPrintService service;
     const Result<int> job =
-            service.printPdf(QStringLiteral("Raw"), QStringLiteral("Box(1)"), QByteArray("%PDF"));
+            service.printPdf(QStringLiteral("Raw"), QStringLiteral("Box(1)"), QByteArray("%PDF"), {});
     const Result<QList<PrinterOption>> options = PrinterOptions::load(QStringLiteral("Raw"));
     if (server.isNull())
         qunsetenv("CUPS_SERVER");
@@ -202,6 +204,57 @@ TEST_F(CupsPrintTest, PrinterOptionsReadFromTheQueueAndSavedAsUserDefaults)
     ASSERT_TRUE(reloaded.ok());
     EXPECT_EQ(findOption(*reloaded, QStringLiteral("Darkness"))->current, QStringLiteral("Dark"));
     EXPECT_EQ(findOption(*reloaded, QStringLiteral("media"))->current, otherMedia);
+}
+
+// What "Printer settings" stored and the page size of the document reach the job itself, as the daemon
+// keeps it.
+TEST_F(CupsPrintTest, JobsCarryTheUsersDefaultsAndThePageSize)
+{
+    const Result<QList<PrinterOption>> loaded = PrinterOptions::load(QStringLiteral("Labels"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    const QString otherMedia = findOption(*loaded, QStringLiteral("media"))->choices[1].value;
+    ASSERT_TRUE(
+            PrinterOptions::saveDefaults(QStringLiteral("Labels"),
+                                         {{QStringLiteral("Darkness"), QStringLiteral("Dark")},
+                                          {QStringLiteral("printer-resolution"), QStringLiteral("300dpi")},
+                                          {QStringLiteral("media"), otherMedia}})
+                    .ok());
+    const auto printed = [](const QString& queue, int widthMm, int heightMm) {
+        PrintTask task(test::barcodeSet(widthMm, heightMm, {QStringLiteral("A")}));
+        CupsPrintService service;
+        int jobId = 0;
+        SectionPrintRun run(task, [&](PdfDocument& document, int number) -> Status {
+            const Result<int> job = service.printPdf(queue,
+                                                     QStringLiteral("Box(%1)").arg(number),
+                                                     document.save(),
+                                                     document.firstPage()->size);
+            if (!job.ok())
+                return job.error();
+            jobId = *job;
+            return {};
+        });
+        const SectionRunOutcome outcome = run.runToEnd();
+        EXPECT_EQ(outcome.state, SectionRunOutcome::State::Done) << outcome.reason.toStdString();
+        return daemon->jobAttributes(jobId);
+    };
+
+    const QMap<QString, QString> labels = printed(QStringLiteral("Labels"), 50, 30);
+    EXPECT_EQ(labels.value(QStringLiteral("Darkness")), QStringLiteral("Dark"));
+    EXPECT_EQ(labels.value(QStringLiteral("printer-resolution")), QStringLiteral("300dpi"));
+    // The media the user chose wins over the document's page size.
+    EXPECT_EQ(labels.value(QStringLiteral("media")), otherMedia);
+
+    // No defaults stored: the job asks for the document's page size.
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{50, 30}, {100, 150}}) {
+        SCOPED_TRACE(width);
+        const QMap<QString, QString> raw = printed(QStringLiteral("Raw"), width, height);
+        EXPECT_FALSE(raw.contains(QStringLiteral("Darkness")));
+        const QByteArray media = raw.value(QStringLiteral("media")).toUtf8();
+        const pwg_media_t* size = pwgMediaForPWG(media.constData());
+        ASSERT_NE(size, nullptr) << media.constData();
+        EXPECT_NEAR(size->width, width * 100, 50) << media.constData();
+        EXPECT_NEAR(size->length, height * 100, 50) << media.constData();
+    }
 }
 
 QString readLpoptions(const QString& path)

@@ -8,18 +8,23 @@
 #include "print/print_statistic.h"
 #include "print/print_task.h"
 #include "print_fixture.h"
+#include "shell/application.h"
+#include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/sp_utils.h"
 #include "store/template_db_helper.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,7 +49,8 @@ class FakePrintService : public PrintService
 public:
     Result<QList<PrinterInfo>> printers() override { return listed; }
 
-    Result<int> printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf) override
+    Result<int>
+    printPdf(const QString& printer, const QString& jobName, const QByteArray& pdf, const QSizeF&) override
     {
         jobs.push_back({printer, jobName, test::readPdf(pdf, 10).pages, pdf});
         if (refuse)
@@ -56,6 +62,36 @@ public:
     std::vector<Job> jobs;
     bool refuse = false;
 };
+
+// A printing service that takes calls and answers only when the test lets it, as a CUPS that accepts and
+// never answers. Never destroyed: a call may still be waiting when its test has ended.
+class StalledService : public PrintService
+{
+public:
+    Result<QList<PrinterInfo>> printers() override
+    {
+        if (stallListing)
+            gate.acquire();
+        return QList<PrinterInfo>{{"A", "Printer A", true}};
+    }
+
+    Result<int> printPdf(const QString&, const QString&, const QByteArray&, const QSizeF&) override
+    {
+        ++handOvers;
+        gate.acquire();
+        return 1;
+    }
+
+    std::atomic<bool> stallListing = true;
+    std::atomic<int> handOvers = 0;
+    QSemaphore gate;
+};
+
+StalledService& stalledService()
+{
+    static auto* service = new StalledService;
+    return *service;
+}
 
 class FakeHost : public PrintPageHost
 {
@@ -105,6 +141,7 @@ protected:
         page->resize(900, 600);
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !page->listingPrinters(); }, 10000));
         return *page;
     }
 
@@ -166,10 +203,10 @@ TEST_F(PrintPageTest, CopiesAndRangeAreCheckedBeforePrinting)
         std::optional<QString> toast;
     };
 
-    const QString scope = printText("toastPrintScope") + QStringLiteral("1~10");
+    const QString scope = orv::tr("toastPrintScope") + QStringLiteral("1~10");
     const std::vector<Case> cases = {
-            {"copies empty", 1, "", "1", "1", printText("printCountToast")},
-            {"copies zero", 1, "0", "1", "1", printText("printCountToast")},
+            {"copies empty", 1, "", "1", "1", orv::tr("printCountToast")},
+            {"copies zero", 1, "0", "1", "1", orv::tr("printCountToast")},
             {"range reversed", 10, "1", "3", "2", scope},
             {"range from zero", 10, "1", "0", "5", scope},
             {"range past the last page", 10, "1", "1", "11", scope},
@@ -321,7 +358,7 @@ TEST_F(PrintPageTest, RefusedPrintStaysOpenWithTheReasonAndCountsNothing)
     clickPrint();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host.toasts.empty(); }, 10000));
     EXPECT_EQ(host.toasts[0].first, PrintPageHost::ToastLevel::Error);
-    EXPECT_TRUE(host.toasts[0].second.startsWith(printText("printFail")));
+    EXPECT_TRUE(host.toasts[0].second.startsWith(orv::tr("printFail")));
     EXPECT_TRUE(host.toasts[0].second.contains(QStringLiteral("not accepting jobs")));
     EXPECT_EQ(service.jobs.size(), 1U);
     EXPECT_EQ(host.closed, 0);
@@ -384,10 +421,149 @@ TEST_F(PrintPageTest, FailedSaveKeepsTheOldSettingsAndSaysSo)
     typeNumber(find<QSpinBox>("labelWidth"), 70);
     QTest::mouseClick(find<QPushButton>("saveSettings"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host.toasts.empty(); }, 5000));
-    EXPECT_TRUE(host.toasts[0].second.startsWith(printText("saveFail")));
+    EXPECT_TRUE(host.toasts[0].second.startsWith(orv::tr("saveFail")));
     EXPECT_TRUE(find<QWidget>("settingsNotice")->isVisible());
     page->onClose();
     EXPECT_EQ(opened->width, 400);
+}
+
+// The page reads its texts from the program's tables, in the language the program runs in.
+TEST_F(PrintPageTest, TextsFollowTheInterfaceLanguage)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* print;
+        const char* settings;
+        const char* copies;
+    };
+
+    const Case cases[] = {{"zh", "打印", "设置", "打印份数"}, {"en", "Print", "Settings", "Copies"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        Translations::instance().setLocale(QString::fromLatin1(c.locale));
+        open(test::barcodeSet(50, 30, {"A"}));
+        EXPECT_EQ(find<QPushButton>("print")->text(), QString::fromUtf8(c.print));
+        EXPECT_EQ(find<QPushButton>("printerSettings")->text(), QString::fromUtf8(c.settings));
+        QStringList labels;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.copies))) << labels.join('|').toStdString();
+        page.reset();
+    }
+}
+
+// The driver link shows the vendor's address unless the configuration hides it; the system print dialog,
+// whose choices would not reach the jobs here, is not offered.
+TEST_F(PrintPageTest, DriverLinkFollowsTheVendorConfiguration)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<nlohmann::ordered_json> config;
+        bool shown;
+    };
+
+    const Case cases[] = {
+            {"no configuration", std::nullopt, false},
+            {"an address", nlohmann::ordered_json{{"driverUrl", "https://vendor.example/driver"}}, true},
+            {"an empty address", nlohmann::ordered_json{{"driverUrl", ""}}, false},
+            {"no address", nlohmann::ordered_json::object(), false},
+            {"hidden by 2-1",
+             nlohmann::ordered_json{{"driverUrl", "https://vendor.example/driver"},
+                                    {"hideMenus", {"1-5", "2-1"}}},
+             false},
+            {"other menus hidden",
+             nlohmann::ordered_json{{"driverUrl", "https://vendor.example/driver"}, {"hideMenus", {"2-2"}}},
+             true},
+    };
+    PrintPage::advancedSettingsExpanded = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application::state().pConfig = c.config;
+        open(test::barcodeSet(50, 30, {"A"}));
+        EXPECT_EQ(find<QPushButton>("driverLink")->isVisible(), c.shown);
+        EXPECT_FALSE(find<QCheckBox>("printUseSystemUI")->isVisible());
+        page.reset();
+    }
+    Application::state().pConfig.reset();
+}
+
+// A listing the service never answers: the page is usable at once, says it is loading, then why no printer
+// is shown; closing works meanwhile.
+TEST_F(PrintPageTest, ListingThatIsNeverAnsweredShowsLoadingThenAnError)
+{
+    const PrintPage::ServiceTimeouts saved = PrintPage::serviceTimeouts;
+    PrintPage::serviceTimeouts.listMs = 400;
+    StalledService& stalled = stalledService();
+    stalled.stallListing = true;
+    set = test::barcodeSet(50, 30, {"a"});
+    page = std::make_unique<PrintPage>(set, PrintPage::Services{&stalled, db.get(), &host});
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    auto* notice = find<QLabel>("noPrinter");
+    EXPECT_TRUE(page->listingPrinters());
+    EXPECT_EQ(notice->text(), orv::tr("msgNet"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->listingPrinters(), 5000);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().startsWith(orv::tr("noPrinter"))) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("did not answer"))) << notice->text().toStdString();
+    clickPrint();
+    ASSERT_EQ(host.toasts.size(), 1U);
+    EXPECT_EQ(host.toasts[0].second, orv::tr("selectPrinter"));
+    page->onClose();
+    EXPECT_EQ(host.closed, 1);
+    page.reset();
+    stalled.gate.release();
+    PrintPage::serviceTimeouts = saved;
+}
+
+// A hand-over the service never answers fails after the time-out with the reason; a run stopped while it
+// waits ends at once, without a toast and without counting.
+TEST_F(PrintPageTest, HandOverThatIsNeverAnsweredFailsAndCanBeStopped)
+{
+    const PrintPage::ServiceTimeouts saved = PrintPage::serviceTimeouts;
+    PrintPage::serviceTimeouts.handOverMs = 400;
+    StalledService& stalled = stalledService();
+    stalled.stallListing = false;
+    set = test::barcodeSet(50, 30, {"a"});
+    page = std::make_unique<PrintPage>(set, PrintPage::Services{&stalled, db.get(), &host});
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->listingPrinters(), 5000);
+
+    clickPrint();
+    EXPECT_EQ(host.loading, QStringLiteral("Printing..."));
+    QTRY_VERIFY_WITH_TIMEOUT(!host.toasts.empty(), 5000);
+    EXPECT_EQ(host.toasts[0].first, PrintPageHost::ToastLevel::Error);
+    EXPECT_TRUE(host.toasts[0].second.startsWith(orv::tr("printFail")));
+    EXPECT_TRUE(host.toasts[0].second.contains(QStringLiteral("did not answer")))
+            << host.toasts[0].second.toStdString();
+    EXPECT_FALSE(host.loading.has_value());
+    EXPECT_EQ(host.closed, 0);
+
+    // Again, and the page is closed while the service has not answered.
+    PrintPage::serviceTimeouts.handOverMs = 60000;
+    host.toasts.clear();
+    bool finished = false;
+    bool printed = true;
+    QObject::connect(page.get(), &PrintPage::printFinished, [&](bool ok) {
+        finished = true;
+        printed = ok;
+    });
+    const int before = stalled.handOvers;
+    clickPrint();
+    QTRY_VERIFY_WITH_TIMEOUT(stalled.handOvers == before + 1, 5000);
+    EXPECT_TRUE(page->printing());
+    page->onClose();
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 2000);
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(host.toasts.empty());
+    EXPECT_TRUE(statistics.empty());
+    EXPECT_EQ(set->tm_count.value_or(0), 0);
+    page.reset();
+    stalled.gate.release(2);
+    PrintPage::serviceTimeouts = saved;
 }
 
 TEST_F(PrintPageTest, LastPrinterIsRememberedAndFallsBackWhenGone)
@@ -401,7 +577,7 @@ TEST_F(PrintPageTest, LastPrinterIsRememberedAndFallsBackWhenGone)
     service.listed = {{"A", "Printer A", false}, {"C", "Printer C", false}};
     QTest::mouseClick(find<QToolButton>("refreshPrinters"), Qt::LeftButton);
     EXPECT_EQ(host.loading, QStringLiteral("Reloading Printers ..."));
-    EXPECT_EQ(box->currentText(), QStringLiteral("Printer A"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->currentText() == QStringLiteral("Printer A"); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host.loading.has_value(); }, 3000));
 
     box->setFocus();
@@ -415,7 +591,7 @@ TEST_F(PrintPageTest, LastPrinterIsRememberedAndFallsBackWhenGone)
     EXPECT_TRUE(find<QWidget>("noPrinter")->isVisible());
     clickPrint();
     ASSERT_EQ(host.toasts.size(), 1U);
-    EXPECT_EQ(host.toasts[0].second, printText("selectPrinter"));
+    EXPECT_EQ(host.toasts[0].second, orv::tr("selectPrinter"));
     page.reset();
     EXPECT_FALSE(SpUtils::getValue(QString::fromLatin1(SpUtils::kLastPrinter)).has_value());
 }
@@ -457,6 +633,7 @@ TEST_F(PrintPageTest, PrintCountArrivesAfterThePageDialogIsGone)
     QPointer<QDialog> dialog =
             showPrintPage(opened, &window, PrintPage::Services{&service, db.get(), nullptr});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->findChild<PrintPage*>()->listingPrinters(); }, 5000));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("print")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -504,6 +681,7 @@ TEST_F(PrintPageCupsTest, SystemPrintDialogChoosesThePrinter)
     page = std::make_unique<PrintPage>(set, PrintPage::Services{&cups, db.get(), &host});
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->listingPrinters(); }, 10000));
     const int before = static_cast<int>(daemon->jobs(QStringLiteral("Raw")).size());
 
     bool dialogSeen = false;

@@ -1,5 +1,7 @@
 #include "print/section_print_run.h"
 
+#include "base/screen_utils.h"
+#include "model/el_data.h"
 #include "print/pdf_document.h"
 #include "print/print_statistic.h"
 #include "print/print_task.h"
@@ -345,6 +347,48 @@ TEST_F(SectionPrintRunTest, StatisticCountsThePrintedRange)
                                       {"platform", json["platform"]},
                                       {"dpi", 203}})
                       .dump());
+}
+
+// The window decides the canvas's scale; what prints must not depend on it. The set holds a barcode with its
+// caption and a line of text, whose layout depends on the scale it is done at.
+TEST_F(SectionPrintRunTest, PrintedPagesAreTheSameAtEveryCanvasScale)
+{
+    auto set = test::barcodeSet(50, 30, {QStringLiteral("SKU-00012345")});
+    auto text = ElData::text(16, 180, {Content(QStringLiteral("Orvelle 0.5 mm caption"))});
+    text->frame->size = QSizeF(360, 40);
+    std::optional<TElement> stored = ElData::toTElementIfNeeded(*text, 1.0);
+    ASSERT_TRUE(stored.has_value());
+    set->templates.front().elements.front().height = 160;
+    set->templates.front().elements.push_back(*stored);
+
+    const auto printAt = [&set](double pixelsPerMm) {
+        ScreenUtils::init1MM(pixelsPerMm, 1);
+        PrintTask task(std::make_shared<TemplateSet>(*set));
+        std::vector<Handed> handed;
+        SectionPrintRun run(task, recordInto(handed, task));
+        const SectionRunOutcome outcome = run.runToEnd();
+        EXPECT_EQ(outcome.state, SectionRunOutcome::State::Done) << outcome.reason.toStdString();
+        // Printing leaves the canvas at its own scale.
+        EXPECT_EQ(ScreenUtils::mm1(), pixelsPerMm);
+        return handed.size() == 1 ? test::readPdf(handed[0].pdf) : test::PdfReadBack{};
+    };
+    const test::PdfReadBack reference = printAt(8);
+    ASSERT_EQ(reference.pages, 1);
+    EXPECT_EQ(test::decodeCode128(reference.images[0]), std::vector<std::string>{"SKU-00012345"});
+    for (const double scale : {3.0, 4.7, 5.5, 11.3}) {
+        SCOPED_TRACE(scale);
+        const test::PdfReadBack printed = printAt(scale);
+        ASSERT_EQ(printed.pages, 1);
+        const QImage a = reference.images[0].convertToFormat(QImage::Format_RGB32);
+        const QImage b = printed.images[0].convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(a.size(), b.size());
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace

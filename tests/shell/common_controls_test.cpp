@@ -1,3 +1,4 @@
+#include "../cloud/fake_cloud.h"
 #include "kit/context_menu.h"
 #include "kit/context_menu_entry.h"
 #include "panels/font_dropdown_items.h"
@@ -13,6 +14,7 @@
 #include "shell/text_select_all.h"
 #include "shell/translations.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +209,31 @@ TEST(CacheWebImageTest, ShowsAPictureOrTheErrorPicture)
     ASSERT_TRUE(waitFor([&] { return good.loaded() && missing.failed(); }));
     EXPECT_FALSE(good.failed());
     EXPECT_FALSE(missing.loaded());
+}
+
+// A picture over 8 MiB is refused as soon as its size shows, also when its body never ends; a small one
+// from the same server shows.
+TEST(CacheWebImageTest, APictureOverTheCapIsRefusedWhileItArrives)
+{
+    FakeCloud server(FakeCloud::Kind::Plain);
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    FakeReply small = FakeReply::text(200, "OK", png);
+    small.contentType = "image/png";
+    server.route(QStringLiteral("/small.png"), small);
+    FakeReply huge = FakeReply::text(200, "OK", QByteArray(9 * 1024 * 1024, 'x'));
+    huge.contentType = "image/png";
+    huge.mode = FakeReply::Mode::StallMidBody;
+    server.route(QStringLiteral("/huge.png"), huge);
+
+    CacheWebImage shown(server.url(QStringLiteral("/small.png")).toString());
+    CacheWebImage refused(server.url(QStringLiteral("/huge.png")).toString());
+    ASSERT_TRUE(waitFor([&] { return shown.loaded() && refused.failed(); }, 10000));
+    EXPECT_FALSE(refused.loaded());
 }
 
 TEST(CommonAppBarTest, TheBackButtonClosesItsPageDialog)

@@ -5,6 +5,8 @@
 #include "shell/translations.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -71,6 +73,32 @@ TEST(LoadingTest, ShowAndHidePairAndSurviveAnException)
     }
     EXPECT_EQ(findVisible(&shell.window, QStringLiteral("loadingOverlay")), nullptr);
     EXPECT_EQ(OverlayService::loadingDepth(), 0);
+}
+
+// The overlay holds the keyboard back as well as the mouse: shortcuts and typing do nothing under it.
+TEST(LoadingTest, TheOverlayBlocksKeysAndShortcuts)
+{
+    ShellWindow shell;
+    auto* field = new QLineEdit(&shell.window);
+    field->show();
+    int opened = 0;
+    auto* newSet = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), &shell.window);
+    QObject::connect(newSet, &QShortcut::activated, [&opened] { ++opened; });
+    QApplication::setActiveWindow(&shell.window);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &shell.window; }));
+    field->setFocus();
+
+    showLoading(&shell.window);
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(field->text(), QString());
+
+    hideLoading(&shell.window);
+    QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
 }
 
 class CountingPage : public JState

@@ -6,7 +6,11 @@
 #include "shell/shell_fixture.h"
 #include "store/sp_utils.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 
@@ -17,7 +21,7 @@ TEST(TranslationsTest, BothTablesHoldTheSameKeys)
 {
     const QStringList english = CodegenLoader::keys(QStringLiteral("en"));
     const QStringList chinese = CodegenLoader::keys(QStringLiteral("zh"));
-    EXPECT_EQ(english.size(), 1025);
+    EXPECT_EQ(english.size(), 1027);
     EXPECT_EQ(QSet<QString>(english.begin(), english.end()), QSet<QString>(chinese.begin(), chinese.end()));
     EXPECT_EQ(CodegenLoader::keys(QStringLiteral("zh_CN")), chinese);
     // Every text but the two deliberately empty English ones is written.
@@ -37,6 +41,50 @@ TEST(TranslationsTest, BothTablesHoldTheSameKeys)
             groups.insert(key.section(QLatin1Char('.'), 0, 0));
     }
     EXPECT_EQ(groups.size(), 17);
+}
+
+// Every key the program's code looks up, or hands to a toast that looks it up, is in both tables: a missing
+// one would show the key itself. Keys made at run time ("group." + name) and texts written in Chinese, which
+// show as they stand, are not keys of the tables.
+TEST(TranslationsTest, EveryKeyTheCodeUsesIsInBothTables)
+{
+    static const QRegularExpression lookups(
+            QStringLiteral(R"re(\btr\(\s*(?:QStringLiteral\(|QLatin1String\()?"([^"\\]+)")re"));
+    static const QRegularExpression toasts(QStringLiteral(
+            R"re([Tt]oast\(\s*(?:-?\d+\s*,\s*)?(?:QStringLiteral\(|QLatin1String\()?"([^"\\]+)")re"));
+    const auto& en = CodegenLoader::load(QStringLiteral("en"));
+    const auto& zh = CodegenLoader::load(QStringLiteral("zh"));
+    QStringList missing;
+    int found = 0;
+    QDirIterator files(QStringLiteral(ORV_SOURCE_DIR),
+                       {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString code = QString::fromUtf8(file.readAll());
+        for (const QRegularExpression* pattern : {&lookups, &toasts}) {
+            QRegularExpressionMatchIterator it = pattern->globalMatch(code);
+            while (it.hasNext()) {
+                const QString key = it.next().captured(1);
+                const bool literal =
+                        std::any_of(key.begin(), key.end(), [](QChar c) { return c.unicode() > 127; });
+                if (literal || key.endsWith(QLatin1Char('.')))
+                    continue;
+                ++found;
+                if (!en.contains(key) || !zh.contains(key))
+                    missing << QFileInfo(file.fileName()).fileName() + QStringLiteral(": ") + key;
+            }
+        }
+    }
+    EXPECT_GT(found, 150);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral("\n")).toStdString();
+    // The two toasts that showed their keys read as texts now.
+    for (const char* key : {"customPartLimitToast", "serialStartTooLarge"}) {
+        EXPECT_NE(en.value(QLatin1String(key)), QLatin1String(key));
+        EXPECT_FALSE(zh.value(QLatin1String(key)).isEmpty());
+    }
 }
 
 TEST(TranslationsTest, TellingRowsReadAsGiven)
