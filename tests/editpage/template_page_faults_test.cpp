@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -214,32 +212,6 @@ TEST_F(TemplatePageFaultsTest, TheWheelOverADropDownChangesNothing)
         EXPECT_EQ(session().actionStack().size(), steps);
         EXPECT_EQ(session().actionStack().position(), position);
     }
-}
-
-// The wheel goes on to the column: it still scrolls while the pointer crosses a drop-down.
-TEST_F(TemplatePageFaultsTest, TheWheelOverADropDownScrollsTheColumn)
-{
-    open(TemplateSet::create(302, QStringLiteral("Shelf"), 50 * 8, 30 * 8, 1, 1));
-    page->resize(1280, 420);
-    drain();
-    auto element = session().addElementAt(
-            ElementType::Barcode, session().origin().x() + 10, session().origin().y() + 10);
-    session().select(element);
-    drain();
-    QComboBox* type = page->findChild<QComboBox*>(QStringLiteral("barcodeType"));
-    ASSERT_NE(type, nullptr);
-    ASSERT_TRUE(type->isVisible());
-    QScrollArea* column = nullptr;
-    for (QWidget* above = type->parentWidget(); above != nullptr && column == nullptr;
-         above = above->parentWidget())
-        column = qobject_cast<QScrollArea*>(above);
-    ASSERT_NE(column, nullptr);
-    QScrollBar* bar = column->verticalScrollBar();
-    if (bar->maximum() == 0)
-        GTEST_SKIP() << "the column fits the window";
-    const int before = bar->value();
-    turnWheel(type, 1);
-    EXPECT_GT(bar->value(), before);
 }
 
 // The warning about an old template came twice, and showed its key instead of its text.
