@@ -6,6 +6,7 @@
 #include "cloud/login_manager.h"
 #include "cloud/net_template_download.h"
 #include "cloud/share_request.h"
+#include "editor/edit_events.h"
 #include "kit/context_menu_entry.h"
 #include "library/cloud_library_actions.h"
 #include "library/library_actions.h"
@@ -178,6 +179,8 @@ ShareTemplatePage::ShareTemplatePage(QWidget* parent)
     EventBus& bus = EventBusExt::getDefault();
     m_subscriptions.push_back(bus.on<ShareTemplateEvent>(
             [this](const ShareTemplateEvent&) { readList(TemplateSource::ShareFromMe); }));
+    m_subscriptions.push_back(
+            bus.on<TemplateEditEvent>([this](const TemplateEditEvent& event) { markOpened(event.set.id); }));
     m_subscriptions.push_back(bus.on<TemplateRefreshEvent>([this](const TemplateRefreshEvent& event) {
         if (event.routeName == QLatin1String(GlobalRouters::kShare))
             reload();
@@ -343,6 +346,33 @@ void ShareTemplatePage::keepFetched(TemplateSet set, const QString& code)
                 m_code->clear();
                 reload();
             });
+}
+
+void ShareTemplatePage::markOpened(qint64 id)
+{
+    auto unopened = [id](const TemplateSet& set) { return set.id == id && set.tm_is_opened != true; };
+    const bool toMe = std::any_of(m_toMe.cbegin(), m_toMe.cend(), unopened);
+    const bool fromMe = std::any_of(m_fromMe.cbegin(), m_fromMe.cend(), unopened);
+    if (!toMe && !fromMe)
+        return;
+    TemplateDbHelper::getInstance().markSharedOpened(id).then(this, [this, id](const Result<int>& marked) {
+        if (!marked.ok()) {
+            jLog(QStringLiteral("shared set not marked opened: ") + marked.error().message);
+            return;
+        }
+        for (const bool list : {true, false}) {
+            QList<TemplateSet>& sets = list ? m_toMe : m_fromMe;
+            bool changed = false;
+            for (TemplateSet& set : sets) {
+                if (set.id == id && set.tm_is_opened != true) {
+                    set.tm_is_opened = true;
+                    changed = true;
+                }
+            }
+            if (changed)
+                rebuild(list);
+        }
+    });
 }
 
 void ShareTemplatePage::openContextMenu(const TemplateSet& set, const QPoint& globalPosition)

@@ -54,6 +54,8 @@ private:
     void redrawFromMe();
     void openContextMenu(const TemplateSet& set, const QPoint& globalPosition);
     void onDelete(const TemplateSet& set);
+    /// An opened shared set loses its "new" mark.
+    void markOpened(qint64 id);
 
     int m_tabIndex = 0;
     QList<TemplateSet> m_toMe;

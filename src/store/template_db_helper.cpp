@@ -694,6 +694,13 @@ QFuture<Result<int>> TemplateDbHelper::updateByPrintCount(qint64 id, qint64 coun
     });
 }
 
+QFuture<Result<int>> TemplateDbHelper::markSharedOpened(qint64 id)
+{
+    return run([id](SqliteDb& db) {
+        return db.update(kShareTable, {{QStringLiteral("tm_is_opened"), 1}}, QStringLiteral("id=?"), {id});
+    });
+}
+
 QFuture<Status> TemplateDbHelper::renameFileNameById(qint64 id, const QString& name)
 {
     jLog(QStringLiteral("update table_templateSet set name=?, tm_update=? where id=?"));

@@ -106,6 +106,8 @@ public:
     [[nodiscard]] QFuture<Result<int>> updateById(qint64 id, qint64 timeMs);
     /// Sets `tm_count`; answers the number of rows changed.
     [[nodiscard]] QFuture<Result<int>> updateByPrintCount(qint64 id, qint64 count);
+    /// Marks a shared set as opened (its card loses the "new" mark); answers the number of rows changed.
+    [[nodiscard]] QFuture<Result<int>> markSharedOpened(qint64 id);
     /// Sets the name and `tm_update` (now).
     [[nodiscard]] QFuture<Status> renameFileNameById(qint64 id, const QString& name);
     /// Moves an entry into the folder whose `sId` is `path`; answers the number of rows changed.

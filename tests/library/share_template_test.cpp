@@ -162,6 +162,16 @@ TEST_F(ShareTemplateTest, APastedShareTextFetchesTheTemplateOnceIntoToMeSignedOu
     EXPECT_EQ(kept.front().tm_share_type, 1);
     EXPECT_TRUE(stored(TemplateSource::ShareFromMe).isEmpty());
 
+    // Opened once, the card loses its mark, also in the catalogue.
+    doubleClick(badge->parentWidget());
+    ASSERT_TRUE(test::waitFor([page] {
+        drainBus();
+        return findVisible(page, QStringLiteral("cardNew")) == nullptr;
+    }));
+    EXPECT_TRUE(MainPage::isOpen(kept.front().id));
+    EXPECT_EQ(stored(TemplateSource::ShareToMe).front().tm_is_opened, true);
+    closeSavedTab(kept.front().id);
+
     // The same code again while its template is listed: no second entry, no request.
     const int asked = int(cloud.requests().size());
     pasteAndGet(page, message);
