@@ -53,12 +53,6 @@ const QStringList kEntryRoutes = {
         QLatin1String(AccountPages::kLoginRoute),
         QStringLiteral("/user/feedback"),
 };
-const QStringList kPendingRoutes = {
-        QLatin1String(GlobalRouters::kShare),
-        QLatin1String(GlobalRouters::kServiceProvidersList),
-        QLatin1String(GlobalRouters::kAdminUserFeedback),
-        QStringLiteral("/user/feedback"),
-};
 
 // The pages of one printed label drawn at the printer's resolution, at the canvas scale the window gives.
 std::vector<QImage> printedAtScale(const TemplateSet& set, double pixelsPerMm)
@@ -251,7 +245,7 @@ TEST_F(AppWiringTest, StartUpInstallsWhatTheFixturesStandInFor)
     });
     EXPECT_EQ(runApp(host, m_options), 0);
     EXPECT_TRUE(ran);
-    EXPECT_EQ(unregistered, kPendingRoutes);
+    EXPECT_EQ(unregistered, QStringList());
 }
 
 } // namespace
