@@ -1,7 +1,6 @@
 #include "app/app_start.h"
 
 #include "account/account_pages.h"
-#include "feedback/feedback_pages.h"
 #include "account/setting_page.h"
 #include "app/app_cloud_environment.h"
 #include "app/cloud_startup_services.h"
@@ -17,6 +16,7 @@
 #include "editpage/quote_page.h"
 #include "editpage/template_dialogs.h"
 #include "editpage/template_page.h"
+#include "feedback/feedback_pages.h"
 #include "fonts/app_fonts.h"
 #include "library/home_page.h"
 #include "library/library_actions.h"

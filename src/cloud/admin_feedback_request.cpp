@@ -54,14 +54,14 @@ QFuture<HttpResponse> listHistory(OnFeedbacks onSuccess, OnError onError, int pa
 {
     return http().get(QStringLiteral("feedback/listHistory"),
                       Json{{"pageIndex", pageIndex}, {"pageSize", kAllHistoryPageSize}},
-                      RequestCallbacks::list<FeedbackEntity>(
-                              [onSuccess = std::move(onSuccess), pageIndex](std::vector<FeedbackEntity> list) {
-                                  // An empty later page says nothing about whether the user has feedback.
-                                  if (pageIndex == 0 || !list.empty())
-                                      storeHaveFeedback(!list.empty());
-                                  if (onSuccess)
-                                      onSuccess(std::move(list));
-                              }),
+                      RequestCallbacks::list<FeedbackEntity>([onSuccess = std::move(onSuccess),
+                                                              pageIndex](std::vector<FeedbackEntity> list) {
+                          // An empty later page says nothing about whether the user has feedback.
+                          if (pageIndex == 0 || !list.empty())
+                              storeHaveFeedback(!list.empty());
+                          if (onSuccess)
+                              onSuccess(std::move(list));
+                      }),
                       std::move(onError));
 }
 

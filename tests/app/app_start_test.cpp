@@ -1,9 +1,8 @@
 #include "app/app_start.h"
-#include "feedback/feedback_pages.h"
-#include "shell/router.h"
 
 #include "base/event_bus.h"
 #include "editor/edit_events.h"
+#include "feedback/feedback_pages.h"
 #include "model/picture_files.h"
 #include "model/template_file.h"
 #include "platform/crash_reporter.h"
@@ -99,7 +98,8 @@ TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)
               m_options.paths.documentsRoot + "/Velmora/a.png");
     EXPECT_EQ(files.getFile(QStringLiteral("/etc/passwd")), std::nullopt);
     // The feedback pages the home page and the in-program link open are in the route table.
-    for (const char* route : {FeedbackPages::kFeedbackRoute, FeedbackPages::kFeedbackLinkRoute,
+    for (const char* route : {FeedbackPages::kFeedbackRoute,
+                              FeedbackPages::kFeedbackLinkRoute,
                               GlobalRouters::kAdminUserFeedback})
         EXPECT_TRUE(GlobalRouters::appRouter().contains(QLatin1String(route))) << route;
     // The home page's library entries reach pages that start-up registered.
