@@ -339,10 +339,11 @@ TEST_F(LibraryTest, AMoveOrDeleteTheCatalogueRefusesSaysSo)
         else
             ASSERT_TRUE(waitResult(m_db->deleteFile(21)).ok()) << "gone from the catalogue behind the list";
         click(findVisible(&m_window, QStringLiteral("chooserOk")));
-        ASSERT_TRUE(
-                waitFor([this] { return toastText() == QStringLiteral("The template could not be moved"); }));
+        // Toasts show for seconds: give a loaded machine room to show and hide them.
+        ASSERT_TRUE(waitFor(
+                [this] { return toastText() == QStringLiteral("The template could not be moved"); }, 10000));
         TemplateDbHelper::setInstance(m_db.get());
-        ASSERT_TRUE(waitFor([this] { return toastText().isEmpty(); }));
+        ASSERT_TRUE(waitFor([this] { return toastText().isEmpty(); }, 10000));
         delete page;
     };
     ASSERT_NO_FATAL_FAILURE(moveIntoShelf(true));
@@ -357,8 +358,8 @@ TEST_F(LibraryTest, AMoveOrDeleteTheCatalogueRefusesSaysSo)
     chooseFromMenu(findVisible(page, QStringLiteral("templateCard")), QStringLiteral("delete"));
     TemplateDbHelper::setInstance(&broken);
     confirmAlert();
-    ASSERT_TRUE(
-            waitFor([this] { return toastText() == QStringLiteral("The template could not be deleted"); }));
+    ASSERT_TRUE(waitFor([this] { return toastText() == QStringLiteral("The template could not be deleted"); },
+                        10000));
     TemplateDbHelper::setInstance(m_db.get());
     EXPECT_TRUE(row(22));
     EXPECT_TRUE(setFolderExists(22));
