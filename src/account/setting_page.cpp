@@ -8,12 +8,12 @@
 #include "editor/shortcut_map_page.h"
 #include "kit/custom_popup_menu.h"
 #include "kit/custom_popup_menu_controller.h"
+#include "library/public_template_page.h"
 #include "shell/alert_dialog.h"
 #include "shell/application.h"
 #include "shell/global_config.h"
 #include "shell/lang_util.h"
 #include "shell/overlay_service.h"
-#include "library/public_template_page.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
 

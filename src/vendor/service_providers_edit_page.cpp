@@ -160,16 +160,16 @@ ServiceProvidersEditPage::ServiceProvidersEditPage(QWidget* parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(body);
 
-    auto addField = [this, column](const FieldSpec& spec) {
-        if (spec.section != nullptr)
-            column->addWidget(VendorWidgets::heading(orv::tr(spec.section)));
+    auto addField = [this, column](const FieldSpec& entry) {
+        if (entry.section != nullptr)
+            column->addWidget(VendorWidgets::heading(orv::tr(entry.section)));
         auto* row = new QHBoxLayout;
-        if (*spec.label != '\0')
-            row->addWidget(new QLabel(QString::fromUtf8(spec.label)));
+        if (*entry.label != '\0')
+            row->addWidget(new QLabel(QString::fromUtf8(entry.label)));
         auto* edit = new QLineEdit;
-        const QString name = QString::fromLatin1(spec.name);
+        const QString name = QString::fromLatin1(entry.name);
         edit->setObjectName(QStringLiteral("vendorField_") + name);
-        edit->setPlaceholderText(QString::fromUtf8(spec.hint));
+        edit->setPlaceholderText(QString::fromUtf8(entry.hint));
         row->addWidget(edit, 1);
         if (name == QLatin1String("website")) {
             auto* open = VendorWidgets::outlinedButton(QStringLiteral("浏览"),
