@@ -133,7 +133,12 @@ HomeSettingPage::HomeSettingPage(QWidget* parent)
             EventBusExt::getDefault().on<ConfigChangeEvent>([this](const ConfigChangeEvent&) { refresh(); }));
     connect(&LoginManager::instance(), &LoginManager::loginChanged, this, &HomeSettingPage::refresh);
     // The login restored at start arrives from the keyring after the column may be drawn.
-    connect(&LoginManager::instance(), &LoginManager::userRestored, this, &HomeSettingPage::refresh);
+    // The unread check of the first show found nobody signed in then; it runs again for the restored user.
+    connect(&LoginManager::instance(), &LoginManager::userRestored, this, [this] {
+        refresh();
+        if (Application::state().user)
+            checkUnread();
+    });
     refresh();
 }
 
@@ -148,6 +153,11 @@ HomeSettingPage::~HomeSettingPage()
 }
 
 void HomeSettingPage::onFirstInit()
+{
+    checkUnread();
+}
+
+void HomeSettingPage::checkUnread()
 {
     const QPointer<HomeSettingPage> self(this);
     FeedbackUtils::getUnreadMessageCount([self] {

@@ -35,6 +35,7 @@ protected:
     void retranslate() override;
 
 private:
+    void checkUnread();
     void rebuildBanners();
 
     QPushButton* m_account;

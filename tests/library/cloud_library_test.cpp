@@ -135,6 +135,29 @@ TEST_F(CloudLibraryTest, SettingsColumnBadgeShowsTheUnreadRepliesTheServiceCount
     FeedbackUtils::setUnreadCount(0);
 }
 
+// The keyring may answer after the column is first shown: the restored user's unread replies are asked for
+// then.
+TEST_F(CloudLibraryTest, SettingsColumnAsksForTheUnreadRepliesOfALoginRestoredAfterItShows)
+{
+    replies[QStringLiteral("/label/feedback/getUnreadMessageCount")] =
+            FakeReply::envelope(Json::array({{{"feedbackId", 1}, {"updateTime", 5}, {"replyCount", 4}}}));
+    auto* settings = show(new HomeSettingPage);
+    auto* badge = settings->findChild<SerialNumberImage*>(QStringLiteral("homeFeedbackBadge"));
+    ASSERT_NE(badge, nullptr);
+    drainBus();
+    EXPECT_EQ(requestsTo(QStringLiteral("/label/feedback/getUnreadMessageCount")), 0);
+
+    const UserModel user = account(kOrdinaryRoleId);
+    Application::state().user = user;
+    CloudSession::instance().setUser(user);
+    CloudSession::instance().setHaveFeedbackMsg(true);
+    emit LoginManager::instance().userRestored();
+    ASSERT_TRUE(test::waitFor([badge] { return badge->count() == 4; }));
+    EXPECT_TRUE(badge->badgeShown());
+    EXPECT_EQ(requestsTo(QStringLiteral("/label/feedback/getUnreadMessageCount")), 1);
+    FeedbackUtils::setUnreadCount(0);
+}
+
 TEST(NetTemplateListTest, AdministratorsAreTheAdminRoleAndVendorAdminsOfTheirOwnVendor)
 {
     Application::resetForTests();
