@@ -4,6 +4,7 @@
 #include "account/setting_page.h"
 #include "app/app_cloud_environment.h"
 #include "app/cloud_startup_services.h"
+#include "base/async.h"
 #include "base/event_bus.h"
 #include "base/event_bus_failures.h"
 #include "base/font_util.h"
@@ -87,9 +88,20 @@ int failStart(QWidget& window, const QString& message)
     options.showLeftBottomButtons = false;
     options.rightButtonCallBack = [] { QCoreApplication::exit(1); };
     DialogHandle handle = showAlertDialog(&window, orv::tr("titleHint"), message, options);
-    handle.result.then(&window, [](const QVariant&) { QCoreApplication::exit(1); });
+    handle.result.then(&window, Async::reported([](const QVariant&) { QCoreApplication::exit(1); }));
     QApplication::exec();
     return 1;
+}
+
+// Why the catalogue did not open, in the user's language where the reason is one a user can act on.
+QString catalogueFailure(const Error& error, const QString& path)
+{
+    QString reason = error.message;
+    if (error.code == TemplateDbHelper::kNewerCatalogue)
+        reason = orv::tr("catalogueNewer", {QDir::toNativeSeparators(path)});
+    else if (error.code == TemplateDbHelper::kForeignCatalogue)
+        reason = orv::tr("catalogueForeign", {QDir::toNativeSeparators(path)});
+    return orv::tr("openFileFail") + QLatin1Char('\n') + reason;
 }
 
 // ORV_SMOKE_TEST=quit: once the window shows, say so, then quit through the quit question as a user would.
@@ -146,7 +158,9 @@ void installEditingDialogs()
     });
     TemplatePage::setLocationChooser([](QWidget* page, std::function<void(std::optional<QString>)> done) {
         TemplateUtils::showTemplateLocationChoosePop(page).then(
-                page, [done = std::move(done)](const std::optional<QString>& folder) { done(folder); });
+                page, Async::reported([done = std::move(done)](const std::optional<QString>& folder) {
+                    done(folder);
+                }));
     });
 }
 
@@ -158,6 +172,10 @@ void installAppServices()
     // A bus handler that throws leaves a report, as any other failure the program cannot recover from.
     EventBusExt::setFailureReporter([](const QString& detail) {
         (void)CrashReporter::writeReport(QStringLiteral("event handler failed"), detail);
+    });
+    // So does a future's continuation, which would otherwise leave its exception in a future nobody reads.
+    Async::setFailureReporter([](const QString& detail) {
+        (void)CrashReporter::writeReport(QStringLiteral("continuation failed"), detail);
     });
     // Every request carries the language, region and vendor the program runs with, read when it is sent.
     CloudEnv::install(std::make_unique<AppCloudEnvironment>());
@@ -219,7 +237,7 @@ int startApp(HostContext& host, const StartOptions& options)
     QFuture<Status> opened = catalogue->opened();
     opened.waitForFinished();
     if (const Status status = opened.result(); !status)
-        return failStart(window, orv::tr("openFileFail") + QLatin1Char('\n') + status.error().message);
+        return failStart(window, catalogueFailure(status.error(), catalogue->filePath()));
     // Files a save cut short left behind; queued before any listing the home page asks for.
     (void)catalogue->sweepOrphans();
 

@@ -1,5 +1,6 @@
 #include "app/cloud_startup_services.h"
 
+#include "base/async.h"
 #include "cloud/app_request.h"
 #include "cloud/nav_image_entity.h"
 #include "cloud/vendor_request.h"
@@ -49,10 +50,10 @@ void CloudStartupServices::downloadNavImage(const nlohmann::ordered_json& entry,
         return;
     }
     image->getDownFile().then(QCoreApplication::instance(),
-                              [done = std::move(done)](const std::optional<QString>& file) {
+                              Async::reported([done = std::move(done)](const std::optional<QString>& file) {
                                   if (done)
                                       done(file);
-                              });
+                              }));
 }
 
 } // namespace orv

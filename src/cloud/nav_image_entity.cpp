@@ -47,13 +47,31 @@ QString NavImageEntity::getImageName() const
     return parts.size() < 2 ? image : parts.last();
 }
 
+namespace {
+
+std::optional<QString> copyPath(const NavImageEntity& entry)
+{
+    const QString relative = QLatin1String(FileUtils::kSplashDir) + QLatin1Char('/') + entry.getImageName()
+                             + QStringLiteral(".png");
+    return FileUtils::getDir(QLatin1String(FileUtils::kSplashDir)) ? FileUtils::getFile(relative)
+                                                                   : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> NavImageEntity::downloadedCopy() const
+{
+    if (image.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> file = copyPath(*this);
+    if (!file || !QFileInfo::exists(*file))
+        return std::nullopt;
+    return file;
+}
+
 QFuture<std::optional<QString>> NavImageEntity::getDownFile()
 {
-    const QString relative =
-            QLatin1String(FileUtils::kSplashDir) + QLatin1Char('/') + getImageName() + QStringLiteral(".png");
-    const std::optional<QString> file = FileUtils::getDir(QLatin1String(FileUtils::kSplashDir))
-                                                ? FileUtils::getFile(relative)
-                                                : std::nullopt;
+    const std::optional<QString> file = copyPath(*this);
     if (!file)
         return QtFuture::makeReadyFuture(localFile);
     if (QFileInfo::exists(*file)) {

@@ -36,6 +36,9 @@ public:
     /// The last "/" segment of the address, or the whole address when it has no "/".
     [[nodiscard]] QString getImageName() const;
 
+    /// The local copy under "Velmora/image/splash" when it has been downloaded; absent otherwise.
+    [[nodiscard]] std::optional<QString> downloadedCopy() const;
+
     /// The local copy under "Velmora/image/splash", downloaded once when missing; answers `localFile` when
     /// there is no copy. The caller keeps the answer in `localFile`. A picture once downloaded is not
     /// fetched again, even when the vendor replaces it at the same address.

@@ -180,7 +180,8 @@ HomePage::HomePage(QWidget* parent)
         }
     }));
     connect(&LoginManager::instance(), &LoginManager::loginChanged, this, &HomePage::rebuildLeft);
-    rebuildLeft();
+    // The texts and the download code now, not only when the language later changes.
+    retranslate();
     showRoute(m_route);
 }
 
@@ -198,7 +199,7 @@ void HomePage::retranslate()
     if (!code.isNull())
         m_qrCode->setPixmap(code);
     else
-        m_qrCode->setText(orv::tr("home.title"));
+        m_qrCode->setText(orv::tr("downloadApp"));
     m_qrCode->adjustSize();
 }
 

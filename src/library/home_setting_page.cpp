@@ -1,7 +1,9 @@
 #include "library/home_setting_page.h"
 
+#include "base/async.h"
 #include "cloud/feedback_utils.h"
 #include "cloud/login_manager.h"
+#include "cloud/nav_image_entity.h"
 #include "shell/app_events.h"
 #include "shell/application.h"
 #include "shell/cache_web_image.h"
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -39,7 +42,13 @@ QString textOf(const nlohmann::ordered_json& object, const char* key)
     return QString::fromStdString(it->get<std::string>());
 }
 
-// A banner: the picture, opening its link when it has one.
+bool isWebAddress(const QString& address)
+{
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == u"http" || scheme == u"https";
+}
+
+// A banner: the picture (an address or a local file), opening its link when it has one.
 class Banner : public CacheWebImage
 {
 public:
@@ -114,7 +123,7 @@ HomeSettingPage::HomeSettingPage(QWidget* parent)
         if (page == nullptr)
             return;
         DialogHandle handle = showPageDialog(this, orv::tr("mineInfoSuggestion"), page);
-        handle.result.then(this, [this](const QVariant&) { refresh(); });
+        handle.result.then(this, Async::reported([this](const QVariant&) { refresh(); }));
     });
     feedbackColumn->addWidget(m_feedbackButton);
     buttons->addWidget(m_feedback);
@@ -215,7 +224,14 @@ void HomeSettingPage::rebuildBanners()
             for (const auto& banner : *it) {
                 if (!banner.is_object())
                     continue;
-                m_banners->addWidget(new Banner(textOf(banner, "image"), textOf(banner, "link")));
+                // The copy downloaded at start when there is one: the picture is not fetched again.
+                // Otherwise only a web address is shown: the service must not make us read local files.
+                NavImageEntity entry;
+                entry.image = textOf(banner, "image");
+                QString shown = entry.downloadedCopy().value_or(QString());
+                if (shown.isEmpty() && isWebAddress(entry.image))
+                    shown = entry.image;
+                m_banners->addWidget(new Banner(shown, textOf(banner, "link")));
             }
         }
     }

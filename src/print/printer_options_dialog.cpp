@@ -1,6 +1,9 @@
 #include "print/printer_options_dialog.h"
 
+#include "base/async.h"
+#include "print/print_worker.h"
 #include "print/printer_channel.h"
+#include "shell/translations.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -12,6 +15,17 @@
 
 namespace orv {
 
+int PrinterOptionsDialog::serviceTimeoutMs = 15000;
+
+namespace {
+
+Error noAnswer(int timeoutMs)
+{
+    return Error{-1, orv::tr("printServiceNoAnswer", {QString::number(timeoutMs / 1000.0)})};
+}
+
+} // namespace
+
 PrinterOptionsDialog::PrinterOptionsDialog(const QString& printer, QWidget* parent)
     : QDialog(parent)
     , m_printer(printer)
@@ -19,27 +33,65 @@ PrinterOptionsDialog::PrinterOptionsDialog(const QString& printer, QWidget* pare
     setObjectName(QStringLiteral("printerOptions"));
     setWindowTitle(printer);
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    m_form = new QFormLayout;
+    layout->addLayout(m_form);
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("printerOptionsLoading"));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->hide();
+    layout->addWidget(m_status);
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("printerOptionsError"));
     m_error->setWordWrap(true);
     m_error->hide();
     layout->addWidget(m_error);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("printerOptionsOk"));
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setObjectName(QStringLiteral("printerOptionsOk"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("printerOptionsCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &PrinterOptionsDialog::save);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    load();
+}
 
-    const Result<QList<PrinterOption>> options = PrinterOptions::load(printer);
+void PrinterOptionsDialog::showWaiting()
+{
+    m_waiting = true;
+    m_ok->setEnabled(false);
+    m_error->hide();
+    m_status->setText(orv::tr("msgLoading"));
+    m_status->show();
+}
+
+void PrinterOptionsDialog::showError(const QString& message)
+{
+    m_status->hide();
+    m_error->setText(message);
+    m_error->show();
+}
+
+void PrinterOptionsDialog::load()
+{
+    showWaiting();
+    const int timeout = serviceTimeoutMs;
+    // The answer may come after the dialog was closed: it is then dropped.
+    runWithTimeout<Result<QList<PrinterOption>>>(
+            [printer = m_printer] { return PrinterOptions::load(printer); }, timeout, noAnswer(timeout))
+            .then(qApp, Async::reported([self = QPointer(this)](const Result<QList<PrinterOption>>& options) {
+                      if (self)
+                          self->takeOptions(options);
+                  }));
+}
+
+void PrinterOptionsDialog::takeOptions(const Result<QList<PrinterOption>>& options)
+{
+    m_waiting = false;
     if (!options.ok()) {
-        m_error->setText(options.error().message);
-        m_error->show();
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+        showError(options.error().message);
         return;
     }
+    m_status->hide();
     m_loaded = true;
     for (const PrinterOption& option : *options) {
         auto* box = new QComboBox;
@@ -47,24 +99,38 @@ PrinterOptionsDialog::PrinterOptionsDialog(const QString& printer, QWidget* pare
         for (const PrinterOption::Choice& choice : option.choices)
             box->addItem(choice.label, choice.value);
         box->setCurrentIndex(std::max(0, box->findData(option.current)));
-        form->addRow(option.label, box);
+        m_form->addRow(option.label, box);
         m_boxes.insert(option.name, box);
     }
+    m_ok->setEnabled(true);
 }
 
 void PrinterOptionsDialog::save()
 {
+    if (!m_loaded || m_waiting)
+        return;
     QMap<QString, QString> values;
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
         values.insert(it.key(), it.value()->currentData().toString());
-    const Status saved = PrinterOptions::saveDefaults(m_printer, values);
-    if (!saved.ok()) {
-        // The dialog stays open: nothing the user chose is dropped silently.
-        m_error->setText(saved.error().message);
-        m_error->show();
-        return;
-    }
-    accept();
+    showWaiting();
+    const int timeout = serviceTimeoutMs;
+    runWithTimeout<Status>(
+            [printer = m_printer, values] { return PrinterOptions::saveDefaults(printer, values); },
+            timeout,
+            noAnswer(timeout))
+            .then(qApp, Async::reported([self = QPointer(this)](const Status& saved) {
+                      if (!self)
+                          return;
+                      self->m_waiting = false;
+                      if (!saved.ok()) {
+                          // The dialog stays open: nothing the user chose is dropped silently.
+                          self->showError(saved.error().message);
+                          self->m_ok->setEnabled(true);
+                          return;
+                      }
+                      self->m_status->hide();
+                      self->accept();
+                  }));
 }
 
 void PrinterOptionsDialog::installAsChannelHost(std::function<QWidget*()> parent)

@@ -5,6 +5,7 @@
 #include "base/screen_utils.h"
 #include "cloud/cloud_session.h"
 #include "cloud/login_manager.h"
+#include "cloud/nav_image_entity.h"
 #include "cloud/role.h"
 #include "cloud/share_code_manager.h"
 #include "cloud/sp_utils_user.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <memory>
 #include <stdexcept>
 
 #ifndef ORV_APP_VERSION
@@ -57,8 +59,26 @@ void downloadConfigPictures(const nlohmann::ordered_json& config)
 {
     StartupServices& services = StartupServices::current();
     if (const auto it = config.find("banner"); it != config.end() && it->is_array()) {
-        for (const auto& entry : *it)
-            services.downloadNavImage(entry, {});
+        // The banners show their downloaded copies: once the last download has ended, the home tab is
+        // drawn again when any of them brought a new copy.
+        struct Downloads
+        {
+            qsizetype left = 0;
+            bool arrived = false;
+        };
+
+        auto downloads = std::make_shared<Downloads>();
+        downloads->left = static_cast<qsizetype>(it->size());
+        for (const auto& entry : *it) {
+            const std::optional<QString> before =
+                    NavImageEntity::fromJson(entry).value_or(NavImageEntity{}).downloadedCopy();
+            services.downloadNavImage(
+                    entry, [downloads, had = before.has_value()](const std::optional<QString>& file) {
+                        downloads->arrived = downloads->arrived || (file.has_value() && !had);
+                        if (--downloads->left == 0 && downloads->arrived)
+                            EventBusExt::getDefault().fire(ConfigChangeEvent{});
+                    });
+        }
     }
     state().localLogoFile.reset();
     if (const auto it = config.find("localLogo"); it != config.end() && it->is_object()) {

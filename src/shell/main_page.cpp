@@ -1,5 +1,6 @@
 #include "shell/main_page.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "cloud/cloud_events.h"
 #include "cloud/login_manager.h"
@@ -218,16 +219,16 @@ void MainPage::askToClose(int index)
     options.rightButtonCallBack = [handle] { handle->close(true); };
     *handle = showAlertDialog(this, orv::tr("titleHint"), orv::tr("dialogMsgBackTemplate"), options);
     const QPointer<MainPage> self(this);
-    handle->result.then(this, [self, page](const QVariant& answer) {
-        if (!self || !answer.toBool())
-            return;
-        for (int i = 1; i < self->m_tabs.size(); ++i) {
-            if (self->m_tabs.at(i).page == page) {
-                self->removeTab(i);
-                return;
-            }
-        }
-    });
+    handle->result.then(this, Async::reported([self, page](const QVariant& answer) {
+                            if (!self || !answer.toBool())
+                                return;
+                            for (int i = 1; i < self->m_tabs.size(); ++i) {
+                                if (self->m_tabs.at(i).page == page) {
+                                    self->removeTab(i);
+                                    return;
+                                }
+                            }
+                        }));
 }
 
 void MainPage::removeTab(int index)
@@ -281,13 +282,13 @@ void MainPage::requestQuit()
     options.rightButtonCallBack = [handle] { handle->close(true); };
     *handle = showAlertDialog(this, orv::tr("titleHint"), message, options);
     const QPointer<MainPage> self(this);
-    handle->result.then(this, [self](const QVariant& answer) {
-        if (!self)
-            return;
-        self->m_quitDialogShown = false;
-        if (answer.toBool() && self->m_quitAction)
-            self->m_quitAction();
-    });
+    handle->result.then(this, Async::reported([self](const QVariant& answer) {
+                            if (!self)
+                                return;
+                            self->m_quitDialogShown = false;
+                            if (answer.toBool() && self->m_quitAction)
+                                self->m_quitAction();
+                        }));
 }
 
 void MainPage::setCurrent(int index)

@@ -1,5 +1,6 @@
 #include "store/sp_utils.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "store/keychain_secret_store.h"
 
@@ -78,12 +79,14 @@ QFuture<Status> storeSecret(const QString& key, const std::optional<QString>& se
         return secrets().remove(key);
     }
     s.sessionSecrets.insert(key, *secret);
-    return secrets().write(key, *secret).then(QtFuture::Launch::Sync, [key](const Status& status) {
-        if (!status.ok())
-            jLog(QStringLiteral("no keyring for %1, kept for this session only: %2")
-                         .arg(key, status.error().message));
-        return status;
-    });
+    return secrets()
+            .write(key, *secret)
+            .then(QtFuture::Launch::Sync, Async::reported([key](const Status& status) {
+                      if (!status.ok())
+                          jLog(QStringLiteral("no keyring for %1, kept for this session only: %2")
+                                       .arg(key, status.error().message));
+                      return status;
+                  }));
 }
 
 } // namespace
@@ -151,27 +154,28 @@ QFuture<std::optional<nlohmann::ordered_json>> readProtectedJson(const QString& 
         store().sessionSecrets.insert(key, *clear);
         (void)secrets()
                 .write(key, *clear)
-                .then(QtFuture::Launch::Sync, [key, text, json, field](const Status& status) {
-                    if (!status.ok() || prefs().value(key).toString() != text)
-                        return;
-                    auto stripped = *json;
-                    stripped[field] = nullptr;
-                    writeAndFlush(key, QString::fromStdString(stripped.dump()));
-                });
+                .then(QtFuture::Launch::Sync, Async::reported([key, text, json, field](const Status& status) {
+                          if (!status.ok() || prefs().value(key).toString() != text)
+                              return;
+                          auto stripped = *json;
+                          stripped[field] = nullptr;
+                          writeAndFlush(key, QString::fromStdString(stripped.dump()));
+                      }));
         return QtFuture::makeReadyFuture(json);
     }
     if (const auto cached = store().sessionSecrets.constFind(key); cached != store().sessionSecrets.cend()) {
         (*json)[field] = cached->toStdString();
         return QtFuture::makeReadyFuture(json);
     }
-    return secrets().read(key).then(QtFuture::Launch::Sync,
-                                    [key, json, field](const Result<std::optional<QString>>& secret) mutable {
-                                        if (!secret.ok())
-                                            jLog(QStringLiteral("keyring unavailable for ") + key);
-                                        else if (secret.value())
-                                            (*json)[field] = secret.value()->toStdString();
-                                        return Answer(json);
-                                    });
+    return secrets().read(key).then(
+            QtFuture::Launch::Sync,
+            Async::reported([key, json, field](const Result<std::optional<QString>>& secret) mutable {
+                if (!secret.ok())
+                    jLog(QStringLiteral("keyring unavailable for ") + key);
+                else if (secret.value())
+                    (*json)[field] = secret.value()->toStdString();
+                return Answer(json);
+            }));
 }
 
 QFuture<std::optional<nlohmann::ordered_json>> getUserInfoJson()

@@ -1,5 +1,6 @@
 #include "store/template_db_helper.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "store/file_utils.h"
@@ -333,6 +334,75 @@ void ensureIndexes(SqliteDb& db)
     }
 }
 
+// The columns every version-2 statement names, per table.
+const QStringList& knownColumns(const QString& table)
+{
+    static const QStringList common{"id",
+                                    "name",
+                                    "width",
+                                    "height",
+                                    "type",
+                                    "tm_create",
+                                    "tm_update",
+                                    "thumbnail",
+                                    "page_size",
+                                    "templates",
+                                    "save_local",
+                                    "tm_open",
+                                    "tm_count"};
+    static const QStringList own = common + QStringList{"path", "dir", "sId"};
+    static const QStringList share = common + QStringList{"tm_share_type", "tm_is_opened"};
+    return table == kOwnTable ? own : share;
+}
+
+enum class Schema
+{
+    Empty,
+    Ours,
+    Lacking,
+};
+
+// Whether the file holds this program's tables with every column it reads and writes. `minimumVersion1`
+// asks only for what a version-1 file has: the own table without its folder columns.
+Result<Schema> readSchema(SqliteDb& db, bool minimumVersion1)
+{
+    auto tables = db.query(
+            QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%'"));
+    if (!tables.ok())
+        return tables.error();
+    if (tables->isEmpty())
+        return Schema::Empty;
+    for (const QString& table : {kOwnTable, kShareTable}) {
+        if (minimumVersion1 && table == kShareTable)
+            continue;
+        auto columns = columnsOf(db, table);
+        if (!columns.ok())
+            return columns.error();
+        for (const QString& column : knownColumns(table)) {
+            const bool folderColumn = column == u"path" || column == u"dir" || column == u"sId";
+            if (minimumVersion1 && folderColumn)
+                continue;
+            if (!columns->contains(column, Qt::CaseInsensitive))
+                return Schema::Lacking;
+        }
+    }
+    return Schema::Ours;
+}
+
+Error newerCatalogue(const QString& path, int version)
+{
+    return Error{TemplateDbHelper::kNewerCatalogue,
+                 QStringLiteral("\"%1\" was written by a newer version (%2); it was left untouched")
+                         .arg(path)
+                         .arg(version)};
+}
+
+Error foreignCatalogue(const QString& path)
+{
+    return Error{TemplateDbHelper::kForeignCatalogue,
+                 QStringLiteral("\"%1\" is not a template catalogue; it was left untouched").arg(path)};
+}
+
 Status create(SqliteDb& db)
 {
     return db.transaction([&]() -> Status {
@@ -418,14 +488,21 @@ Status TemplateDbHelper::openOnWorker(const QString& folder)
     auto db = SqliteDb::open(m_filePath);
     if (!db.ok()) {
         if ((db.error().code & 0xff) == SQLITE_NOTADB)
-            return Error{SQLITE_NOTADB,
-                         QStringLiteral("\"%1\" is not a template catalogue; it was left untouched")
-                                 .arg(m_filePath)};
+            return foreignCatalogue(m_filePath);
         return db.error();
     }
     auto version = (*db)->userVersion();
     if (!version.ok())
         return version.error();
+    // A file whose tables this version cannot read is left as it is and named at start, instead of every
+    // listing failing later: one written by a newer version, or a database of something else.
+    auto schema = readSchema(**db, *version == 1);
+    if (!schema.ok())
+        return schema.error();
+    if (*version > kVersion && *schema != Schema::Ours)
+        return newerCatalogue(m_filePath, *version);
+    if (*schema == Schema::Lacking || (*version > 0 && *schema == Schema::Empty))
+        return foreignCatalogue(m_filePath);
     if (*version == 0) {
         if (Status created = create(**db); !created.ok())
             return Error{created.error().code,
@@ -621,13 +698,13 @@ QFuture<std::optional<TemplateFile>> TemplateDbHelper::saveTemplateFile(const Te
                    return inserted.error();
                return file;
            })
-            .then(QtFuture::Launch::Sync, [](const Result<TemplateFile>& saved) {
-                if (!saved.ok()) {
-                    jLog(QStringLiteral("saveTemplateFile exception: ") + saved.error().message);
-                    return std::optional<TemplateFile>();
-                }
-                return std::optional<TemplateFile>(saved.value());
-            });
+            .then(QtFuture::Launch::Sync, Async::reported([](const Result<TemplateFile>& saved) {
+                      if (!saved.ok()) {
+                          jLog(QStringLiteral("saveTemplateFile exception: ") + saved.error().message);
+                          return std::optional<TemplateFile>();
+                      }
+                      return std::optional<TemplateFile>(saved.value());
+                  }));
 }
 
 QFuture<Result<int>> TemplateDbHelper::sweepOrphans()
@@ -722,11 +799,11 @@ QFuture<Result<int>> TemplateDbHelper::moveFile(qint64 id, const QString& path)
 
 QFuture<int> TemplateDbHelper::remove(qint64 id)
 {
-    return deleteFile(id).then(QtFuture::Launch::Sync, [](const Result<int>& deleted) {
-        if (!deleted.ok())
-            jLog(deleted.error().message);
-        return 0;
-    });
+    return deleteFile(id).then(QtFuture::Launch::Sync, Async::reported([](const Result<int>& deleted) {
+                                   if (!deleted.ok())
+                                       jLog(deleted.error().message);
+                                   return 0;
+                               }));
 }
 
 QFuture<Result<int>> TemplateDbHelper::deleteFile(qint64 id)

@@ -30,6 +30,10 @@ public:
     static constexpr int kVersion = 2;
     static constexpr int kPageRows = 100;
     static constexpr int kRecentRows = 10;
+    /// Open errors: a file a newer version wrote in a form this one cannot read, and a database of
+    /// something else. Either file is left untouched.
+    static constexpr int kNewerCatalogue = -2001;
+    static constexpr int kForeignCatalogue = -2002;
 
     /// The process-wide catalogue in the application-data folder, opened on the first call, or the one
     /// installed with `setInstance`.

@@ -1,6 +1,7 @@
 #include "../cloud/cloud_fixture.h"
 #include "account/setting_page.h"
 #include "app/app_start.h"
+#include "base/async.h"
 #include "base/event_bus.h"
 #include "base/event_bus_failures.h"
 #include "platform/crash_reporter.h"
@@ -10,11 +11,13 @@
 #include "shell/startup_services.h"
 #include "shell/translations.h"
 #include "store/sp_utils.h"
+#include "store/template_db_helper.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,43 @@ TEST(AppServicesTest, AnExceptionInABusHandlerLeavesACrashReport)
     EXPECT_TRUE(text.contains(QStringLiteral("event handler failed"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("the handler broke"))) << text.toStdString();
 
+    EventBusExt::setFailureReporter({});
+    CrashReporter::uninstall();
+    PrintStatistics::setSender({});
+    CloudEnv::install(nullptr);
+    SettingPage::setUpdateCheck({});
+    StartupServices::install(nullptr);
+    SpUtils::close();
+}
+
+// An exception thrown by a future's continuation in the running program leaves a crash report with what it
+// said, here on a future of the catalogue's worker; the future still ends with the exception.
+TEST(AppServicesTest, AnExceptionInAFutureContinuationLeavesACrashReport)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SpUtils::initWithFile(dir.filePath(QStringLiteral("prefs.ini")));
+    const QString folder = dir.filePath(QStringLiteral("reports"));
+    CrashReporter::install(folder);
+    installAppServices();
+    {
+        TemplateDbHelper catalogue(dir.filePath(QStringLiteral("data")));
+        QObject context;
+        QFuture<void> continued = catalogue.opened().then(&context, Async::reported([](const Status&) {
+            throw std::runtime_error("the continuation broke");
+        }));
+        ASSERT_TRUE(QTest::qWaitFor([&continued] { return continued.isFinished(); }, 10000));
+        EXPECT_THROW(continued.waitForFinished(), std::runtime_error);
+    }
+    const QStringList reports = QDir(folder).entryList({QStringLiteral("crash-*.txt")}, QDir::Files);
+    ASSERT_EQ(reports.size(), 1);
+    QFile report(QDir(folder).filePath(reports.front()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("kind: continuation failed"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the continuation broke"))) << text.toStdString();
+
+    Async::setFailureReporter({});
     EventBusExt::setFailureReporter({});
     CrashReporter::uninstall();
     PrintStatistics::setSender({});

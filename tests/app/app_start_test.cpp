@@ -10,8 +10,10 @@
 #include "shell/fake_screen.h"
 #include "shell/router.h"
 #include "shell/shell_fixture.h"
+#include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/sp_utils.h"
+#include "store/sqlite_db.h"
 #include "store/template_db_helper.h"
 #include "vendor/vendor_rules.h"
 
@@ -162,29 +164,89 @@ TEST_F(AppStartTest, RegistersTheVendorPagesWithTheirCountryList)
     EXPECT_GT(countries, 200u);
 }
 
-TEST_F(AppStartTest, ACatalogueThatIsNoDatabaseStopsTheStartAndStaysUntouched)
+// A catalogue this version cannot use stops the start with why, in the user's language, instead of every
+// list failing to load; the file stays byte for byte as it was.
+TEST_F(AppStartTest, ACatalogueThisVersionCannotUseStopsTheStartAndStaysUntouched)
 {
-    QDir().mkpath(m_options.dataFolder);
-    const QByteArray bytes("these are a user's bytes, not a catalogue\n");
+    struct Case
     {
+        const char* name;
+        QStringList statements;
+        int version;
+        const char* language;
+        const char* reasonKey;
+    };
+
+    const Case cases[] = {
+            {"not a database", {}, -1, "en", "catalogueForeign"},
+            {"newer version",
+             {QStringLiteral("create table labels_v9 (id INTEGER primary key, body BLOB)")},
+             TemplateDbHelper::kVersion + 1,
+             "en",
+             "catalogueNewer"},
+            {"newer version, Chinese",
+             {QStringLiteral("create table labels_v9 (id INTEGER primary key, body BLOB)")},
+             TemplateDbHelper::kVersion + 7,
+             "zh_CN",
+             "catalogueNewer"},
+            {"another program's database",
+             {QStringLiteral("create table photos (id INTEGER primary key, path TEXT)"),
+              QStringLiteral("insert into photos (path) values ('a.jpg')")},
+             0,
+             "en",
+             "catalogueForeign"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(m_options.dataFolder);
+        QFile::remove(cataloguePath());
+        if (c.version < 0) {
+            QFile file(cataloguePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("these are a user's bytes, not a catalogue\n");
+        } else {
+            auto file = SqliteDb::open(cataloguePath());
+            ASSERT_TRUE(file.ok());
+            for (const QString& statement : c.statements)
+                ASSERT_TRUE((*file)->execute(statement).ok()) << statement.toStdString();
+            ASSERT_TRUE((*file)->setUserVersion(c.version).ok());
+        }
+        QByteArray bytes;
+        {
+            QFile file(cataloguePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            bytes = file.readAll();
+        }
+        {
+            QSettings prefs(m_options.paths.preferencesFile, QSettings::IniFormat);
+            prefs.setValue(QLatin1String(SpUtils::kLanguage), QLatin1String(c.language));
+        }
+        QMainWindow window;
+        HostContext host{qApp, &window, {}};
+        QString message;
+        QTimer::singleShot(0, &window, [&] {
+            if (auto* label = findVisible<QLabel>(&window, QStringLiteral("alertMessage")))
+                message = label->text();
+            EXPECT_EQ(findVisible(&window, QStringLiteral("mainPage")), nullptr);
+            test::click(findVisible(&window, QStringLiteral("alertRightButton")));
+        });
+        EXPECT_EQ(startApp(host, m_options), 1);
+        // The tables of the language the user chose, read after the start set them.
+        EXPECT_EQ(message,
+                  orv::tr("openFileFail") + QLatin1Char('\n')
+                          + orv::tr(c.reasonKey, {QDir::toNativeSeparators(cataloguePath())}));
+        if (std::string(c.language) == "zh_CN") {
+            EXPECT_TRUE(message.startsWith(QStringLiteral("文件打开失败"))) << message.toStdString();
+        } else {
+            EXPECT_TRUE(message.startsWith(QStringLiteral("The file could not be opened")));
+        }
         QFile file(cataloguePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        CrashReporter::uninstall();
+        SpUtils::close();
+        Application::resetForTests();
     }
-    QMainWindow window;
-    HostContext host{qApp, &window, {}};
-    QString message;
-    QTimer::singleShot(0, &window, [&] {
-        if (auto* label = findVisible<QLabel>(&window, QStringLiteral("alertMessage")))
-            message = label->text();
-        EXPECT_EQ(findVisible(&window, QStringLiteral("mainPage")), nullptr);
-        test::click(findVisible(&window, QStringLiteral("alertRightButton")));
-    });
-    EXPECT_EQ(startApp(host, m_options), 1);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("The file could not be opened")));
-    QFile file(cataloguePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), bytes);
 }
 
 TEST_F(AppStartTest, AFolderThatCannotBeMadeStopsTheStart)

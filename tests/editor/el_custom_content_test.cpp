@@ -2,6 +2,7 @@
 #include "kit/context_menu.h"
 #include "model/typed_text_codec.h"
 #include "render/text_paragraph.h"
+#include "shell/translations.h"
 
 #include <QClipboard>
 #include <QImage>
@@ -231,7 +232,9 @@ TEST_F(CustomContentTest, EightPartsOfAKindIsTheLimit)
     ElCustomContent* editor = open(element);
     editor->addSerial();
     EXPECT_EQ(element->content->current->list->size(), 8U);
-    EXPECT_EQ(host.toasts, QStringList{QStringLiteral("customPartLimitToast")});
+    // The key the page translates, as the user reads it.
+    ASSERT_EQ(host.toasts.size(), 1);
+    EXPECT_EQ(orv::tr(host.toasts.front()), QStringLiteral("At most 8 parts of this kind can be added"));
     // The other kind still has room.
     editor->addQuote();
     EXPECT_EQ(element->content->current->list->size(), 9U);

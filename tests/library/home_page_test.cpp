@@ -6,10 +6,15 @@
 #include "library/template_list_page.h"
 #include "library_fixture.h"
 #include "shell/app_events.h"
+#include "shell/cache_web_image.h"
 #include "shell/router.h"
 #include "shell/serial_number_image.h"
+#include "store/file_utils.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QUrl>
 
 namespace orv {
 namespace {
@@ -206,6 +211,63 @@ TEST_F(HomePageTest, SettingsColumnBadgeAndFeedbackFollowTheLogin)
         return shown;
     };
     EXPECT_TRUE(waitFor([&banners] { return banners() == 2; }));
+}
+
+// Pointing at the app button shows the download code, filled when the page was made: no language change
+// has to come first.
+TEST_F(HomePageTest, PointingAtTheAppButtonShowsTheDownloadCode)
+{
+    auto* home = show(new HomePage);
+    auto* app = findVisible(home, QStringLiteral("homeAppButton"));
+    ASSERT_NE(app, nullptr);
+    auto* code = home->findChild<QLabel*>(QStringLiteral("homeDownloadQr"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_FALSE(code->isVisible());
+    moveAway();
+    QTest::mouseMove(app, app->rect().center());
+    ASSERT_TRUE(waitFor([app] { return app->underMouse(); }));
+    drainBus();
+    ASSERT_TRUE(code->isVisible());
+    EXPECT_TRUE(!code->pixmap().isNull() || code->text() == orv::tr("downloadApp"))
+            << code->text().toStdString();
+    EXPECT_GT(code->width(), 1);
+    moveAway();
+    drainBus();
+    EXPECT_FALSE(code->isVisible());
+}
+
+// A banner whose picture was downloaded at start shows that copy, with no fetch (its address cannot be
+// reached); a banner without a copy whose address is not a web address shows nothing the service named.
+TEST_F(HomePageTest, BannersShowTheirDownloadedCopy)
+{
+    QImage red(90, 36, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const std::optional<QString> splash = FileUtils::getDir(QLatin1String(FileUtils::kSplashDir));
+    ASSERT_TRUE(splash.has_value());
+    ASSERT_TRUE(red.save(*splash + QStringLiteral("/banner-a.png.png"), "PNG"));
+    QImage blue(90, 36, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const QString localFile = m_dir.filePath(QStringLiteral("elsewhere.png"));
+    ASSERT_TRUE(blue.save(localFile, "PNG"));
+
+    Application::state().pConfig = nlohmann::ordered_json{
+            {"banner",
+             {{{"image", "http://127.0.0.1:9/banner-a.png"}, {"link", "https://example.com/"}},
+              {{"image", QUrl::fromLocalFile(localFile).toString().toStdString()}}}}};
+    auto* settings = show(new HomeSettingPage);
+    QList<CacheWebImage*> banners;
+    ASSERT_TRUE(waitFor([&] {
+        banners.clear();
+        for (auto* banner : settings->findChildren<CacheWebImage*>(QStringLiteral("homeBanner"))) {
+            if (banner->isVisible())
+                banners.append(banner);
+        }
+        return banners.size() == 2 && (banners[0]->loaded() || banners[0]->failed()) && banners[1]->failed();
+    }));
+    ASSERT_TRUE(banners[0]->loaded());
+    EXPECT_EQ(banners[0]->image().size(), red.size());
+    EXPECT_EQ(banners[0]->image().pixelColor(45, 18), QColor(Qt::red));
+    EXPECT_TRUE(banners[1]->failed());
 }
 
 } // namespace

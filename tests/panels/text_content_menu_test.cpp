@@ -5,6 +5,7 @@
 #include "panel_fixture.h"
 #include "panels/number_picker.h"
 #include "panels/shortcut_switch.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -338,7 +339,15 @@ TEST_F(TextContentMenuTest, SerialStartAndDigits)
     // A 19-digit start past the 64-bit range is refused with a toast; the start stays.
     typeInto(start, "9999999999999999999");
     EXPECT_EQ(parts(element)[1].content.left(18), "999999999999999999");
-    EXPECT_TRUE(host.toasts.contains("-1 serialStartTooLarge"));
+    {
+        // Each toast's key as the page translates it: what the user reads, with its level.
+        QStringList shown;
+        for (const QString& toast : std::as_const(host.toasts))
+            shown << toast.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+                             + orv::tr(toast.section(QLatin1Char(' '), 1));
+        EXPECT_EQ(shown.count(QStringLiteral("-1 The start number is too large")), 1)
+                << shown.join('|').toStdString();
+    }
     EXPECT_LT(parts(element)[1].content.size(), 19);
     leaveField();
 

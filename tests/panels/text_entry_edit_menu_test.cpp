@@ -3,6 +3,7 @@
 #include "panel_fixture.h"
 #include "panels/number_picker.h"
 #include "panels/serial_code.h"
+#include "shell/translations.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -127,7 +128,15 @@ TEST_F(TextEntryEditMenuTest, SettingsChangeThePartAndItsPreviewWithinTheEditors
     EXPECT_EQ(livePart().content, "1");
     EXPECT_EQ(livePart().length, 1);
     typeInto(start, "9300000000000000000");
-    EXPECT_EQ(host.toasts.filter("serialStartTooLarge").size(), 1);
+    {
+        // Each toast's key as the page translates it: what the user reads, with its level.
+        QStringList shown;
+        for (const QString& toast : std::as_const(host.toasts))
+            shown << toast.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+                             + orv::tr(toast.section(QLatin1Char(' '), 1));
+        EXPECT_EQ(shown.count(QStringLiteral("-1 The start number is too large")), 1)
+                << shown.join('|').toStdString();
+    }
     EXPECT_EQ(livePart().content, "930000000000000000");
 
     // Digits pad or cut the start once the count is complete, and the start field shows it after the

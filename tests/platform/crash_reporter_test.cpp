@@ -2,13 +2,18 @@
 
 #include "platform/orv_application.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
+#include <limits>
 #include <stdexcept>
 
 namespace orv {
@@ -100,7 +105,65 @@ TEST(CrashReporterDeathTest, AnUncaughtExceptionAndAFatalSignalLeaveReports)
     ASSERT_EQ(signalReports.size(), 1);
     QFile file(folder + QStringLiteral("/signals/") + signalReports.first());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("fatal signal"));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("kind: fatal signal")) << text.constData();
+    EXPECT_TRUE(text.contains("signal: SIGSEGV")) << text.constData();
+}
+
+// Far deeper than any stack: only the guard page ends it.
+volatile int g_depthLimit = std::numeric_limits<int>::max();
+
+int recurse(int depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= g_depthLimit)
+        return frame[0];
+    return recurse(depth + 1) + frame[0];
+}
+
+// Run only by the test below, in a child process: installs the reporter and overflows its stack.
+TEST(CrashReporterChildTest, DISABLED_OverflowTheStack)
+{
+    const QString folder = qEnvironmentVariable("ORV_CRASH_REPORT_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started only by AStackOverflowLeavesAReportNamingTheSignal";
+    CrashReporter::install(folder);
+    EXPECT_NE(recurse(0), 0);
+}
+
+// A stack overflow leaves no stack for a handler; the reporter's own stack still takes the report.
+TEST(CrashReporterTest, AStackOverflowLeavesAReportNamingTheSignal)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("reports"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORV_CRASH_REPORT_FOLDER"), folder);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // A bounded stack, whatever the shell allows, and no core file.
+    child.setChildProcessModifier([] {
+        const rlimit stack{8 << 20, 8 << 20};
+        setrlimit(RLIMIT_STACK, &stack);
+        const rlimit core{0, 0};
+        setrlimit(RLIMIT_CORE, &core);
+    });
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=CrashReporterChildTest.DISABLED_OverflowTheStack"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output.constData();
+    const QStringList names = QDir(folder).entryList({QStringLiteral("crash-signal-*.txt")}, QDir::Files);
+    ASSERT_EQ(names.size(), 1) << output.constData();
+    QFile report(QDir(folder).filePath(names.first()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.contains("kind: fatal signal")) << text.constData();
+    EXPECT_TRUE(text.contains("signal: SIGSEGV")) << text.constData();
+    EXPECT_TRUE(text.contains("time (ms since 1970-01-01 UTC): ")) << text.constData();
 }
 
 } // namespace

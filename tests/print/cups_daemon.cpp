@@ -286,4 +286,37 @@ QString CupsDaemon::lpoptionsPath() const
     return QString::fromUtf8(qgetenv("HOME")) + QStringLiteral("/.cups/lpoptions");
 }
 
+SilentCupsServer::SilentCupsServer()
+    : m_server(std::make_unique<QLocalServer>())
+    , m_oldServer(qgetenv("CUPS_SERVER"))
+{
+    const QString socket = m_dir.path() + QStringLiteral("/silent.sock");
+    if (!m_server->listen(socket)) {
+        m_failure = QStringLiteral("cannot listen on %1: %2").arg(socket, m_server->errorString());
+        return;
+    }
+    // The connections are taken (the kernel accepts them at once) and kept open, never read nor answered.
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [server = m_server.get()] {
+        while (QLocalSocket* connection = server->nextPendingConnection())
+            connection->setParent(server);
+    });
+    qputenv("CUPS_SERVER", socket.toUtf8());
+    cupsSetServer(nullptr);
+}
+
+SilentCupsServer::~SilentCupsServer()
+{
+    m_server.reset();
+    if (m_oldServer.isNull())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", m_oldServer);
+    cupsSetServer(nullptr);
+}
+
+int SilentCupsServer::connections() const
+{
+    return static_cast<int>(m_server->findChildren<QLocalSocket*>().size());
+}
+
 } // namespace orv::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocalServer>
 #include <QMap>
 #include <QProcess>
 #include <QString>
@@ -59,6 +60,27 @@ private:
     QString m_failure;
     QByteArray m_oldServer;
     QByteArray m_oldServerRoot;
+};
+
+/// A print service that takes every connection and never answers, at a socket of its own; this process's
+/// CUPS client is pointed at it while it lives, and back at the former server afterwards.
+class SilentCupsServer
+{
+public:
+    SilentCupsServer();
+    ~SilentCupsServer();
+
+    /// Empty when it listens; else why not.
+    [[nodiscard]] const QString& failure() const { return m_failure; }
+
+    /// Connections taken so far.
+    [[nodiscard]] int connections() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QLocalServer> m_server;
+    QString m_failure;
+    QByteArray m_oldServer;
 };
 
 } // namespace orv::test

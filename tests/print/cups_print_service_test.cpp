@@ -6,10 +6,13 @@
 #include "print/printer_options_dialog.h"
 #include "print/section_print_run.h"
 #include "print_fixture.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,8 +271,13 @@ TEST_F(CupsPrintTest, OptionsDialogSavesTheChosenDefaults)
     PrinterOptionsDialog dialog(QStringLiteral("Labels"));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    auto* darkness = dialog.findChild<QComboBox*>(QStringLiteral("option_Darkness"));
-    ASSERT_NE(darkness, nullptr);
+    QComboBox* darkness = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (darkness = dialog.findChild<QComboBox*>(QStringLiteral("option_Darkness")))
+                       != nullptr;
+            },
+            10000));
     ASSERT_NE(dialog.findChild<QComboBox*>(QStringLiteral("option_media")), nullptr);
     // Whatever an earlier test stored, choose another value.
     const bool wasLight = darkness->currentText() == QStringLiteral("Light");
@@ -278,8 +286,50 @@ TEST_F(CupsPrintTest, OptionsDialogSavesTheChosenDefaults)
     const QString chosen = wasLight ? QStringLiteral("Dark") : QStringLiteral("Light");
     EXPECT_EQ(darkness->currentText(), chosen);
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("printerOptionsOk")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.waiting(); }, 10000));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(readLpoptions(daemon->lpoptionsPath()).contains(QStringLiteral("Darkness=") + chosen));
+}
+
+// The settings are stored while the service has stopped answering: the dialog says it is waiting, then
+// why nothing was stored, and stays open with the user's choice; cancelling closes it.
+TEST_F(CupsPrintTest, OptionsDialogSavedWhileTheServiceNeverAnswersSaysSoAndStaysOpen)
+{
+    const int saved = PrinterOptionsDialog::serviceTimeoutMs;
+    PrinterOptionsDialog::serviceTimeoutMs = 400;
+    PrinterOptionsDialog dialog(QStringLiteral("Labels"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox* darkness = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (darkness = dialog.findChild<QComboBox*>(QStringLiteral("option_Darkness")))
+                       != nullptr;
+            },
+            10000));
+    const QString before = readLpoptions(daemon->lpoptionsPath());
+    const QString chosen = darkness->currentText();
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("printerOptionsOk"));
+    auto* error = dialog.findChild<QLabel*>(QStringLiteral("printerOptionsError"));
+    {
+        test::SilentCupsServer silent;
+        ASSERT_TRUE(silent.failure().isEmpty()) << silent.failure().toStdString();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_TRUE(dialog.waiting());
+        EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("printerOptionsLoading"))->isVisible());
+        EXPECT_FALSE(ok->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 5000));
+        EXPECT_EQ(error->text(), orv::tr("printServiceNoAnswer", {QStringLiteral("0.4")}));
+        EXPECT_GE(silent.connections(), 1);
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(darkness->currentText(), chosen);
+    EXPECT_EQ(readLpoptions(daemon->lpoptionsPath()), before);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("printerOptionsCancel")), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    PrinterOptionsDialog::serviceTimeoutMs = saved;
 }
 
 // The printing channel answered by the options dialog: confirmed, cancelled, an unknown printer.
@@ -311,12 +361,68 @@ TEST_F(CupsPrintTest, PrinterPropertiesChannelAnswersWithTheDialog)
                     return dialog != nullptr;
                 },
                 5000));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+        auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
         ASSERT_TRUE(answer->ok());
         EXPECT_EQ(**answer, c.confirmed);
     }
     PrinterChannel::setHandler({});
+}
+
+// A print service that accepts and never answers: the dialog opens at once and says it is loading, then
+// why it shows no settings; closing it, while it loads or after, neither waits for the service nor crashes.
+TEST(PrinterOptionsDialogTest, AServiceThatNeverAnswersShowsLoadingThenAnError)
+{
+    test::SilentCupsServer silent;
+    ASSERT_TRUE(silent.failure().isEmpty()) << silent.failure().toStdString();
+    const int saved = PrinterOptionsDialog::serviceTimeoutMs;
+    PrinterOptionsDialog::serviceTimeoutMs = 400;
+
+    PrinterOptionsDialog dialog(QStringLiteral("Labels"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* loading = dialog.findChild<QLabel*>(QStringLiteral("printerOptionsLoading"));
+    auto* error = dialog.findChild<QLabel*>(QStringLiteral("printerOptionsError"));
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("printerOptionsOk"));
+    EXPECT_TRUE(dialog.waiting());
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_EQ(loading->text(), orv::tr("msgLoading"));
+    EXPECT_FALSE(ok->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 5000));
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(error->text(), orv::tr("printServiceNoAnswer", {QStringLiteral("0.4")}));
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(dialog.loaded());
+    EXPECT_TRUE(dialog.findChildren<QComboBox*>().isEmpty());
+
+    // Through the printing channel, closed while it still loads: the answer is "not confirmed" at once.
+    PrinterOptionsDialog::serviceTimeoutMs = 60000;
+    PrinterOptionsDialog::installAsChannelHost([] { return nullptr; });
+    std::optional<Result<bool>> answer;
+    PrinterChannel::showPrinterProperties(QStringLiteral("Labels"),
+                                          [&](Result<bool> result) { answer = std::move(result); });
+    QPointer<QDialog> waiting;
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (widget != &dialog && widget->objectName() == QStringLiteral("printerOptions")
+                        && widget->isVisible())
+                        waiting = qobject_cast<QDialog*>(widget);
+                }
+                return waiting != nullptr;
+            },
+            5000));
+    EXPECT_TRUE(waiting->findChild<QLabel*>(QStringLiteral("printerOptionsLoading"))->isVisible());
+    QTest::mouseClick(waiting->findChild<QPushButton*>(QStringLiteral("printerOptionsCancel")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 2000));
+    ASSERT_TRUE(answer->ok());
+    EXPECT_FALSE(**answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.isNull(); }, 2000));
+    PrinterChannel::setHandler({});
+    PrinterOptionsDialog::serviceTimeoutMs = saved;
 }
 
 TEST(PrinterChannelTest, RepliesReadAsTheProtocolSays)

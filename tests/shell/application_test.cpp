@@ -220,8 +220,9 @@ TEST_F(ApplicationTest, TheConfigurationFallsBackToTheStoredCopyAndKeepsWhatTheS
     EXPECT_TRUE(Application::state().configLoaded);
     EXPECT_EQ(Application::state().vendorId, QStringLiteral("v9"));
     EXPECT_EQ(Application::hideMenus(), QStringList{QStringLiteral("1-5")});
-    // Once for the configuration, once more when its logo is on disk.
-    EXPECT_EQ(configChanges, 2);
+    // Once for the configuration, once when the banners' copies are on disk (their column shows the
+    // copies then), once more when its logo is.
+    EXPECT_EQ(configChanges, 3);
     EXPECT_EQ(newConfigs, 1);
     // The banner, then the logo entry the configuration makes from "homeLogo", whose copy the home tab shows.
     EXPECT_EQ(m_answers.downloads,

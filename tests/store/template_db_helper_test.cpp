@@ -785,16 +785,18 @@ TEST_F(TemplateDbHelperTest, DeferredListingsKeepPagesAsStoredUntilDecoded)
     EXPECT_FALSE(valueOf(db.getAllSetsByOffset()).front().undecodedPages);
 }
 
+constexpr const char* kVersion1Columns =
+        "'id' INTEGER primary key, 'name' TEXT default '', 'width' INTEGER default 0, "
+        "'height' INTEGER default 0, 'type' INTEGER default 0, 'tm_create' INTEGER default 0, "
+        "'tm_update' INTEGER default 0, 'thumbnail' TEXT default '', 'page_size' INTEGER default 1, "
+        "'templates' BLOB default null, 'save_local' INTEGER default 0, 'tm_open' INTEGER default 0, "
+        "'tm_count' INTEGER default 0";
+
 TEST_F(TemplateDbHelperTest, Version1CatalogueGainsTheFolderColumns)
 {
     {
         auto old = raw();
-        const QString columns = QStringLiteral(
-                "'id' INTEGER primary key, 'name' TEXT default '', 'width' INTEGER default 0, "
-                "'height' INTEGER default 0, 'type' INTEGER default 0, 'tm_create' INTEGER default 0, "
-                "'tm_update' INTEGER default 0, 'thumbnail' TEXT default '', 'page_size' INTEGER default 1, "
-                "'templates' BLOB default null, 'save_local' INTEGER default 0, 'tm_open' INTEGER default 0, "
-                "'tm_count' INTEGER default 0");
+        const QString columns = QLatin1String(kVersion1Columns);
         ASSERT_TRUE(old->execute(QStringLiteral("create table table_templateSet (%1)").arg(columns)).ok());
         ASSERT_TRUE(old->execute(QStringLiteral(
                                          "create table table_templateSet_share (%1, 'tm_share_type' INTEGER "
@@ -820,10 +822,13 @@ TEST_F(TemplateDbHelperTest, Version1CatalogueGainsTheFolderColumns)
 TEST_F(TemplateDbHelperTest, FailedUpgradeKeepsVersion1AndFailsTheOpen)
 {
     {
+        // The own table is a view: it reads as a version-1 table, but no column can be added to it.
         auto old = raw();
-        ASSERT_TRUE(old->execute(QStringLiteral(
-                                         "create table table_templateSet_share ('id' INTEGER primary key)"))
-                            .ok());
+        ASSERT_TRUE(
+                old->execute(QStringLiteral("create table stored (%1)").arg(QLatin1String(kVersion1Columns)))
+                        .ok());
+        ASSERT_TRUE(
+                old->execute(QStringLiteral("create view table_templateSet as select * from stored")).ok());
         ASSERT_TRUE(old->setUserVersion(1).ok());
     }
     auto db = std::make_unique<TemplateDbHelper>(folder());
@@ -853,6 +858,69 @@ TEST_F(TemplateDbHelperTest, FileThatIsNotADatabaseIsReportedAndLeftAlone)
     QFile file(dbPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), text);
+}
+
+// A catalogue this version cannot read fails the open with the reason, and stays byte for byte as it was:
+// one a newer version wrote in another form, and a database of something else.
+TEST_F(TemplateDbHelperTest, NewerOrForeignCataloguesFailTheOpenAndStayUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList statements;
+        int version;
+        int code;
+    };
+
+    const QString own = QStringLiteral("create table table_templateSet (%1, 'path' TEXT, 'dir' INTEGER, "
+                                       "'sId' TEXT)")
+                                .arg(QLatin1String(kVersion1Columns));
+    const QString share =
+            QStringLiteral("create table table_templateSet_share (%1)").arg(QLatin1String(kVersion1Columns));
+    const Case cases[] = {
+            {"newer, tables of its own",
+             {QStringLiteral("create table labels (id INTEGER primary key, body TEXT)")},
+             3,
+             TemplateDbHelper::kNewerCatalogue},
+            {"newer, a column gone", {own, share}, 7, TemplateDbHelper::kNewerCatalogue},
+            {"foreign, no version",
+             {QStringLiteral("create table photos (id INTEGER, path TEXT)")},
+             0,
+             TemplateDbHelper::kForeignCatalogue},
+            {"foreign, our version",
+             {QStringLiteral("create table photos (id INTEGER, path TEXT)")},
+             TemplateDbHelper::kVersion,
+             TemplateDbHelper::kForeignCatalogue},
+            {"version 1 without the own table", {share}, 1, TemplateDbHelper::kForeignCatalogue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dbPath());
+        {
+            auto file = raw();
+            for (const QString& statement : c.statements)
+                ASSERT_TRUE(file->execute(statement).ok()) << statement.toStdString();
+            ASSERT_TRUE(file->setUserVersion(c.version).ok());
+        }
+        QByteArray before;
+        {
+            QFile file(dbPath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+        }
+        {
+            TemplateDbHelper db(folder());
+            const Status status = wait(db.opened());
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.error().code, c.code) << status.error().message.toStdString();
+            EXPECT_FALSE(wait(db.getAllSetsByOffset()).ok());
+            EXPECT_FALSE(wait(db.saveTemplateFile(set(1))));
+        }
+        QFile file(dbPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    }
 }
 
 TEST_F(TemplateDbHelperTest, FolderThatCannotBeMadeFailsWithoutFallingBack)
