@@ -20,9 +20,9 @@ class SqliteDb;
 
 /// The local template catalogue: one SQLite file holding the user's library (templates and folders) and
 /// the shared sets. Every operation runs on the catalogue's own worker thread, in call order, and
-/// completes its future there; continue with `.then(context, ...)` to come back to the UI thread. The open
-/// is the first job, so every call made while it runs waits for it; after a failed open every operation
-/// fails with the open's error.
+/// completes its future there; continue with `.then(context, Async::reported(...))` to come back to the UI
+/// thread with any exception reported. The open is the first job, so every call made while it runs waits
+/// for it; after a failed open every operation fails with the open's error.
 class TemplateDbHelper
 {
 public:
