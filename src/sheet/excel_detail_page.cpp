@@ -230,7 +230,7 @@ void ExcelDetailPage::addExcelElement()
 {
     auto elements = ExcelBinding::addExcelElement(m_grid, TimeUtils::currentTimeMillis());
     if (!elements) {
-        emit toastRequested(0, text("请选择要导入的数据"));
+        emit toastRequested(0, text("excelSelectCells"));
         return;
     }
     if (m_onResult)
@@ -243,6 +243,11 @@ void ExcelDetailPage::refreshSelection()
     const bool all = m_grid.checkAllCellSelected();
     m_selectAll->setText(all ? QStringLiteral("☐") : QStringLiteral("☑"));
     m_selectAll->setProperty("allSelected", all);
+    // A press in another column may have made it the one to import from.
+    if (m_shown != nullptr && m_shown->currentIndex() != m_grid.shownColumn()) {
+        m_shown->setCurrentIndex(m_grid.shownColumn());
+        placeKindStrip();
+    }
 }
 
 void ExcelDetailPage::rebuild()
@@ -297,14 +302,14 @@ void ExcelDetailPage::rebuildKindStrip()
             QStringList labels;
             labels.reserve(m_grid.columnCount());
             for (int column = 0; column < m_grid.columnCount(); ++column)
-                labels.append(ExcelGrid::columnLabel(column));
+                labels.append(m_grid.titleText(column));
             m_shown->addItems(labels);
             m_shown->setCurrentIndex(m_grid.shownColumn());
             m_shown->setFocusPolicy(Qt::NoFocus);
             connect(m_shown, &QComboBox::activated, this, [this](int index) {
                 m_grid.setShownColumn(index);
-                m_model->reload();
                 refreshSelection();
+                m_table->scrollTo(m_model->index(0, index));
             });
             m_shown->show();
         }
@@ -316,7 +321,9 @@ void ExcelDetailPage::placeKindStrip()
 {
     const QHeaderView* titles = m_table->horizontalHeader();
     if (m_shown != nullptr) {
-        m_shown->setGeometry(titles->sectionViewportPosition(0), 0, titles->sectionSize(0), kStripHeight);
+        const int column = m_grid.shownColumn();
+        m_shown->setGeometry(
+                titles->sectionViewportPosition(column), 0, titles->sectionSize(column), kStripHeight);
         return;
     }
     int first = 0;
