@@ -34,13 +34,13 @@ TEST(TranslationsTest, BothTablesHoldTheSameKeys)
             EXPECT_FALSE(en.value(key).isEmpty());
         }
     }
-    // 17 groups, one level deep.
+    // 18 groups, one level deep.
     QSet<QString> groups;
     for (const QString& key : english) {
         if (key.contains(QLatin1Char('.')))
             groups.insert(key.section(QLatin1Char('.'), 0, 0));
     }
-    EXPECT_EQ(groups.size(), 17);
+    EXPECT_EQ(groups.size(), 18);
 }
 
 // Every key the program's code looks up, or hands to a toast that looks it up, is in both tables: a missing
