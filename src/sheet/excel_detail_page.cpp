@@ -243,23 +243,16 @@ void ExcelDetailPage::refreshSelection()
     const bool all = m_grid.checkAllCellSelected();
     m_selectAll->setText(all ? QStringLiteral("☐") : QStringLiteral("☑"));
     m_selectAll->setProperty("allSelected", all);
-    // A press in another column may have made it the one to import from.
+    // A press in another column may have made it the one to import from: it moves to the front.
     if (m_shown != nullptr && m_shown->currentIndex() != m_grid.shownColumn()) {
         m_shown->setCurrentIndex(m_grid.shownColumn());
+        reloadColumns();
         placeKindStrip();
     }
 }
 
-void ExcelDetailPage::rebuild()
+void ExcelDetailPage::reloadColumns()
 {
-    {
-        const QSignalBlocker blocker(m_tabs);
-        m_tabs->setCurrentIndex(m_grid.currentSheet());
-    }
-    {
-        const QSignalBlocker blocker(m_firstRowAsTitle);
-        m_firstRowAsTitle->setChecked(m_grid.firstRowAsTitle());
-    }
     m_syncing = true;
     // A loaded sheet's columns all have one width, which the header gives every section at once; a section
     // at a time would cost a pass over all sections each.
@@ -273,6 +266,19 @@ void ExcelDetailPage::rebuild()
             titles->resizeSection(section, width);
     }
     m_syncing = false;
+}
+
+void ExcelDetailPage::rebuild()
+{
+    {
+        const QSignalBlocker blocker(m_tabs);
+        m_tabs->setCurrentIndex(m_grid.currentSheet());
+    }
+    {
+        const QSignalBlocker blocker(m_firstRowAsTitle);
+        m_firstRowAsTitle->setChecked(m_grid.firstRowAsTitle());
+    }
+    reloadColumns();
     m_body->setCurrentWidget(m_grid.rowCount() > 0 ? m_body->widget(0) : m_empty);
     rebuildKindStrip();
     refreshSelection();
@@ -308,8 +314,9 @@ void ExcelDetailPage::rebuildKindStrip()
             m_shown->setFocusPolicy(Qt::NoFocus);
             connect(m_shown, &QComboBox::activated, this, [this](int index) {
                 m_grid.setShownColumn(index);
+                reloadColumns();
                 refreshSelection();
-                m_table->scrollTo(m_model->index(0, index));
+                placeKindStrip();
             });
             m_shown->show();
         }
@@ -321,9 +328,7 @@ void ExcelDetailPage::placeKindStrip()
 {
     const QHeaderView* titles = m_table->horizontalHeader();
     if (m_shown != nullptr) {
-        const int column = m_grid.shownColumn();
-        m_shown->setGeometry(
-                titles->sectionViewportPosition(column), 0, titles->sectionSize(column), kStripHeight);
+        m_shown->setGeometry(titles->sectionViewportPosition(0), 0, titles->sectionSize(0), kStripHeight);
         return;
     }
     int first = 0;

@@ -388,12 +388,12 @@ ExcelGridPos ExcelGrid::cellAt(double x, double y) const
 {
     if (rowCount() == 0 || columnCount() == 0)
         return {};
-    int column = columnCount() - 1;
+    int column = columnAtPlace(columnCount() - 1);
     double right = 0;
-    for (int c = 0; c < columnCount(); ++c) {
-        right += m_widths[size_t(c)];
+    for (int place = 0; place < columnCount(); ++place) {
+        right += m_widths[size_t(columnAtPlace(place))];
         if (x < right) {
-            column = c;
+            column = columnAtPlace(place);
             break;
         }
     }
@@ -450,6 +450,15 @@ void ExcelGrid::resizeColumn(int column, double dx)
 {
     if (column >= 0 && column < columnCount())
         m_widths[size_t(column)] = std::max(kMinColumnWidth, m_widths[size_t(column)] + dx);
+}
+
+int ExcelGrid::columnAtPlace(int place) const
+{
+    if (m_mode == 1 || place < 0)
+        return place;
+    if (place == 0)
+        return m_shownColumn;
+    return place <= m_shownColumn ? place - 1 : place;
 }
 
 void ExcelGrid::setShownColumn(int column)

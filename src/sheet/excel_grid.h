@@ -127,6 +127,10 @@ public:
 
     [[nodiscard]] int shownColumn() const { return m_shownColumn; }
 
+    /// The column shown at a place from the left: in mode 0 the shown column comes first and the others
+    /// follow in their order, so the column to import from is always in view.
+    [[nodiscard]] int columnAtPlace(int place) const;
+
     /// The generic label of a column, "Column 3" for index 2.
     [[nodiscard]] static QString columnLabel(int column);
 

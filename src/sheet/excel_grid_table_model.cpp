@@ -35,7 +35,7 @@ int ExcelGridTableModel::columnCount(const QModelIndex& parent) const
 
 int ExcelGridTableModel::gridColumn(int viewColumn) const
 {
-    return viewColumn;
+    return m_grid.columnAtPlace(viewColumn);
 }
 
 QVariant ExcelGridTableModel::data(const QModelIndex& index, int role) const

@@ -301,18 +301,22 @@ TEST(ExcelGridTest, SingleColumnModeWorksOnTheShownColumn)
     // Row numbers do nothing; a drag stays in the shown column.
     grid.handleRowSelect(1);
     EXPECT_EQ(grid.selectedCount(), 3);
-    const double third = 2 * ExcelGrid::kCellWidthSingle + 5;
-    grid.downSelectedElement(third, 45);
-    grid.moveSelectedElement(5, 85);
+    // The shown column comes first, the others follow in their order.
+    EXPECT_EQ(grid.columnAtPlace(0), 2);
+    EXPECT_EQ(grid.columnAtPlace(1), 0);
+    EXPECT_EQ(grid.columnAtPlace(2), 1);
+    const double second = ExcelGrid::kCellWidthSingle + 5;
+    grid.downSelectedElement(5, 45);
+    grid.moveSelectedElement(second, 85);
     grid.upSelectedElement();
     EXPECT_EQ(selection(grid), (std::set<Cell>{{1, 2}, {2, 2}}));
-    grid.downSelectedElement(third, 45);
+    grid.downSelectedElement(5, 45);
     grid.upSelectedElement();
     EXPECT_EQ(selection(grid), (std::set<Cell>{{1, 2}}));
     grid.handleSingleCellSelect(0, 0); // not the shown column
     EXPECT_EQ(selection(grid), (std::set<Cell>{{1, 2}}));
     // A press in another column makes it the shown one.
-    grid.downSelectedElement(5, 5);
+    grid.downSelectedElement(second, 5);
     grid.upSelectedElement();
     EXPECT_EQ(grid.shownColumn(), 0);
     EXPECT_EQ(selection(grid), (std::set<Cell>{{0, 0}}));

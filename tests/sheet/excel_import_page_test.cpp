@@ -363,20 +363,23 @@ TEST_F(ExcelImportPageTest, SingleColumnModeShowsEveryColumnAndImportsFromOne)
     const ExcelGrid& grid = page->detailPage()->grid();
     EXPECT_EQ(grid.selectedCount(), 1);
 
-    // A press in another column makes it the one to import from; the drop-down follows it.
+    // A press in another column makes it the one to import from: it moves to the front, under the
+    // drop-down, which follows it.
     clickCell(*page, 1, 2);
     EXPECT_EQ(grid.shownColumn(), 2);
     EXPECT_EQ(shown->currentIndex(), 2);
     EXPECT_EQ(grid.selectedCount(), 1);
     EXPECT_TRUE(grid.isSelected(1, 2));
-    EXPECT_EQ(shown->geometry().left(), view->horizontalHeader()->sectionViewportPosition(2));
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("Note"));
+    EXPECT_EQ(view->model()->columnCount(), 4);
+    EXPECT_EQ(shown->geometry().left(), view->horizontalHeader()->sectionViewportPosition(0));
 
-    // A title click takes that column whole.
+    // A title click takes that column whole; the second place now holds the first column.
     QTest::mouseClick(view->horizontalHeader()->viewport(),
                       Qt::LeftButton,
                       {},
                       QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 20, 10));
-    EXPECT_EQ(grid.shownColumn(), 1);
+    EXPECT_EQ(grid.shownColumn(), 0);
     EXPECT_EQ(grid.selectedCount(), grid.rowCount());
 
     // With the first row as titles the drop-down names the columns by that row.
