@@ -392,7 +392,23 @@ void CanvasWidget::wheelEvent(QWheelEvent* event)
     double dy = -event->pixelDelta().y();
     if (dy == 0)
         dy = -event->angleDelta().y() / 120.0 * kWheelStep;
-    m_scroll.doVerticalScroll(dy);
+    double dx = -event->pixelDelta().x();
+    if (dx == 0)
+        dx = -event->angleDelta().x() / 120.0 * kWheelStep;
+    // Shift turns the wheel sideways, as elsewhere on the desktop.
+    if (event->modifiers() & Qt::ShiftModifier) {
+        dx = dx != 0 ? dx : dy;
+        dy = 0;
+    }
+    if (dy != 0) {
+        const double before = m_scroll.verticalThumbCentre();
+        m_scroll.doVerticalScroll(dy);
+        // A label that is wide rather than tall has nothing more to show up or down: go sideways.
+        if (m_scroll.verticalThumbCentre() == before)
+            m_scroll.doHorizontalScroll(dy);
+    }
+    if (dx != 0)
+        m_scroll.doHorizontalScroll(dx);
 }
 
 void CanvasWidget::updateCanvasRect(const QRectF& canvasRect)

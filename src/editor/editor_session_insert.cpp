@@ -2,6 +2,7 @@
 #include "editor/editor_session_utils.h"
 #include "editor/style_actions.h"
 #include "model/el_barcode_style.h"
+#include "model/el_date_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/el_table_style.h"
 #include "model/el_text_style.h"
@@ -12,6 +13,35 @@
 #include <algorithm>
 
 namespace orv {
+namespace {
+
+/// Shrinks a new date, shape or table that would start larger than the label to the label's size, keeping
+/// its proportions.
+void fitIntoLabel(ElData& element, const QSizeF& label)
+{
+    ElFrame& frame = *element.frame;
+    if (frame.width() <= 0 || frame.height() <= 0 || label.isEmpty())
+        return;
+    const double factor = std::min({1.0, label.width() / frame.width(), label.height() / frame.height()});
+    if (factor < 1.0) {
+        frame.size *= factor;
+        if (element.type == ElementType::Table) {
+            auto* table = element.styleAs<ElTableStyle>();
+            for (double& width : table->colWidths)
+                width *= factor;
+            for (double& height : table->rowHeights)
+                height *= factor;
+            for (const ElDataPtr& cell : table->cells)
+                cell->frame->size *= factor;
+        } else if (element.type == ElementType::Date) {
+            auto* date = element.styleAs<ElDateStyle>();
+            date->fontSize *= factor;
+        }
+    }
+}
+
+} // namespace
+
 namespace {
 
 using SessionUtils::kDefaultWindowHeight;
@@ -29,7 +59,7 @@ void EditorSession::startAdding(ElementType type)
     case ElementType::Image:
         if (!m_host)
             return;
-        m_host->pickImageFile(QStringLiteral("图片"), [self](std::optional<QString> path) {
+        m_host->pickImageFile(QStringLiteral("photo"), [self](std::optional<QString> path) {
             if (!self || !path)
                 return;
             auto copied = FileUtils::copyImageTemplateFolder(self->m_set->id, *path);
@@ -109,6 +139,8 @@ ElDataPtr EditorSession::addElementAt(ElementType type, double x, double y)
     default:
         break;
     }
+    if (element && (type == ElementType::Date || type == ElementType::Shape || type == ElementType::Table))
+        fitIntoLabel(*element, m_labelSize);
     if (element) {
         addNewElements({element});
         select(element);

@@ -268,7 +268,7 @@ void EditorSession::exportImage(int kind)
         const QString extension = kind == 3 ? QStringLiteral(".png") : QStringLiteral(".jpg");
         QPointer<EditorSession> self(this);
         m_host->pickSaveFile(
-                QStringLiteral("保存图片"),
+                QStringLiteral("saveImageTitle"),
                 m_set->name + extension,
                 [self, kind, extension, source = rendered.value()](std::optional<QString> path) {
                     if (!self)
@@ -285,7 +285,7 @@ void EditorSession::exportImage(int kind)
                         const auto moved = TemplateUtils::saveTemplateImage(source, destination);
                         ok = moved.ok() && moved.value();
                         if (ok && self->m_host)
-                            self->m_host->toast(1, QStringLiteral("保存图片成功"));
+                            self->m_host->toast(1, QStringLiteral("saveImageDone"));
                     }
                     emit self->changed();
                     emit self->saveFinished(kind, ok);

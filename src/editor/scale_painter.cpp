@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
@@ -26,16 +27,37 @@ double ScalePainter::start(double rulerLength) const
     return (rulerLength - m_lengthMm * step) / 2 + m_pan;
 }
 
+QFont ScalePainter::numberFont()
+{
+    QFont font;
+    font.setPixelSize(8);
+    return font;
+}
+
+int ScalePainter::numberInterval(double step) const
+{
+    // Every tenth millimetre carries its number unless the numbers would run into each other; then every
+    // 20th, 50th, ... as the room allows.
+    const double widest = QFontMetricsF(numberFont()).horizontalAdvance(QString::number(m_lengthMm)) + 6;
+    for (const int interval : {10, 20, 50, 100, 200, 500, 1000}) {
+        if (interval * step >= widest)
+            return interval;
+    }
+    return 1000;
+}
+
 std::vector<ScalePainter::Tick> ScalePainter::ticks(double rulerLength) const
 {
     std::vector<Tick> result;
     const double step = m_mm1 * m_zoom;
     const double origin = start(rulerLength);
+    const int numbered = numberInterval(step);
     for (int i = 0; i <= m_lengthMm; ++i) {
         Tick tick{origin + i * step, 5, std::nullopt};
         if (i % 10 == 0) {
             tick.length = 10;
-            tick.number = i;
+            if (i % numbered == 0)
+                tick.number = i;
         } else if (i % 5 == 0) {
             tick.length = 7;
         } else if (step <= 6) {
@@ -65,9 +87,7 @@ void ScalePainter::paint(QPainter& painter, const QSizeF& size) const
                          along(origin + (m_selection->first + m_selection->second) * m_zoom, 0));
     }
     painter.setPen(QPen(QColor(0, 0, 0, 0xF0), 1));
-    QFont font = painter.font();
-    font.setPixelSize(8);
-    painter.setFont(font);
+    painter.setFont(numberFont());
     for (const Tick& tick : ticks(length)) {
         painter.setPen(QPen(QColor(0, 0, 0, 0xF0), 1));
         painter.drawLine(along(tick.position, 0), along(tick.position, tick.length));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPointF>
 #include <QSizeF>
 
@@ -35,12 +36,18 @@ public:
     /// The label's edge on the ruler of `rulerLength` pixels.
     [[nodiscard]] double start(double rulerLength) const;
     /// The ticks from 0 to the length: 5 px each millimetre (only while a millimetre is wider than 6 px),
-    /// 7 px each fifth, 10 px and a number each tenth.
+    /// 7 px each fifth, 10 px each tenth; a number each tenth, or each 20th, 50th, ... where the numbers
+    /// would otherwise run into each other.
     [[nodiscard]] std::vector<Tick> ticks(double rulerLength) const;
+
+    /// The font the numbers are written in.
+    [[nodiscard]] static QFont numberFont();
 
     void paint(QPainter& painter, const QSizeF& size) const;
 
 private:
+    [[nodiscard]] int numberInterval(double step) const;
+
     int m_lengthMm;
     double m_mm1;
     double m_zoom;

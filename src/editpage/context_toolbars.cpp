@@ -229,7 +229,7 @@ void ContextToolbars::buildFont()
             300, {}, [this](const QVariant& value) { chooseFont(value.toString()); }, {}, m_font);
     m_fontFace->setObjectName(QStringLiteral("toolbarFont"));
     m_fontFace->setFixedHeight(34);
-    m_fontFace->setPlaceholderText(FontUtil::defaultFont().name);
+    m_fontFace->setPlaceholderText(fontDisplayName(FontUtil::defaultFont().name));
     // Long names are cut to the room left of the size control.
     m_fontFace->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_fontFace->setMinimumContentsLength(6);

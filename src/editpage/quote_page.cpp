@@ -1,5 +1,6 @@
 #include "editpage/quote_page.h"
 
+#include "base/style_utils.h"
 #include "editpage/dot_units.h"
 #include "model/custom_data.h"
 #include "render/palette.h"
@@ -64,7 +65,7 @@ std::vector<ElDataPtr> QuotePageState::candidatesOf(const std::vector<ElDataPtr>
             continue;
         if (element->type == ElementType::Text) {
             const QString text = shownText(*element);
-            if (text == u"双击输入内容" || text == u"DoubleClickInput")
+            if (StyleUtils::isInputPlaceholder(text))
                 continue;
         }
         if (element->id == quoteElement->id)

@@ -33,7 +33,15 @@ SizePicker::SizePicker(int minimum, int maximum, int value, QWidget* parent)
     row->addWidget(m_field, 1);
     row->addWidget(m_plus);
     setValue(value);
-    connect(m_field, &QLineEdit::textEdited, this, [this] { emit valueEdited(this->value()); });
+    connect(m_field, &QLineEdit::textEdited, this, [this] {
+        const int typed = this->value();
+        emit valueEdited(typed);
+        // No further digit brings a value above the maximum back: show the maximum at once.
+        if (typed > m_maximum) {
+            setValue(m_maximum);
+            emit valueEdited(m_maximum);
+        }
+    });
     connect(m_field, &QLineEdit::editingFinished, this, &SizePicker::clamp);
     connect(m_minus, &QToolButton::clicked, this, [this] { step(-1); });
     connect(m_plus, &QToolButton::clicked, this, [this] { step(1); });

@@ -431,10 +431,8 @@ void TemplateBackgroundPage::restore()
 
 void TemplateBackgroundPage::change()
 {
-    const auto chosen =
-            FileDialogs::getOpenFileName(window(),
-                                         QStringLiteral("图片"),
-                                         QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    const auto chosen = FileDialogs::getOpenFileName(
+            window(), orv::tr("photo"), QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
     if (!chosen)
         return;
     std::cout << chosen->toStdString() << std::endl;

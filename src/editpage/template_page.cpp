@@ -111,6 +111,7 @@ void TemplatePage::layoutChildren()
     const int w = width();
     const int h = height();
     m_topBar->setGeometry(0, 0, w, kCanvasTop - 41);
+    fitTopBar();
     m_addBar->setGeometry(0, kCanvasTop - 40, kCanvasLeft - 1, h - kCanvasTop + 40 - kCanvasBottom - 1);
     m_contextScroll->setGeometry(kCanvasLeft, kCanvasTop - 40, w - kCanvasLeft, 38);
     m_bottomBar->setGeometry(0, h - kCanvasBottom, w, kCanvasBottom);

@@ -19,6 +19,7 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QSlider;
 class QToolButton;
 class QKeyEvent;
@@ -152,6 +153,8 @@ private:
     bool handleKey(QKeyEvent* event);
     void buildBars();
     void buildTopBar();
+    /// Narrows the gaps between the commands until they all fit the window's width without scrolling.
+    void fitTopBar();
     void buildAddBar();
     void buildAlignGroups(QLayout* row);
     void buildBottomBar();
@@ -184,6 +187,8 @@ private:
     CanvasWidget* m_canvas = nullptr;
     EditMenuPage* m_panels = nullptr;
     QWidget* m_topBar = nullptr;
+    QScrollArea* m_topScroll = nullptr;
+    QWidget* m_topRow = nullptr;
     QWidget* m_addBar = nullptr;
     /// The context tool bar row, inside `m_contextScroll` so it scrolls sideways.
     QWidget* m_contextBar = nullptr;

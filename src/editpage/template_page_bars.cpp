@@ -182,6 +182,8 @@ void TemplatePage::buildTopBar()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* row = makeBar(scroll, "topBarRow");
+    m_topScroll = scroll;
+    m_topRow = row;
     auto* top = new QHBoxLayout(row);
     top->setContentsMargins(25, 0, 25, 0);
     top->setSpacing(25);
@@ -369,6 +371,22 @@ void TemplatePage::buildAlignGroups(QLayout* row)
     }
 }
 
+void TemplatePage::fitTopBar()
+{
+    if (m_topScroll == nullptr || m_topRow == nullptr)
+        return;
+    m_topBar->layout()->activate();
+    const int room = m_topScroll->maximumViewportSize().width();
+    auto* layout = static_cast<QHBoxLayout*>(m_topRow->layout());
+    for (const int gap : {25, 18, 12, 8}) {
+        layout->setSpacing(gap);
+        layout->setContentsMargins(gap, 0, gap, 0);
+        layout->invalidate();
+        if (layout->minimumSize().width() <= room)
+            break;
+    }
+}
+
 void TemplatePage::buildBottomBar()
 {
     m_bottomBar = makeBar(this, "bottomBar");
@@ -474,8 +492,11 @@ void TemplatePage::refresh()
 
     const int pages = m_session->pageCount();
     const int index = m_session->pageIndex();
+    const bool switcherChanged = m_pageSwitcher->isVisibleTo(m_topRow) != (pages > 1);
     m_pageSwitcher->setVisible(pages > 1);
     m_pageSwitcherLine->setVisible(pages > 1);
+    if (switcherChanged)
+        fitTopBar();
     m_pageBox->setText(pageText(index) + QStringLiteral("  ▾"));
     auto* previous = findChild<TooltipImage*>(QStringLiteral("previousPage"));
     auto* next = findChild<TooltipImage*>(QStringLiteral("nextPage"));

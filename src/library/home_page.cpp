@@ -23,6 +23,7 @@
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -287,8 +288,21 @@ void HomePage::rebuildLeft()
                         const QString& text,
                         const QString& route,
                         std::function<void()> action) {
+        static const QHash<QString, QString> icons{
+                {QStringLiteral("homeNew"), QStringLiteral("ic_home_new")},
+                {QStringLiteral("homeRecent"), QStringLiteral("ic_home_recent")},
+                {QStringLiteral("homeTemplates"), QStringLiteral("ic_home_templates")},
+                {QStringLiteral("homeShare"), QStringLiteral("ic_home_share")},
+                {QStringLiteral("homeEditVendor"), QStringLiteral("ic_home_vendor")},
+                {QStringLiteral("homeAdminFeedback"), QStringLiteral("ic_home_feedback")},
+                {QStringLiteral("homeTutorial"), QStringLiteral("ic_home_tutorial")},
+                {QStringLiteral("homeContactUs"), QStringLiteral("ic_home_contact")},
+                {QStringLiteral("homeMall"), QStringLiteral("ic_home_mall")},
+        };
         auto* button = new QPushButton(text);
         button->setObjectName(name);
+        button->setIcon(QIcon(QStringLiteral(":/images/%1.svg").arg(icons.value(name))));
+        button->setIconSize(QSize(20, 20));
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         const bool selected = !route.isEmpty() && route == m_route;
@@ -363,6 +377,7 @@ void HomePage::rebuildLeft()
     if (shown("0-4") && website) {
         auto* site = new QPushButton(QStringLiteral("Web"));
         site->setObjectName(QStringLiteral("homeWebsiteButton"));
+        site->setIcon(QIcon(QStringLiteral(":/images/ic_home_web.svg")));
         site->setFlat(true);
         connect(site, &QPushButton::clicked, this, [this, website] { LaunchLink::launcher(this, *website); });
         buttonRow->addWidget(site);

@@ -28,7 +28,7 @@ QWidget* messageView(const QString& objectName, QLabel* text, QWidget* below = n
     auto* column = new QVBoxLayout(view);
     column->addStretch(1);
     auto* picture = new QLabel;
-    picture->setPixmap(QPixmap(QStringLiteral(":/images/ic_load_no_data.png")));
+    picture->setPixmap(QPixmap(QStringLiteral(":/images/ic_load_no_data.svg")));
     picture->setAlignment(Qt::AlignCenter);
     column->addWidget(picture);
     text->setAlignment(Qt::AlignCenter);

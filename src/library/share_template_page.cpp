@@ -158,7 +158,7 @@ ShareTemplatePage::ShareTemplatePage(QWidget* parent)
     auto* loginColumn = new QVBoxLayout(m_loginView);
     loginColumn->addStretch(1);
     auto* picture = new QLabel;
-    picture->setPixmap(QPixmap(QStringLiteral(":/images/ic_load_no_data.png")));
+    picture->setPixmap(QPixmap(QStringLiteral(":/images/ic_load_no_data.svg")));
     picture->setAlignment(Qt::AlignCenter);
     loginColumn->addWidget(picture);
     m_login->setObjectName(QStringLiteral("shareLogin"));

@@ -12,11 +12,6 @@ using JsonRead::Json;
 
 namespace {
 
-bool isInputPlaceholder(const QString& text)
-{
-    return text == u"双击输入内容" || text == u"DoubleClickInput";
-}
-
 std::optional<qint64> parseDecimal(const QString& text)
 {
     if (text.isEmpty())
@@ -193,7 +188,7 @@ Status Content::getContentAndSN()
         return {};
     for (CustomData& part : *list) {
         if (part.from == CustomData::kFixedText) {
-            part.changeContent = isInputPlaceholder(part.content) ? QString() : part.content;
+            part.changeContent = StyleUtils::isInputPlaceholder(part.content) ? QString() : part.content;
         } else if (part.from == CustomData::kSerial) {
             if (Status status = advanceSerial(part); !status)
                 return status;

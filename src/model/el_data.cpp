@@ -269,7 +269,7 @@ std::optional<TElement> ElData::toTElementIfNeeded(ElData& element, double ratio
         if (!current || !current->content)
             return std::nullopt;
         const QString& text = *current->content;
-        if (text.isEmpty() || text == u"双击输入内容" || text == u"DoubleClickInput")
+        if (text.isEmpty() || StyleUtils::isInputPlaceholder(text))
             return std::nullopt;
     }
     TElement stored;

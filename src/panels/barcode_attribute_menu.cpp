@@ -8,6 +8,7 @@
 #include "fonts/font_util_fonts.h"
 #include "model/el_barcode_style.h"
 #include "panels/barcode_caption.h"
+#include "panels/font_dropdown_items.h"
 #include "panels/number_picker.h"
 #include "panels/shortcut_switch.h"
 #include "panels/toggle_buttons.h"
@@ -41,9 +42,9 @@ double pixels(double dots)
 
 std::vector<ValuePair<int>> positionIcons(const char* colour)
 {
-    return {{QStringLiteral(":/images/ico_custom_bar_top_%1.png").arg(colour), 1},
-            {QStringLiteral(":/images/ico_custom_bar_%1.png").arg(colour), 0},
-            {QStringLiteral(":/images/ico_custom_bar_bottom_%1.png").arg(colour), 2}};
+    return {{QStringLiteral(":/images/ico_custom_bar_top_%1.svg").arg(colour), 1},
+            {QStringLiteral(":/images/ico_custom_bar_%1.svg").arg(colour), 0},
+            {QStringLiteral(":/images/ico_custom_bar_bottom_%1.svg").arg(colour), 2}};
 }
 
 std::vector<ValuePair<int>> alignIcons(const char* colour)
@@ -258,10 +259,10 @@ void BarcodeAttributeMenu::refresh(const PanelContext& data)
         m_font->clear();
         const QList<Font>& fonts = AppFonts::instance().fonts();
         for (int i = 0; i < fonts.size(); ++i)
-            m_font->addItem(fonts[i].name, i);
+            m_font->addItem(fontDisplayName(fonts[i].name), i);
         const auto loaded = FontUtil::findLoadedFont(now->getFontFamily());
         const int shown = loaded ? m_font->findText(loaded->name) : -1;
-        m_font->setPlaceholderText(FontUtil::defaultFont().name);
+        m_font->setPlaceholderText(fontDisplayName(FontUtil::defaultFont().name));
         m_font->setCurrentIndex(shown);
     }
     m_bold->setChecked(now->bold);

@@ -2,6 +2,8 @@
 
 #include "shell/translations.h"
 
+#include <QHash>
+
 namespace orv {
 namespace {
 
@@ -20,10 +22,28 @@ Lists& lists()
 
 DropDownItem entryOf(const FontChoice& font)
 {
-    return DropDownItem{font.name, font.id, {}, true};
+    return DropDownItem{fontDisplayName(font.name), font.id, {}, true};
 }
 
 } // namespace
+
+QString fontDisplayName(const QString& name)
+{
+    static const QHash<QString, QString> keys{
+            {QStringLiteral("思源黑体"), QStringLiteral("fontNames.hei")},
+            {QStringLiteral("宋体"), QStringLiteral("fontNames.song")},
+            {QStringLiteral("楷体"), QStringLiteral("fontNames.kai")},
+            {QStringLiteral("隶书"), QStringLiteral("fontNames.li")},
+            {QStringLiteral("幼圆体"), QStringLiteral("fontNames.youyuan")},
+            {QStringLiteral("酷站快乐体"), QStringLiteral("fontNames.happy")},
+            {QStringLiteral("竹石体"), QStringLiteral("fontNames.zhushi")},
+    };
+    const QString key = keys.value(name);
+    if (key.isEmpty())
+        return name;
+    const QString shown = tr(key);
+    return shown == key ? name : shown;
+}
 
 void setFontChoiceSource(std::function<QList<FontChoice>()> source)
 {

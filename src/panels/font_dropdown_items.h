@@ -28,6 +28,10 @@ void setFontChoiceSource(std::function<QList<FontChoice>()> source);
 /// the font list the first time it is not empty and kept for the rest of the run.
 [[nodiscard]] QList<DropDownItem> getFontDropdownItems();
 
+/// The name a font is shown by: the program's own fonts, whose stored names are Chinese, are named in the
+/// interface language; any other font by its own name.
+[[nodiscard]] QString fontDisplayName(const QString& name);
+
 /// Forgets the kept groups; tests start anew.
 void resetFontDropdownItems();
 

@@ -25,7 +25,7 @@ std::vector<ValuePair<int>> shapeIcons(const char* colour)
     const char* names[] = {"rect", "rect_round", "circle", "perfect_circle"};
     std::vector<ValuePair<int>> icons;
     for (int i = 0; i < 4; ++i)
-        icons.push_back({QStringLiteral(":/images/ico_custom_shape_%1_%2.png").arg(names[i], colour), i});
+        icons.push_back({QStringLiteral(":/images/ico_custom_shape_%1_%2.svg").arg(names[i], colour), i});
     return icons;
 }
 

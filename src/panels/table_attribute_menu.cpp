@@ -38,7 +38,7 @@ QToolButton* makeButton(const QString& name, const QString& mark, QWidget* paren
 // The icon, tooltip and mark of a button that changes with the table.
 void showFace(QToolButton* button, const QString& icon, const QString& tip, const QString& mark)
 {
-    button->setIcon(QIcon(QStringLiteral(":/images/%1.png").arg(icon)));
+    button->setIcon(QIcon(QStringLiteral(":/images/%1.svg").arg(icon)));
     button->setToolTip(PropertyPanel::text(tip));
     button->setText(mark);
 }

@@ -5,9 +5,11 @@
 #include "fonts/font_util_fonts.h"
 #include "model/el_table_style.h"
 #include "model/el_text_style.h"
+#include "panels/font_dropdown_items.h"
 #include "panels/number_picker.h"
 #include "panels/toggle_buttons.h"
 #include "render/text_paragraph.h"
+#include "shell/translations.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -122,6 +124,11 @@ TextAttributeMenu::TextAttributeMenu(QWidget* parent)
     connect(m_lineSpacing, &DesktopNumberPicker::valueChanged, this, &TextAttributeMenu::applyLineSpacing);
     column->addWidget(m_lineSpacing);
     fillFonts();
+    // The program's own fonts are named in the interface language.
+    connect(&Translations::instance(), &Translations::languageChanged, this, [this] {
+        fillFonts();
+        refresh(context());
+    });
 }
 
 void TextAttributeMenu::fillFonts()
@@ -142,7 +149,7 @@ void TextAttributeMenu::fillFonts()
             const Font& font = fonts[i];
             if (FontUtil::isAppFonts(font.fontFamily) != app)
                 continue;
-            auto* item = new QStandardItem(font.name);
+            auto* item = new QStandardItem(fontDisplayName(font.name));
             item->setData(i, kFontIndexRole);
             item->setData(QFont(resolveFontFamily(FontUtil::getFontFamily(font.id, font.fontFamily))),
                           Qt::FontRole);
@@ -200,7 +207,7 @@ void TextAttributeMenu::refresh(const PanelContext& data)
                     row = i;
             }
         }
-        m_font->setPlaceholderText(FontUtil::defaultFont().name);
+        m_font->setPlaceholderText(fontDisplayName(FontUtil::defaultFont().name));
         m_font->setCurrentIndex(row);
     }
     for (std::size_t i = 0; i < m_toggles.size(); ++i) {

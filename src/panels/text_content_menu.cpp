@@ -1,5 +1,6 @@
 #include "panels/text_content_menu.h"
 
+#include "base/style_utils.h"
 #include "editor/edit_events.h"
 #include "editor/editor_session.h"
 #include "editor/el_custom_list_button.h"
@@ -54,7 +55,7 @@ QPlainTextEdit* makeEditor(QWidget* parent, const QString& name)
 
 bool isDefaultText(const ElData& element, const QString& text)
 {
-    if (text == QStringLiteral("双击输入内容") || text == QStringLiteral("DoubleClickInput"))
+    if (StyleUtils::isInputPlaceholder(text))
         return true;
     return (element.type == ElementType::Barcode || element.type == ElementType::QR)
            && text == QStringLiteral("0000");

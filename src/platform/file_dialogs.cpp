@@ -9,6 +9,7 @@ struct Queue
 {
     bool active = false;
     std::deque<QStringList> answers;
+    QString lastTitle;
 };
 
 Queue& queue()
@@ -17,11 +18,12 @@ Queue& queue()
     return q;
 }
 
-std::optional<QStringList> takeQueued()
+std::optional<QStringList> takeQueued(const QString& title)
 {
     Queue& q = queue();
     if (!q.active)
         return std::nullopt;
+    q.lastTitle = title;
     if (q.answers.empty())
         return QStringList();
     QStringList answer = q.answers.front();
@@ -40,7 +42,7 @@ std::optional<QString> firstOf(const QStringList& paths)
 
 std::optional<QString> getOpenFileName(QWidget* parent, const QString& title, const QString& filter)
 {
-    if (const auto queued = takeQueued())
+    if (const auto queued = takeQueued(title))
         return firstOf(*queued);
     const QString path = QFileDialog::getOpenFileName(parent, title, {}, filter);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
@@ -48,7 +50,7 @@ std::optional<QString> getOpenFileName(QWidget* parent, const QString& title, co
 
 QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& filter)
 {
-    if (const auto queued = takeQueued())
+    if (const auto queued = takeQueued(title))
         return *queued;
     return QFileDialog::getOpenFileNames(parent, title, {}, filter);
 }
@@ -56,7 +58,7 @@ QStringList getOpenFileNames(QWidget* parent, const QString& title, const QStrin
 std::optional<QString>
 getSaveFileName(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter)
 {
-    if (const auto queued = takeQueued())
+    if (const auto queued = takeQueued(title))
         return firstOf(*queued);
     const QString path = QFileDialog::getSaveFileName(parent, title, suggestedName, filter);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
@@ -71,6 +73,11 @@ void queueAnswer(const QStringList& paths)
 void clearQueuedAnswers()
 {
     queue() = Queue();
+}
+
+QString lastQueuedTitle()
+{
+    return queue().lastTitle;
 }
 
 bool hasQueuedAnswers()

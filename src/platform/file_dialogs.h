@@ -32,6 +32,8 @@ getOpenFileName(QWidget* parent, const QString& title, const QString& filter = {
 void queueAnswer(const QStringList& paths);
 void clearQueuedAnswers();
 [[nodiscard]] bool hasQueuedAnswers();
+/// The title the last picker that took a queued answer was opened with.
+[[nodiscard]] QString lastQueuedTitle();
 
 } // namespace FileDialogs
 

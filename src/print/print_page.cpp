@@ -198,7 +198,7 @@ void PrintPage::buildUi()
     refreshButton->setObjectName(QStringLiteral("refreshPrinters"));
     refreshButton->setText(QStringLiteral("⟳"));
     connect(refreshButton, &QToolButton::clicked, this, [this] {
-        m_services.host->showLoading(QStringLiteral("Reloading Printers ..."));
+        m_services.host->showLoading(orv::tr("reloadPrinters"));
         listPrinters();
         refresh();
         QTimer::singleShot(1000, this, [this] { m_services.host->hideLoading(); });
@@ -572,7 +572,7 @@ void PrintPage::onPrint()
 
 void PrintPage::doSectionPrint(const QString& printer)
 {
-    m_services.host->showLoading(QStringLiteral("Printing..."));
+    m_services.host->showLoading(orv::tr("printTaskProgressive"));
     // The run draws and advances a copy; the opener's set changes only by its print count.
     m_task.setTemplate(std::make_shared<TemplateSet>(*m_set));
     PrintService* service = m_services.printService;

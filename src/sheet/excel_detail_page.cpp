@@ -230,7 +230,7 @@ void ExcelDetailPage::addExcelElement()
 {
     auto elements = ExcelBinding::addExcelElement(m_grid, TimeUtils::currentTimeMillis());
     if (!elements) {
-        emit toastRequested(0, text("请选择要导入的数据"));
+        emit toastRequested(0, text("excelSelectCells"));
         return;
     }
     if (m_onResult)
@@ -243,18 +243,16 @@ void ExcelDetailPage::refreshSelection()
     const bool all = m_grid.checkAllCellSelected();
     m_selectAll->setText(all ? QStringLiteral("☐") : QStringLiteral("☑"));
     m_selectAll->setProperty("allSelected", all);
+    // A press in another column may have made it the one to import from: it moves to the front.
+    if (m_shown != nullptr && m_shown->currentIndex() != m_grid.shownColumn()) {
+        m_shown->setCurrentIndex(m_grid.shownColumn());
+        reloadColumns();
+        placeKindStrip();
+    }
 }
 
-void ExcelDetailPage::rebuild()
+void ExcelDetailPage::reloadColumns()
 {
-    {
-        const QSignalBlocker blocker(m_tabs);
-        m_tabs->setCurrentIndex(m_grid.currentSheet());
-    }
-    {
-        const QSignalBlocker blocker(m_firstRowAsTitle);
-        m_firstRowAsTitle->setChecked(m_grid.firstRowAsTitle());
-    }
     m_syncing = true;
     // A loaded sheet's columns all have one width, which the header gives every section at once; a section
     // at a time would cost a pass over all sections each.
@@ -268,6 +266,19 @@ void ExcelDetailPage::rebuild()
             titles->resizeSection(section, width);
     }
     m_syncing = false;
+}
+
+void ExcelDetailPage::rebuild()
+{
+    {
+        const QSignalBlocker blocker(m_tabs);
+        m_tabs->setCurrentIndex(m_grid.currentSheet());
+    }
+    {
+        const QSignalBlocker blocker(m_firstRowAsTitle);
+        m_firstRowAsTitle->setChecked(m_grid.firstRowAsTitle());
+    }
+    reloadColumns();
     m_body->setCurrentWidget(m_grid.rowCount() > 0 ? m_body->widget(0) : m_empty);
     rebuildKindStrip();
     refreshSelection();
@@ -297,14 +308,15 @@ void ExcelDetailPage::rebuildKindStrip()
             QStringList labels;
             labels.reserve(m_grid.columnCount());
             for (int column = 0; column < m_grid.columnCount(); ++column)
-                labels.append(ExcelGrid::columnLabel(column));
+                labels.append(m_grid.titleText(column));
             m_shown->addItems(labels);
             m_shown->setCurrentIndex(m_grid.shownColumn());
             m_shown->setFocusPolicy(Qt::NoFocus);
             connect(m_shown, &QComboBox::activated, this, [this](int index) {
                 m_grid.setShownColumn(index);
-                m_model->reload();
+                reloadColumns();
                 refreshSelection();
+                placeKindStrip();
             });
             m_shown->show();
         }

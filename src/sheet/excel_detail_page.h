@@ -68,6 +68,8 @@ private:
     void refreshSelection();
     /// After the grid was loaded again.
     void rebuild();
+    /// Gives the view the grid's columns again, in their places and widths.
+    void reloadColumns();
     void rebuildKindStrip();
     /// Places the drop-downs over the title strip: one per visible column (mode 1), made as columns come
     /// into view, so a sheet of any width costs a screenful of them.

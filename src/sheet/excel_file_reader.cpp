@@ -24,7 +24,8 @@ readExcelFromFile(const QString& path, std::stop_token stop, const SheetLimits& 
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
-    if (path.endsWith(QLatin1String(".csv"))) {
+    // "LIST.CSV" is as much comma-separated text as "list.csv".
+    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
         auto sheet = CsvReader::read(bytes, limits, stop);
         if (!sheet) {
             jLog(QStringLiteral("CSV decode exception => ") + sheet.error().message);

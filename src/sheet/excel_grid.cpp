@@ -58,6 +58,7 @@ void ExcelGrid::readExcelForSheet(int index)
     m_start = {};
     m_pressed = {};
     m_shownColumn = 0;
+    m_columnOffset = 0;
     m_dragging = false;
     m_sheet = sheet;
     // Only rows that hold cells are kept, so an empty row costs nothing here either.
@@ -75,13 +76,25 @@ void ExcelGrid::readExcelForSheet(int index)
     size_t columns = 0;
     for (int row = 0; row < int(m_rows.size()); ++row)
         columns = std::max(columns, size_t(shownRow(row).size()));
+    // Columns empty in every shown row before the first filled one are left out, as empty rows are.
+    m_columnOffset = int(columns);
+    for (int row = 0; row < int(m_rows.size()) && m_columnOffset > 0; ++row) {
+        const ExcelRow cells = shownRow(row);
+        for (int column = 0; column < m_columnOffset && column < cells.size(); ++column) {
+            if (cells.ref(column).filled()) {
+                m_columnOffset = column;
+                break;
+            }
+        }
+    }
+    columns -= size_t(m_columnOffset);
     const double width = m_mode == 1 ? kCellWidthAll : kCellWidthSingle;
     m_titles.reserve(columns);
     const ExcelRow first = shownRow(0);
     for (size_t i = 0; i < columns; ++i) {
         QString title;
         if (m_firstRowAsTitle) {
-            title = first.cell(int(i)).value_or(QStringLiteral(" "));
+            title = first.cell(int(i) + m_columnOffset).value_or(QStringLiteral(" "));
         } else {
             title = columnLabel(int(i));
         }
@@ -112,7 +125,7 @@ QString ExcelGrid::cellText(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0)
         return {};
-    return shownRow(row).text(column);
+    return shownRow(row).text(column + m_columnOffset);
 }
 
 QString ExcelGrid::titleText(int column) const
@@ -312,6 +325,8 @@ void ExcelGrid::handleRowSelect(int row)
 
 void ExcelGrid::handleColumnSelect(int column)
 {
+    if (m_mode != 1)
+        setShownColumn(column);
     if (column < firstColumn() || column > lastColumn())
         return;
     const auto selectColumn = [this](int c) {
@@ -373,18 +388,14 @@ ExcelGridPos ExcelGrid::cellAt(double x, double y) const
 {
     if (rowCount() == 0 || columnCount() == 0)
         return {};
-    int column = columnCount() - 1;
-    if (m_mode == 1) {
-        double right = 0;
-        for (int c = 0; c < columnCount(); ++c) {
-            right += m_widths[size_t(c)];
-            if (x < right) {
-                column = c;
-                break;
-            }
+    int column = columnAtPlace(columnCount() - 1);
+    double right = 0;
+    for (int place = 0; place < columnCount(); ++place) {
+        right += m_widths[size_t(columnAtPlace(place))];
+        if (x < right) {
+            column = columnAtPlace(place);
+            break;
         }
-    } else {
-        column = m_shownColumn;
     }
     const int row = y < 0 ? 0 : int(std::min<double>(y / kRowHeight, rowCount() - 1));
     return ExcelGridPos{column, row};
@@ -395,6 +406,9 @@ void ExcelGrid::downSelectedElement(double x, double y)
     const ExcelGridPos cell = cellAt(x, y);
     if (!cell.isSet())
         return;
+    // With one element to fill, a press in another column makes that column the one to import from.
+    if (m_mode != 1)
+        setShownColumn(cell.column);
     m_pressed = cell;
     jLog(QStringLiteral("selectDown=> selectCol = %1  selectRow = %2").arg(cell.column).arg(cell.row));
     handleSingleCellSelect(cell.row, cell.column);
@@ -404,7 +418,9 @@ void ExcelGrid::moveSelectedElement(double x, double y)
 {
     if (!m_start.isSet() && !m_pressed.isSet())
         return;
-    const ExcelGridPos cell = cellAt(x, y);
+    ExcelGridPos cell = cellAt(x, y);
+    if (m_mode != 1 && cell.isSet())
+        cell.column = m_shownColumn;
     if (!cell.isSet() || cell == m_start)
         return;
     m_dragging = true;
@@ -434,6 +450,15 @@ void ExcelGrid::resizeColumn(int column, double dx)
 {
     if (column >= 0 && column < columnCount())
         m_widths[size_t(column)] = std::max(kMinColumnWidth, m_widths[size_t(column)] + dx);
+}
+
+int ExcelGrid::columnAtPlace(int place) const
+{
+    if (m_mode == 1 || place < 0)
+        return place;
+    if (place == 0)
+        return m_shownColumn;
+    return place <= m_shownColumn ? place - 1 : place;
 }
 
 void ExcelGrid::setShownColumn(int column)

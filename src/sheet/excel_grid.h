@@ -127,10 +127,14 @@ public:
 
     [[nodiscard]] int shownColumn() const { return m_shownColumn; }
 
+    /// The column shown at a place from the left: in mode 0 the shown column comes first and the others
+    /// follow in their order, so the column to import from is always in view.
+    [[nodiscard]] int columnAtPlace(int place) const;
+
     /// The generic label of a column, "Column 3" for index 2.
     [[nodiscard]] static QString columnLabel(int column);
 
-    /// Mode 0: shows another column and clears the selection.
+    /// Mode 0: makes another column the one to import from and clears the selection.
     void setShownColumn(int column);
 
 private:
@@ -175,6 +179,8 @@ private:
     ExcelGridPos m_start;
     ExcelGridPos m_pressed;
     int m_shownColumn = 0;
+    /// Leading sheet columns that are empty in every shown row and left out of the grid.
+    int m_columnOffset = 0;
     bool m_firstRowAsTitle = false;
     bool m_replaceMode = true;
     bool m_areaMode = false;

@@ -14,6 +14,7 @@ const QColor kStart(0x15, 0x9C, 0x4B);
 const QColor kText(0x1A, 0x1A, 0x1A);
 const QColor kHeader(0xF5, 0xF5, 0xF5);
 const QColor kHeaderMarked(0xEC, 0xEC, 0xEC);
+const QColor kOtherColumn(0x9A, 0x9A, 0x9A);
 
 } // namespace
 
@@ -29,16 +30,12 @@ int ExcelGridTableModel::rowCount(const QModelIndex& parent) const
 
 int ExcelGridTableModel::columnCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    if (m_grid.mode() == 1)
-        return m_grid.columnCount();
-    return m_grid.columnCount() > 0 ? 1 : 0;
+    return parent.isValid() ? 0 : m_grid.columnCount();
 }
 
 int ExcelGridTableModel::gridColumn(int viewColumn) const
 {
-    return m_grid.mode() == 1 ? viewColumn : m_grid.shownColumn();
+    return m_grid.columnAtPlace(viewColumn);
 }
 
 QVariant ExcelGridTableModel::data(const QModelIndex& index, int role) const
@@ -57,7 +54,9 @@ QVariant ExcelGridTableModel::data(const QModelIndex& index, int role) const
             return QBrush(kCell);
         return QBrush(m_grid.startPos() == ExcelGridPos{column, row} ? kStart : kSelected);
     case Qt::ForegroundRole:
-        return QBrush(m_grid.isSelected(row, column) ? kCell : kText);
+        if (m_grid.isSelected(row, column))
+            return QBrush(kCell);
+        return QBrush(m_grid.mode() != 1 && column != m_grid.shownColumn() ? kOtherColumn : kText);
     default:
         return {};
     }

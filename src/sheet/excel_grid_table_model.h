@@ -7,8 +7,8 @@ namespace orv {
 class ExcelGrid;
 
 /// Shows an `ExcelGrid` to a table view: cells with their selection colours, column titles and row numbers
-/// highlighted while they hold a selected cell. In single-column mode the view's one column is the grid's
-/// shown column. The selection lives in the grid, never in the view.
+/// highlighted while they hold a selected cell. Every column is in view; in single-column mode the shown
+/// column comes first and the others, greyed, follow. The selection lives in the grid, never in the view.
 class ExcelGridTableModel : public QAbstractTableModel
 {
     Q_OBJECT

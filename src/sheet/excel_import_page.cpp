@@ -7,12 +7,15 @@
 #include "sheet/excel_file_reader.h"
 #include "sheet/sheet_texts.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -42,8 +45,28 @@ ExcelImportPage::FileReader& fileReader()
 
 QString pickWithDialog(QWidget* parent)
 {
-    return FileDialogs::getOpenFileName(parent, QString(), QStringLiteral("Spreadsheets (*.xlsx *.csv)"))
+    return FileDialogs::getOpenFileName(
+                   parent, QString(), QStringLiteral("Spreadsheets (*.xlsx *.csv *.XLSX *.CSV)"))
             .value_or(QString());
+}
+
+bool isSpreadsheetName(const QString& path)
+{
+    return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+}
+
+/// The local files a drag carries.
+QStringList droppedFiles(const QMimeData* mime)
+{
+    QStringList paths;
+    if (mime == nullptr)
+        return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
 }
 
 /// Keys reach the page itself, so that every key of the dialog works wherever the pointer is.
@@ -67,6 +90,7 @@ ExcelImportPage::ExcelImportPage(int mode, ElementType elementType, int codeType
 {
     setObjectName(QStringLiteral("excelImportPage"));
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
 
     m_filePage = new QWidget(this);
     m_list = new QListWidget(m_filePage);
@@ -74,6 +98,12 @@ ExcelImportPage::ExcelImportPage(int mode, ElementType elementType, int codeType
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid #ECECEC; }"
                                          "QListWidget::item:selected { background: #E8F0FD; }"));
+    m_emptyHint = new QLabel(text("excelNoFiles"), m_filePage);
+    m_emptyHint->setObjectName(QStringLiteral("excelNoFiles"));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setStyleSheet(QStringLiteral("color: #808080; font-size: 16px;"
+                                              " border: 2px dashed #D5D5D5; border-radius: 8px;"));
     m_import = new QPushButton(text("dialogShareImport"), m_filePage);
     m_import->setObjectName(QStringLiteral("excelImportFile"));
     auto* buttons = new QHBoxLayout;
@@ -81,6 +111,7 @@ ExcelImportPage::ExcelImportPage(int mode, ElementType elementType, int codeType
     buttons->addWidget(m_import);
     auto* fileLayout = new QVBoxLayout(m_filePage);
     fileLayout->addWidget(m_list, 1);
+    fileLayout->addWidget(m_emptyHint, 1);
     fileLayout->addLayout(buttons);
 
     m_stack = new QStackedWidget(this);
@@ -154,8 +185,9 @@ void ExcelImportPage::showFiles()
         item->setSizeHint(QSize(0, 56));
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("excelFileRow"));
-        auto* icon = new QLabel(file.path.endsWith(QLatin1String(".csv")) ? QStringLiteral("CSV")
-                                                                          : QStringLiteral("XLS"),
+        auto* icon = new QLabel(file.path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
+                                        ? QStringLiteral("CSV")
+                                        : QStringLiteral("XLS"),
                                 row);
         icon->setStyleSheet(
                 QStringLiteral("color: white; background: #159C4B; padding: 4px; border-radius: 3px;"));
@@ -184,6 +216,8 @@ void ExcelImportPage::showFiles()
             QTimer::singleShot(0, this, [this, path] { deleteExcelPath(path); });
         });
     }
+    m_list->setVisible(m_list->count() > 0);
+    m_emptyHint->setVisible(m_list->count() == 0);
 }
 
 void ExcelImportPage::selectPath(const QString& path)
@@ -206,6 +240,35 @@ void ExcelImportPage::importExcelFile()
         return;
     if (m_files.importFile(picked))
         showFiles();
+}
+
+void ExcelImportPage::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void ExcelImportPage::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = droppedFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    bool refused = false;
+    bool added = false;
+    for (const QString& path : paths) {
+        if (!isSpreadsheetName(path)) {
+            refused = true;
+            continue;
+        }
+        added = m_files.importFile(path) || added;
+    }
+    if (added) {
+        showFileList();
+        showFiles();
+    }
+    if (refused)
+        showToast(1, text("excelDropRefused"));
 }
 
 void ExcelImportPage::deleteExcelPath(const QString& path)

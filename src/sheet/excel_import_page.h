@@ -77,6 +77,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// Spreadsheet files dropped on the page are imported as if picked.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void showFiles();
@@ -103,6 +106,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     QWidget* m_filePage = nullptr;
     QListWidget* m_list = nullptr;
+    QLabel* m_emptyHint = nullptr;
     QPushButton* m_import = nullptr;
     QPointer<ExcelDetailPage> m_detail;
     QLabel* m_toast = nullptr;

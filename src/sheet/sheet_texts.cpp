@@ -31,7 +31,13 @@ const QHash<QString, QString>& english()
             {QStringLiteral("openFileFail"), QStringLiteral("The file could not be opened")},
             {QStringLiteral("excelImport"), QStringLiteral("Import spreadsheet data")},
             {QStringLiteral("titleExcel"), QStringLiteral("Import spreadsheet")},
-            {QStringLiteral("请选择要导入的数据"), QStringLiteral("请选择要导入的数据")},
+            {QStringLiteral("excelSelectCells"),
+             QStringLiteral("Nothing is selected: click a column title or drag over the cells to import, then"
+                            " press Import")},
+            {QStringLiteral("excelNoFiles"),
+             QStringLiteral("No spreadsheet yet. Press Import to choose an .xlsx or .csv file, or drop one"
+                            " here.")},
+            {QStringLiteral("excelDropRefused"), QStringLiteral("Only .xlsx and .csv files can be imported")},
     };
     return table;
 }

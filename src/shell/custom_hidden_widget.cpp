@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +19,9 @@ CustomHiddenWidget::CustomHiddenWidget(const QString& title, QWidget* child, boo
     column->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
     m_title->setObjectName(QStringLiteral("hiddenWidgetTitle"));
+    // The title opens and closes the section as the arrow does.
+    m_title->setCursor(Qt::PointingHandCursor);
+    m_title->installEventFilter(this);
     row->addWidget(m_title);
     m_arrow->setObjectName(QStringLiteral("hiddenWidgetArrow"));
     m_arrow->setAutoRaise(true);
@@ -29,6 +33,17 @@ CustomHiddenWidget::CustomHiddenWidget(const QString& title, QWidget* child, boo
     if (m_child != nullptr)
         column->addWidget(m_child);
     setExpanded(expanded);
+}
+
+bool CustomHiddenWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_title && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+        && m_title->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        emit expandedChanged(!m_expanded);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CustomHiddenWidget::setTitle(const QString& title)

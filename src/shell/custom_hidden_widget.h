@@ -8,7 +8,8 @@ class QToolButton;
 namespace orv {
 
 /// A titled section that folds open and shut. It keeps no state of its own: pressing the arrow reports
-/// the opposite of `expanded` through `expandedChanged`, and the owner calls `setExpanded`.
+/// the opposite of `expanded` through `expandedChanged`, and the owner calls `setExpanded`. A click on the
+/// title does the same as one on the arrow.
 class CustomHiddenWidget : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
 
 signals:
     void expandedChanged(bool expanded);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_title;

@@ -33,7 +33,12 @@ DropDownButton::DropDownButton(int menuWidth,
     , m_menuWidth(menuWidth)
 {
     setObjectName(QStringLiteral("dropDown"));
-    setStyleSheet(QStringLiteral("QComboBox { %1 padding: 2px 8px; }")
+    // With a style sheet the list draws its rows with the sheet's background; without its own selection
+    // colours the current row is drawn white on white.
+    setStyleSheet(QStringLiteral("QComboBox { %1 padding: 2px 8px; color: #1A1A1A;"
+                                 " selection-background-color: #E8F0FD; selection-color: #1A1A1A; }"
+                                 "QComboBox QAbstractItemView { background: white; color: #1A1A1A;"
+                                 " selection-background-color: #E8F0FD; selection-color: #1A1A1A; }")
                           .arg(QLatin1String(kWhiteRoundedBorderStyle)));
     setModel(new QStandardItemModel(this));
     setItems(items);

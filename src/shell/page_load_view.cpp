@@ -53,7 +53,7 @@ QWidget* PageLoadView::placeholder(const QString& objectName, const QString& ima
         auto* picture = new QLabel;
         picture->setObjectName(objectName + QStringLiteral("Image"));
         picture->setProperty("imageName", image);
-        const QPixmap pixmap(QStringLiteral(":/images/") + image + QStringLiteral(".png"));
+        const QPixmap pixmap(QStringLiteral(":/images/") + image + QStringLiteral(".svg"));
         if (!pixmap.isNull())
             picture->setPixmap(pixmap.scaledToWidth(150, Qt::SmoothTransformation));
         column->addWidget(picture, 0, Qt::AlignCenter);

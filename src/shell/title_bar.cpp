@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -112,8 +115,28 @@ void TitleBar::setTabs(const QStringList& titles, int current)
     m_home->setProperty("selected", current == 0);
     m_home->setStyleSheet(current == 0 ? QStringLiteral("QToolButton { background: white; border: none; }")
                                        : QStringLiteral("QToolButton { border: none; }"));
+    fitTabs();
     if (current > 0 && current <= m_tabs.size())
         m_scroll->ensureWidgetVisible(m_tabs.at(current - 1), 0, 0);
+}
+
+void TitleBar::fitTabs()
+{
+    if (m_tabs.isEmpty())
+        return;
+    constexpr int kLeastTabWidth = 90;
+    const int room = m_scroll->viewport()->width() - kHomeTabWidth - kHeight;
+    const int width = std::clamp(room / int(m_tabs.size()), kLeastTabWidth, int(PageTitle::kWidth));
+    for (PageTitle* tab : std::as_const(m_tabs)) {
+        if (tab->width() != width)
+            tab->setFixedWidth(width);
+    }
+}
+
+void TitleBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitTabs();
 }
 
 void TitleBar::setHomeLogo(const QPixmap& logo)

@@ -45,8 +45,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// Narrows the tabs when all of them at full width would push "+" out of sight.
+    void fitTabs();
     QToolButton* windowButton(const QString& objectName, const QString& text);
 
     QToolButton* m_home;

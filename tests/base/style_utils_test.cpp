@@ -33,9 +33,13 @@ TEST(StyleUtilsTest, DefaultTextFollowsTheLanguage)
         SCOPED_TRACE(c.language);
         StyleUtils::setLanguage(QString::fromLatin1(c.language));
         EXPECT_EQ(StyleUtils::getCustomDefaultText(),
-                  c.chinese ? QStringLiteral("双击输入内容") : QStringLiteral("DoubleClickInput"));
+                  c.chinese ? QStringLiteral("双击输入内容") : QStringLiteral("Double-click to type"));
+        EXPECT_TRUE(StyleUtils::isInputPlaceholder(StyleUtils::getCustomDefaultText()));
     }
     StyleUtils::setLanguage(before);
+    // Older files hold the English placeholder as a key-like word; it stays a placeholder.
+    EXPECT_TRUE(StyleUtils::isInputPlaceholder(QStringLiteral("DoubleClickInput")));
+    EXPECT_FALSE(StyleUtils::isInputPlaceholder(QStringLiteral("Double-click")));
 }
 
 TEST(StringUtilsTest, IsNotEmpty)

@@ -1,6 +1,7 @@
 #include "editor/canvas_widget.h"
 
 #include "editor/el_custom_content.h"
+#include "editor/scale_painter.h"
 #include "editor_fixture.h"
 #include "model/el_barcode_style.h"
 #include "model/el_line_segment_style.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -274,6 +276,78 @@ TEST_F(CanvasWidgetTest, WheelScrollsOnlyAboveTheFittedZoom)
     auto& scroll = canvas->scrollController();
     EXPECT_DOUBLE_EQ(scroll.verticalThumbCentre() + scroll.vScrollBarLength() / 2,
                      scroll.viewport().height());
+}
+
+// The ruler's numbers keep clear of each other at the fitted zoom, however long the label.
+TEST_F(CanvasWidgetTest, RulerNumbersNeverRunIntoEachOther)
+{
+    for (const int mm : {50, 120, 300}) {
+        SCOPED_TRACE(mm);
+        canvas.reset();
+        session = openSession(newSet(60 + mm, mm, mm));
+        canvas = std::make_unique<CanvasWidget>(*session);
+        canvas->resize(891, 493);
+        canvas->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+        canvas->setZoom(session->fittedZoom());
+        for (const bool vertical : {false, true}) {
+            auto* ruler = canvas->findChild<QWidget*>(vertical ? QStringLiteral("verticalRuler")
+                                                               : QStringLiteral("horizontalRuler"));
+            ASSERT_NE(ruler, nullptr);
+            const QPointF pan = canvas->scrollController().pan();
+            const ScalePainter painter(mm,
+                                       session->mm1(),
+                                       canvas->scrollController().zoom(),
+                                       vertical ? pan.y() : pan.x(),
+                                       vertical);
+            const QFontMetricsF metrics(ScalePainter::numberFont());
+            std::optional<std::pair<double, QString>> previous;
+            int numbers = 0;
+            for (const ScalePainter::Tick& tick :
+                 painter.ticks(vertical ? ruler->height() : ruler->width())) {
+                if (!tick.number)
+                    continue;
+                ++numbers;
+                const QString text = QString::number(*tick.number);
+                if (previous) {
+                    EXPECT_GE(tick.position - previous->first,
+                              metrics.horizontalAdvance(previous->second) + 2)
+                            << (vertical ? "vertical " : "horizontal ") << previous->second.toStdString()
+                            << " / " << text.toStdString();
+                }
+                previous = std::pair{tick.position, text};
+            }
+            EXPECT_GE(numbers, 2);
+        }
+    }
+}
+
+// A date, shape or table added to a label never starts larger than the label, however small it is.
+TEST_F(CanvasWidgetTest, NewElementsStartNoLargerThanTheLabel)
+{
+    for (const QSize mm : {QSize(50, 30), QSize(15, 10)}) {
+        SCOPED_TRACE(mm.width());
+        canvas.reset();
+        session = openSession(newSet(90 + mm.width(), mm.width(), mm.height()));
+        canvas = std::make_unique<CanvasWidget>(*session);
+        canvas->resize(891, 493);
+        canvas->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+        canvas->setZoom(session->fittedZoom());
+        const QSizeF label = session->labelSize();
+        for (const ElementType type : {ElementType::Date, ElementType::Shape, ElementType::Table}) {
+            SCOPED_TRACE(int(type));
+            session->startAdding(type);
+            const QPoint point = screen(session->origin().x() + 1, session->origin().y() + 1);
+            send(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+            drain();
+            const ElFrame& frame = *session->elements().back()->frame;
+            EXPECT_LE(frame.width(), label.width() + 0.01) << frame.width() << " > " << label.width();
+            EXPECT_LE(frame.height(), label.height() + 0.01) << frame.height() << " > " << label.height();
+            EXPECT_GT(frame.width(), 0);
+        }
+    }
 }
 
 TEST_F(CanvasWidgetTest, AddModeClickInsertsAndRightClickCancels)

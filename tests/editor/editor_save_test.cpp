@@ -342,7 +342,7 @@ TEST_F(EditorSaveTest, ExportWritesTheLabelAtOnePixelPerDot)
         EXPECT_EQ(image.size(), QSize(400, 240));
         EXPECT_EQ(host.suggestedNames.back(),
                   kind == 3 ? QStringLiteral("Box.png") : QStringLiteral("Box.jpg"));
-        EXPECT_EQ(host.toasts.back(), QStringLiteral("1 保存图片成功"));
+        EXPECT_EQ(host.toasts.back(), QStringLiteral("1 saveImageDone"));
     }
     EXPECT_EQ(QPointF(session->elements().back()->frame->x, session->elements().back()->frame->y), before);
 

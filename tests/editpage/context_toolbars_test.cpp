@@ -519,19 +519,19 @@ TEST_F(ContextToolbarsTest, TableFontGoesToTheFirstCellAlone)
     const ElDataPtr table = add(ElementType::Table);
     auto* style = table->styleAs<ElTableStyle>();
     const Font& second = FontUtil::builtInFonts().at(1);
-    EXPECT_EQ(face("toolbarFont"), FontUtil::defaultFont().name);
+    EXPECT_EQ(face("toolbarFont"), fontDisplayName(FontUtil::defaultFont().name));
     choose("toolbarFont", second.fontFamily);
     EXPECT_EQ(style->cells.front()->styleAs<ElTextStyle>()->fontId, second.id);
     EXPECT_EQ(style->cells.back()->styleAs<ElTextStyle>()->fontId, 0);
-    EXPECT_EQ(face("toolbarFont"), second.name);
+    EXPECT_EQ(face("toolbarFont"), fontDisplayName(second.name));
     session().undo();
     drain();
     EXPECT_EQ(style->cells.front()->styleAs<ElTextStyle>()->fontId, 0);
-    EXPECT_EQ(face("toolbarFont"), FontUtil::defaultFont().name);
+    EXPECT_EQ(face("toolbarFont"), fontDisplayName(FontUtil::defaultFont().name));
     // A family no loaded font has shows under the default font's name and stays stored.
     style->cells.front()->styleAs<ElTextStyle>()->fontFamily = QStringLiteral("Nowhere Sans");
     toolbars()->refresh();
-    EXPECT_EQ(face("toolbarFont"), FontUtil::defaultFont().name);
+    EXPECT_EQ(face("toolbarFont"), fontDisplayName(FontUtil::defaultFont().name));
     EXPECT_EQ(style->cells.front()->styleAs<ElTextStyle>()->fontFamily, QStringLiteral("Nowhere Sans"));
     setFontChoiceSource({});
     resetFontDropdownItems();

@@ -9,6 +9,7 @@
 #include "shell/translations.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -234,6 +235,32 @@ TEST_F(CreatePageTest, SizesOutsideTheRangeToastWhileTypingAndClampWhenLeft)
     EXPECT_EQ(set->width, 300 * 8);
     EXPECT_EQ(set->height, 8);
     EXPECT_EQ(set->templates.front().colNum, 1);
+}
+
+// A width above the range shows the largest size at once, and the preview follows it; the section of
+// advanced settings opens from its title as well as from its arrow.
+TEST_F(CreatePageTest, AWidthAboveTheRangeShowsTheLargestAndTitlesOpenTheirSections)
+{
+    auto set = openSizeDialog(400, 240);
+    auto* preview = find<CreatePreview>(QStringLiteral("createPreview"));
+    ASSERT_NE(preview, nullptr);
+    const auto before = preview->labelRects();
+    type(QStringLiteral("createWidth"), QStringLiteral("400"), false);
+    EXPECT_EQ(toastText(), orv::tr("toastTemplateWidth") + QStringLiteral("1~300"));
+    EXPECT_EQ(pickerText("createWidth"), QStringLiteral("300"));
+    EXPECT_NE(preview->labelRects(), before);
+
+    auto* advanced = find<CustomHiddenWidget>(QStringLiteral("advancedSection"));
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(find(QStringLiteral("backgroundTile")), nullptr);
+    click(advanced->titleLabel());
+    ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("backgroundTile")) != nullptr; }));
+    click(advanced->titleLabel());
+    EXPECT_FALSE(advanced->isExpanded());
+
+    click(find(QStringLiteral("createConfirm")));
+    ASSERT_TRUE(waitFor([this] { return doneCalls == 1; }));
+    EXPECT_EQ(set->width, 300 * 8);
 }
 
 TEST_F(CreatePageTest, ALabelUnderOneMillimetreOpensAndIsRefusedUntilResized)

@@ -1,3 +1,4 @@
+#include "base/style_utils.h"
 #include "editor/canvas_widget.h"
 #include "editor/edit_events.h"
 #include "editor/editor_session.h"
@@ -9,6 +10,7 @@
 #include "model/el_data.h"
 #include "panels/edit_menu_page.h"
 #include "panels/property_panel.h"
+#include "platform/file_dialogs.h"
 #include "shell/translations.h"
 #include "template_page_fixture.h"
 
@@ -21,6 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QWheelEvent>
@@ -477,6 +482,134 @@ TEST(ToolbarButtonTest, ClicksDoubleClicksAndTheDisabledLook)
     EXPECT_GE(wide->sizeHint().width(), 65);
     delete narrow;
     delete wide;
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// On a 1366 × 768 screen (the page below a 41-pixel title bar) everything of the page is in reach: the
+// commands without a sideways scroll bar, the whole label at the fitted zoom, and the bottom bar's parts
+// side by side inside the bar.
+TEST_F(TemplatePageTest, EverythingIsInReachAt1366By768)
+{
+    page->resize(1366, 768 - 41);
+    ORV_WAIT(page->width() == 1366);
+    drain();
+    QCoreApplication::processEvents();
+
+    const auto inReach = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto* commands = page->findChild<QScrollArea*>(QStringLiteral("topBarScroll"));
+        ASSERT_NE(commands, nullptr);
+        EXPECT_FALSE(commands->horizontalScrollBar()->isVisible());
+        for (QWidget* button : commands->widget()->findChildren<QWidget*>()) {
+            if (!button->isVisibleTo(commands->widget()) || button->parentWidget() != commands->widget())
+                continue;
+            const QRect shown(button->mapTo(commands->viewport(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(commands->viewport()->rect().contains(shown)) << button->objectName().toStdString();
+        }
+
+        // The label's four edges are on the canvas.
+        CanvasWidget* canvas = page->canvas();
+        EditorSession& session = page->session();
+        const QRectF label(session.origin(), session.labelSize());
+        const QRect onScreen =
+                QRectF(canvas->toScreen(label.topLeft()), canvas->toScreen(label.bottomRight()))
+                        .toAlignedRect();
+        EXPECT_TRUE(canvas->rect().contains(onScreen))
+                << onScreen.x() << "," << onScreen.y() << " " << onScreen.width() << "x" << onScreen.height()
+                << " in " << canvas->width() << "x" << canvas->height();
+
+        // The bottom bar's parts lie inside it and apart from each other.
+        auto* bar = page->findChild<QWidget*>(QStringLiteral("bottomBar"));
+        ASSERT_NE(bar, nullptr);
+        QList<QWidget*> parts;
+        for (QWidget* part : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part->isVisibleTo(bar) && part->width() > 2)
+                parts.append(part);
+        }
+        ASSERT_GE(parts.size(), 4);
+        for (QWidget* part : std::as_const(parts)) {
+            EXPECT_TRUE(bar->rect().contains(part->geometry())) << part->objectName().toStdString();
+            for (QWidget* other : std::as_const(parts)) {
+                if (other == part)
+                    continue;
+                EXPECT_FALSE(part->geometry().intersects(other->geometry()))
+                        << part->objectName().toStdString() << " / " << other->objectName().toStdString();
+            }
+        }
+        auto* zoom = page->findChild<QWidget*>(QStringLiteral("zoomBox"));
+        ASSERT_NE(zoom, nullptr);
+        const QRect zoomInPage(zoom->mapTo(page.get(), QPoint(0, 0)), zoom->size());
+        auto* column = page->findChild<QWidget*>(QStringLiteral("propertyColumn"));
+        ASSERT_NE(column, nullptr);
+        EXPECT_FALSE(zoomInPage.intersects(QRect(column->mapTo(page.get(), QPoint(0, 0)), column->size())));
+        EXPECT_TRUE(page->rect().contains(zoomInPage));
+    };
+    inReach("a new label");
+
+    // Bound to a sheet, with an element selected: the data pages and the readout take their room.
+    EditorSession& bound = page->session();
+    bound.addExcelData({{{Content(QStringLiteral("4006381333931")),
+                          Content(QStringLiteral("4006381333948")),
+                          Content(QStringLiteral("4006381333955"))},
+                         ElementType::Barcode,
+                         99}});
+    drain();
+    ORV_WAIT(bound.pageCount() == 3);
+    QCoreApplication::processEvents();
+    inReach("three data pages and a selected element");
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// The picture picker is titled in the interface language, never in the other one.
+TEST_F(TemplatePageTest, ThePicturePickerIsTitledInTheInterfaceLanguage)
+{
+    // As the language setting switches both: the tables and the placeholder of new text.
+    const auto switchTo = [](const char* locale) {
+        Translations::instance().setLocale(QString::fromLatin1(locale));
+        StyleUtils::setLanguage(QLatin1String(locale) == QLatin1String("zh") ? QStringLiteral("zh_CN")
+                                                                             : QStringLiteral("en"));
+    };
+    const auto restore = qScopeGuard([switchTo] { switchTo("en"); });
+    for (const char* locale : {"en", "zh"}) {
+        SCOPED_TRACE(locale);
+        switchTo(locale);
+        FileDialogs::queueAnswer({});
+        waitGuard();
+        QTest::mouseClick(button("addImage"), Qt::LeftButton);
+        drain();
+        const QString title = FileDialogs::lastQueuedTitle();
+        FileDialogs::clearQueuedAnswers();
+        EXPECT_EQ(title, orv::tr("photo"));
+        const bool chinese = title.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]")));
+        EXPECT_EQ(chinese, QLatin1String(locale) == QLatin1String("zh")) << title.toStdString();
+
+        // A new text element's placeholder reads as an instruction in the same language.
+        EditorSession& session = page->session();
+        waitGuard();
+        QTest::mouseClick(button("addText"), Qt::LeftButton);
+        drain();
+        ORV_WAIT(session.addType() == ElementType::Text);
+        QTest::mouseClick(page->canvas(),
+                          Qt::LeftButton,
+                          {},
+                          page->canvas()->toScreen(session.origin() + QPointF(5, 5)).toPoint());
+        drain();
+        ASSERT_FALSE(session.elements().empty());
+        const QString placeholder = *session.elements().back()->content->current->content;
+        EXPECT_EQ(placeholder,
+                  QLatin1String(locale) == QLatin1String("zh") ? QStringLiteral("双击输入内容")
+                                                               : QStringLiteral("Double-click to type"));
+    }
 }
 
 } // namespace

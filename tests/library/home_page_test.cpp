@@ -117,6 +117,13 @@ TEST_F(HomePageTest, LeftColumnFollowsHiddenIdsAndTheAdministratorRole)
         ASSERT_TRUE(waitFor(
                 [home] { return home->findChild<QWidget*>(QStringLiteral("homeLeftSide"))->isVisible(); }));
         EXPECT_EQ(leftEntries(home), c.entries);
+        // Every entry of the column carries its picture.
+        for (const QPushButton* button :
+             home->findChild<QWidget*>(QStringLiteral("homeLeftSide"))->findChildren<QPushButton*>()) {
+            if (!button->isVisible() || !button->objectName().startsWith(QLatin1String("home")))
+                continue;
+            EXPECT_FALSE(button->icon().pixmap(QSize(20, 20)).isNull()) << button->objectName().toStdString();
+        }
         delete home;
     }
 }

@@ -339,9 +339,9 @@ TEST_F(ElDataTest, EmptyBackgroundIsNotStored)
 TEST_F(ElDataTest, FactoriesGiveTheirSizes)
 {
     const ElDataPtr text = ElData::text(3, 4);
-    // Fake measure: half the font size per character; "DoubleClickInput" at 20 pixels, plus 20.
-    EXPECT_EQ(text->frame->size, QSizeF(180, 20));
-    EXPECT_EQ(text->content->current->content, QStringLiteral("DoubleClickInput"));
+    // Fake measure: half the font size per character; "Double-click to type" at 20 pixels, plus 20.
+    EXPECT_EQ(text->frame->size, QSizeF(220, 20));
+    EXPECT_EQ(text->content->current->content, QStringLiteral("Double-click to type"));
     EXPECT_EQ(text->state->sourceType, 0);
     EXPECT_EQ(text->frame->x, 3);
 

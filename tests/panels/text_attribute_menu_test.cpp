@@ -6,9 +6,12 @@
 #include "model/el_table_style.h"
 #include "panel_fixture.h"
 #include "panels/number_picker.h"
+#include "shell/translations.h"
 
 #include <QComboBox>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QToolButton>
 
@@ -97,6 +100,34 @@ TEST_F(TextAttributeMenuTest, BoldOnSeveralCellsIsOneStepAndUndoRestoresEachCell
     EXPECT_FALSE(text(cells[0]).bold);
     EXPECT_TRUE(text(cells[1]).bold);
     EXPECT_FALSE(text(cells[2]).bold);
+}
+
+TEST_F(TextAttributeMenuTest, BuiltInFontsAreNamedInTheInterfaceLanguage)
+{
+    AppFonts::instance().getFontsList();
+    const auto restore = qScopeGuard([] { Translations::instance().setLocale(QStringLiteral("en")); });
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    for (const QString& locale : {QStringLiteral("en"), QStringLiteral("zh")}) {
+        SCOPED_TRACE(locale.toStdString());
+        Translations::instance().setLocale(locale);
+        place(ElData::text(10, 10));
+        auto* font = child<QComboBox>(menu(), "font");
+        ASSERT_NE(font, nullptr);
+        QStringList appFonts;
+        // The program's own fonts come first, between the two headers.
+        for (int i = 1; i < font->count() && font->itemData(i, Qt::UserRole + 1).toInt() >= 0; ++i) {
+            if (!(font->model()->flags(font->model()->index(i, 0)) & Qt::ItemIsSelectable))
+                break;
+            appFonts.append(font->itemText(i));
+        }
+        ASSERT_GE(appFonts.size(), 7);
+        if (locale == QStringLiteral("en")) {
+            EXPECT_EQ(appFonts.filter(chinese), QStringList()) << appFonts.join(u',').toStdString();
+            EXPECT_TRUE(appFonts.contains(QStringLiteral("Song (serif)")));
+        } else {
+            EXPECT_TRUE(appFonts.contains(QStringLiteral("宋体")));
+        }
+    }
 }
 
 TEST_F(TextAttributeMenuTest, FontGoesToTheFirstSelectedCellOnly)

@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -601,6 +603,43 @@ TEST_F(PrintPageTest, LastPrinterIsRememberedAndFallsBackWhenGone)
 
 namespace orv {
 namespace {
+
+// Every text the print window shows is in the interface language, its overlays included.
+TEST_F(PrintPageTest, NoTextOfTheOtherLanguageShows)
+{
+    const auto restore = qScopeGuard([] { Translations::instance().setLocale(QStringLiteral("en")); });
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+    for (const char* locale : {"en", "zh"}) {
+        SCOPED_TRACE(locale);
+        const bool zh = QLatin1String(locale) == QLatin1String("zh");
+        Translations::instance().setLocale(QString::fromLatin1(locale));
+        PrintPage::advancedSettingsExpanded = true;
+        open(test::barcodeSet(50, 30, {"a"}));
+        QStringList shown;
+        for (QWidget* widget : page->findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                shown.append(label->text());
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                shown.append(button->text());
+        }
+        QTest::mouseClick(find<QToolButton>("refreshPrinters"), Qt::LeftButton);
+        ASSERT_TRUE(host.loading.has_value());
+        shown.append(*host.loading);
+        for (QString text : std::as_const(shown)) {
+            // The template's own name and the unit "mm" are data, not words of the interface.
+            text.remove(set->name).remove(QStringLiteral("mm"));
+            if (zh)
+                EXPECT_FALSE(word.match(text).hasMatch()) << text.toStdString();
+            else
+                EXPECT_FALSE(chinese.match(text).hasMatch()) << text.toStdString();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host.loading.has_value(); }, 3000));
+        page.reset();
+    }
+}
 
 TEST_F(PrintPageTest, PageDialogClosedWithEscapeUndoesSizeChanges)
 {

@@ -82,12 +82,15 @@ TEST_F(ExcelFileReaderTest, BadCsvFailsWithALogLine)
     EXPECT_FALSE(ExcelFileReader::readExcelFromFile(write(QStringLiteral("u.csv"), "caf\xE9\n")));
 }
 
-TEST_F(ExcelFileReaderTest, OnlyLowerCaseCsvNamesAreReadAsCsv)
+TEST_F(ExcelFileReaderTest, CsvNamesAreReadAsCsvInAnyCase)
 {
-    // An upper-case name goes to the xlsx readers, which both refuse comma-separated text.
-    EXPECT_FALSE(ExcelFileReader::readExcelFromFile(write(QStringLiteral("LIST.CSV"), "a,b\n")));
-    EXPECT_TRUE(logged(QStringLiteral("Excel decode exception => ")));
-    EXPECT_TRUE(ExcelFileReader::readExcelFromFile(write(QStringLiteral("list.csv"), "a,b\n")));
+    for (const QString& name :
+         {QStringLiteral("LIST.CSV"), QStringLiteral("list.Csv"), QStringLiteral("l.csv")}) {
+        const auto data = ExcelFileReader::readExcelFromFile(write(name, "a,b\n"));
+        ASSERT_TRUE(data) << name.toStdString();
+        EXPECT_EQ(data->sheets.at(0).row(0).cell(1), QStringLiteral("b")) << name.toStdString();
+    }
+    EXPECT_FALSE(logged(QStringLiteral("Excel decode exception => ")));
 }
 
 TEST_F(ExcelFileReaderTest, XlsxFallsBackToTheLenientPass)

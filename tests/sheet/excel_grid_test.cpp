@@ -298,17 +298,31 @@ TEST(ExcelGridTest, SingleColumnModeWorksOnTheShownColumn)
     EXPECT_EQ(selection(grid), rect(0, 2, 2, 2));
     EXPECT_EQ(grid.startPos(), (ExcelGridPos{2, 0}));
     EXPECT_TRUE(grid.checkAllCellSelected());
-    // Row numbers do nothing; a press anywhere hits the shown column.
+    // Row numbers do nothing; a drag stays in the shown column.
     grid.handleRowSelect(1);
     EXPECT_EQ(grid.selectedCount(), 3);
+    // The shown column comes first, the others follow in their order.
+    EXPECT_EQ(grid.columnAtPlace(0), 2);
+    EXPECT_EQ(grid.columnAtPlace(1), 0);
+    EXPECT_EQ(grid.columnAtPlace(2), 1);
+    const double second = ExcelGrid::kCellWidthSingle + 5;
+    grid.downSelectedElement(5, 45);
+    grid.moveSelectedElement(second, 85);
+    grid.upSelectedElement();
+    EXPECT_EQ(selection(grid), (std::set<Cell>{{1, 2}, {2, 2}}));
     grid.downSelectedElement(5, 45);
     grid.upSelectedElement();
     EXPECT_EQ(selection(grid), (std::set<Cell>{{1, 2}}));
-    grid.handleSingleCellSelect(0, 0); // not shown
+    grid.handleSingleCellSelect(0, 0); // not the shown column
     EXPECT_EQ(selection(grid), (std::set<Cell>{{1, 2}}));
-    grid.setShownColumn(2); // the same column again changes nothing
+    // A press in another column makes it the shown one.
+    grid.downSelectedElement(second, 5);
+    grid.upSelectedElement();
+    EXPECT_EQ(grid.shownColumn(), 0);
+    EXPECT_EQ(selection(grid), (std::set<Cell>{{0, 0}}));
+    grid.setShownColumn(0); // the same column again changes nothing
     EXPECT_EQ(grid.selectedCount(), 1);
-    grid.setShownColumn(0);
+    grid.setShownColumn(2);
     EXPECT_EQ(grid.selectedCount(), 0);
     EXPECT_FALSE(grid.startPos().isSet());
 }

@@ -5,7 +5,9 @@
 #include "sheet/excel_detail_page.h"
 #include "sheet/excel_grid.h"
 #include "sheet/sheet_limits.h"
+#include "sheet/sheet_texts.h"
 #include "sheet_test_env.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,8 +15,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -248,7 +253,7 @@ TEST_F(ExcelImportPageTest, KeysOfTheFileListAndTheGrid)
 
     // Enter with nothing selected keeps the page open with a message.
     QTest::keyClick(page.get(), Qt::Key_Return);
-    WAIT_TRUE((toast(*page)) == (QStringLiteral("请选择要导入的数据")));
+    WAIT_TRUE(toast(*page).startsWith(QStringLiteral("Nothing is selected: click a column title")));
     EXPECT_EQ(finished.count(), 0);
 
     // Esc goes back to the file list, a second Esc closes.
@@ -274,7 +279,9 @@ TEST_F(ExcelImportPageTest, SheetTabs)
     EXPECT_EQ(grid.currentSheet(), 2);
     EXPECT_EQ(grid.selectedCount(), 0);
     EXPECT_EQ(tabs->currentIndex(), 2);
-    EXPECT_EQ(table(*page)->model()->index(0, 2).data().toString(), QStringLiteral("lonely"));
+    // The sheet's only cell is C3: its empty rows and columns before it are left out.
+    EXPECT_EQ(table(*page)->model()->columnCount(), 1);
+    EXPECT_EQ(table(*page)->model()->index(0, 0).data().toString(), QStringLiteral("lonely"));
 }
 
 TEST_F(ExcelImportPageTest, FirstRowAsTitleAndCancel)
@@ -342,25 +349,151 @@ TEST_F(ExcelImportPageTest, RemoveIconForgetsTheRow)
     EXPECT_FALSE(QFile::exists(fileFolder() + QStringLiteral("/f.xlsx")));
 }
 
-TEST_F(ExcelImportPageTest, SingleColumnModeShowsOneColumn)
+TEST_F(ExcelImportPageTest, SingleColumnModeShowsEveryColumnAndImportsFromOne)
 {
     auto page = showPage(0);
     ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("g.xlsx"))));
     QTableView* view = table(*page);
-    EXPECT_EQ(view->model()->columnCount(), 1);
+    EXPECT_EQ(view->model()->columnCount(), 4);
+    EXPECT_EQ(view->model()->index(0, 2).data().toString(), QStringLiteral("Note"));
     auto* shown = page->findChild<QComboBox*>(QStringLiteral("excelShownColumn"));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->count(), 4);
     clickCell(*page, 0, 0);
     const ExcelGrid& grid = page->detailPage()->grid();
     EXPECT_EQ(grid.selectedCount(), 1);
-    shown->setCurrentIndex(2);
-    emit shown->activated(2);
-    EXPECT_EQ(grid.selectedCount(), 0);
+
+    // A press in another column makes it the one to import from: it moves to the front, under the
+    // drop-down, which follows it.
+    clickCell(*page, 1, 2);
+    EXPECT_EQ(grid.shownColumn(), 2);
+    EXPECT_EQ(shown->currentIndex(), 2);
+    EXPECT_EQ(grid.selectedCount(), 1);
+    EXPECT_TRUE(grid.isSelected(1, 2));
     EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("Note"));
+    EXPECT_EQ(view->model()->columnCount(), 4);
+    EXPECT_EQ(shown->geometry().left(), view->horizontalHeader()->sectionViewportPosition(0));
+
+    // A title click takes that column whole; the second place now holds the first column.
+    QTest::mouseClick(view->horizontalHeader()->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 20, 10));
+    EXPECT_EQ(grid.shownColumn(), 0);
+    EXPECT_EQ(grid.selectedCount(), grid.rowCount());
+
+    // With the first row as titles the drop-down names the columns by that row.
+    QTest::mouseClick(page->findChild<QCheckBox*>(QStringLiteral("excelFirstRowAsTitle")), Qt::LeftButton);
+    shown = page->findChild<QComboBox*>(QStringLiteral("excelShownColumn"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->itemText(0), QStringLiteral("Name"));
+    EXPECT_EQ(grid.selectedCount(), 0);
     // Row numbers do not react.
     QTest::mouseClick(view->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(grid.selectedCount(), 0);
+}
+
+TEST_F(ExcelImportPageTest, EmptyListSaysHowToAddAFileAndTakesDroppedOnes)
+{
+    auto page = showPage();
+    auto* hint = page->findChild<QLabel*>(QStringLiteral("excelNoFiles"));
+    ASSERT_NE(hint, nullptr);
+    WAIT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("drop")));
+    EXPECT_FALSE(page->findChild<QListWidget*>(QStringLiteral("excelFileList"))->isVisible());
+
+    const auto drop = [&](const QString& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at(page->width() / 2, page->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page.get(), &dropped);
+        return dropped.isAccepted();
+    };
+
+    // An upper-case name is a csv file like any other.
+    const QString upper = m_dir.filePath(QStringLiteral("DATA.CSV"));
+    QFile file(upper);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("code,name\nA1,Apple\n");
+    file.close();
+    ASSERT_TRUE(drop(upper));
+    WAIT_TRUE((shownNames(*page)) == (QStringList{QStringLiteral("DATA.CSV")}));
+    EXPECT_FALSE(hint->isVisible());
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("excelFileList"));
+    const QPoint row = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    WAIT_TRUE(page->gridShown());
+    EXPECT_EQ(table(*page)->model()->index(1, 1).data().toString(), QStringLiteral("Apple"));
+
+    // Anything else is refused with the reason.
+    const QString other = m_dir.filePath(QStringLiteral("notes.txt"));
+    QFile text(other);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    ASSERT_TRUE(drop(other));
+    EXPECT_EQ(toast(*page), QStringLiteral("Only .xlsx and .csv files can be imported"));
+    EXPECT_EQ(shownNames(*page), QStringList{QStringLiteral("DATA.CSV")});
+}
+
+TEST_F(ExcelImportPageTest, EmptyLeadingColumnsAreLeftOutLikeEmptyRows)
+{
+    const QString path = m_dir.filePath(QStringLiteral("offset.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(",,,\n,,Name,Qty\n,,Apple,3\n,,,\n,,Pear,\n");
+    file.close();
+    auto page = showPage();
+    ASSERT_TRUE(openAndWait(*page, path));
+    QTableView* view = table(*page);
+    ASSERT_EQ(view->model()->columnCount(), 2);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Column 1"));
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("Name"));
+    QTest::mouseClick(page->findChild<QCheckBox*>(QStringLiteral("excelFirstRowAsTitle")), Qt::LeftButton);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Qty"));
+    ASSERT_EQ(view->model()->rowCount(), 2);
+
+    // What is imported is what was shown.
+    QTest::mouseClick(view->horizontalHeader()->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      QPoint(view->horizontalHeader()->sectionViewportPosition(0) + 20, 10));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("excelImport")), Qt::LeftButton);
+    const auto& list = ExcelImportPage::excelList();
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list[0].contents.size(), 2u);
+    EXPECT_EQ(list[0].contents[0].content, QStringLiteral("Apple"));
+    EXPECT_EQ(list[0].contents[1].content, QStringLiteral("Pear"));
+}
+
+TEST_F(ExcelImportPageTest, ImportWithNothingSelectedSpeaksTheUsersLanguage)
+{
+    // As start-up wires it: the page's texts come from the program's translations.
+    Translations::instance().setLocale(QStringLiteral("zh"));
+    SheetTexts::setTranslator([](const QString& key) {
+        const QString text = orv::tr(key);
+        return text == key ? QString() : text;
+    });
+    const auto restore = qScopeGuard([] {
+        SheetTexts::setTranslator({});
+        Translations::instance().setLocale(QStringLiteral("en"));
+    });
+    auto page = showPage();
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("excelNoFiles"))->text(),
+              CodegenLoader::load(QStringLiteral("zh")).value(QStringLiteral("excelNoFiles")));
+    ASSERT_TRUE(openAndWait(*page, fixtureCopy("libreoffice.xlsx", QStringLiteral("z.xlsx"))));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("excelImport")), Qt::LeftButton);
+    const QString said = toast(*page);
+    EXPECT_EQ(said, CodegenLoader::load(QStringLiteral("zh")).value(QStringLiteral("excelSelectCells")));
+    EXPECT_FALSE(said.isEmpty());
+    EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << said.toStdString();
+    EXPECT_TRUE(ExcelImportPage::excelList().empty());
 }
 
 TEST_F(ExcelImportPageTest, DialogHandsBackTheImportedColumns)

@@ -14,6 +14,7 @@
 #include "shell/text_select_all.h"
 #include "shell/translations.h"
 
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -58,9 +59,10 @@ TEST(FontDropdownItemsTest, SystemFontsJoinOnceKnownAndThenStay)
     QList<FontChoice> fonts{{QStringLiteral("0"), QStringLiteral("思源黑体"), QStringLiteral("siyuan"), true},
                             {QStringLiteral("8"), QStringLiteral("Font 8"), QStringLiteral("Font#8"), true}};
     setFontChoiceSource([&] { return fonts; });
+    // The program's own fonts are named in the interface language.
     EXPECT_EQ(texts(getFontDropdownItems()),
               (QStringList{
-                      QStringLiteral("Free Fonts"), QStringLiteral("思源黑体"), QStringLiteral("Font 8")}));
+                      QStringLiteral("Free Fonts"), QStringLiteral("Hei (sans)"), QStringLiteral("Font 8")}));
     EXPECT_FALSE(getFontDropdownItems().first().enabled);
 
     fonts.append({QStringLiteral("DejaVu Sans"),
@@ -113,6 +115,39 @@ TEST(DropDownButtonTest, ChoosingSkipsDisabledEntriesAndReportsTheValue)
     QTest::keyClick(dropDown, Qt::Key_Up);
     EXPECT_EQ(chosen, (QList<QVariant>{8, 0}));
     EXPECT_EQ(dropDown->currentText(), QStringLiteral("siyuan"));
+}
+
+// The open list draws its current row with text that stands out from the row's background.
+TEST(DropDownButtonTest, TheCurrentRowOfTheOpenListIsReadable)
+{
+    ShellWindow shell;
+    // The names alone: a code's picture would stand out even with unreadable text.
+    QList<DropDownItem> items = getBarCodeTypeItems();
+    ASSERT_GT(items.size(), 2);
+    for (DropDownItem& item : items)
+        item.icon = QIcon();
+    auto* dropDown = new DropDownButton(300, items, {}, items.at(1).value, &shell.window);
+    dropDown->resize(300, 34);
+    dropDown->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.window));
+    dropDown->showPopup();
+    QAbstractItemView* list = dropDown->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+    const QModelIndex current = list->currentIndex();
+    ASSERT_EQ(current.row(), 1);
+    const QImage row = list->viewport()->grab(list->visualRect(current)).toImage();
+    ASSERT_FALSE(row.isNull());
+    // The row's background is its corner; some pixel of the text must differ from it clearly.
+    const QColor background = row.pixelColor(1, 1);
+    int strongest = 0;
+    for (int y = 0; y < row.height(); ++y) {
+        for (int x = 0; x < row.width(); ++x) {
+            const QColor pixel = row.pixelColor(x, y);
+            strongest = std::max(strongest, std::abs(qGray(pixel.rgb()) - qGray(background.rgb())));
+        }
+    }
+    EXPECT_GT(strongest, 120) << "background " << background.name().toStdString();
+    dropDown->hidePopup();
 }
 
 TEST(CheckBocksTest, ATapOnlyReportsAndTheRoundKindIgnoresTaps)
@@ -176,6 +211,12 @@ TEST(PageLoadViewTest, PlaceholdersStandInForTheContent)
               QStringLiteral("There is no content under the classification"));
     EXPECT_EQ(findVisible(view, QStringLiteral("pageEmptyImage"))->property("imageName").toString(),
               QStringLiteral("ic_load_no_data"));
+    // Both pictures are drawn, not left blank.
+    for (const char* name : {"pageEmptyImage", "pageFailedImage"}) {
+        auto* picture = view->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_FALSE(picture->pixmap().isNull()) << name;
+    }
 
     // Failed: a tap without a retry handler does nothing; with one it retries.
     view->setState(PageLoadState::Fail);

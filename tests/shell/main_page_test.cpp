@@ -10,6 +10,7 @@
 #include "store/fake_secret_store.h"
 #include "store/sp_utils.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QMainWindow>
 #include <QToolButton>
@@ -234,6 +235,33 @@ TEST_F(MainPageTest, AnExpiredLoginSignsOutAndSays)
     ASSERT_FALSE(layers().isEmpty());
     EXPECT_EQ(findVisible<QLabel>(&m_window, QStringLiteral("alertTitle"))->text(),
               QStringLiteral("Login expired"));
+}
+
+// However narrow the window, five tabs leave "+" whole and clickable beside them.
+TEST_F(MainPageTest, PlusStaysInSightWithFiveTabs)
+{
+    open({1, 2, 3, 4, 5});
+    for (const int width : {1366, 1024, 900}) {
+        SCOPED_TRACE(width);
+        m_window.resize(width, 768);
+        QCoreApplication::processEvents();
+        auto* add = findVisible(&m_window, QStringLiteral("addTemplate"));
+        ASSERT_NE(add, nullptr);
+        auto* scroll =
+                qobject_cast<QAbstractScrollArea*>(add->parentWidget()->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        const QRect shown(add->mapTo(scroll->viewport(), QPoint(0, 0)), add->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+                << shown.x() << "," << shown.width() << " in " << scroll->viewport()->width();
+        const QList<QWidget*> tabs = m_window.findChildren<QWidget*>(QStringLiteral("templateTab"));
+        ASSERT_EQ(tabs.size(), 5);
+        EXPECT_GE(tabs.first()->width(), 90);
+    }
+    m_window.resize(1366, 768);
+    click(findVisible(&m_window, QStringLiteral("addTemplate")));
+    auto* toastText = findVisible<QLabel>(&m_window, QStringLiteral("toastText"));
+    ASSERT_NE(toastText, nullptr);
+    EXPECT_EQ(toastText->text(), QStringLiteral("Open window limit exceeded"));
 }
 
 TEST_F(MainPageTest, TheNewTemplatePathsStopAtFiveOpenSets)

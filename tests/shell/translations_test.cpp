@@ -21,7 +21,7 @@ TEST(TranslationsTest, BothTablesHoldTheSameKeys)
 {
     const QStringList english = CodegenLoader::keys(QStringLiteral("en"));
     const QStringList chinese = CodegenLoader::keys(QStringLiteral("zh"));
-    EXPECT_EQ(english.size(), 1030);
+    EXPECT_EQ(english.size(), 1043);
     EXPECT_EQ(QSet<QString>(english.begin(), english.end()), QSet<QString>(chinese.begin(), chinese.end()));
     EXPECT_EQ(CodegenLoader::keys(QStringLiteral("zh_CN")), chinese);
     // Every text but the two deliberately empty English ones is written.
@@ -34,13 +34,13 @@ TEST(TranslationsTest, BothTablesHoldTheSameKeys)
             EXPECT_FALSE(en.value(key).isEmpty());
         }
     }
-    // 17 groups, one level deep.
+    // 18 groups, one level deep.
     QSet<QString> groups;
     for (const QString& key : english) {
         if (key.contains(QLatin1Char('.')))
             groups.insert(key.section(QLatin1Char('.'), 0, 0));
     }
-    EXPECT_EQ(groups.size(), 17);
+    EXPECT_EQ(groups.size(), 18);
 }
 
 // Every key the program's code looks up, or hands to a toast that looks it up, is in both tables: a missing
