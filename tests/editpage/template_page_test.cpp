@@ -25,7 +25,9 @@
 #include "template_page_fixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -359,6 +361,48 @@ TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
     page->changeTemplate(TemplateState::Undo);
     drain();
     EXPECT_EQ(session.pageIndex(), 1);
+}
+
+TEST_F(TemplatePageTest, DataPageSwitcherShowsUnderTheCanvasAndItsListOfAnyLengthOpensAtOnce)
+{
+    // The main window's width at its first start.
+    page->resize(1166, 679);
+    EditorSession& session = page->session();
+    constexpr int kPages = 100000;
+    std::vector<Content> contents;
+    contents.reserve(kPages);
+    for (int i = 1; i <= kPages; ++i)
+        contents.emplace_back(QString::number(i));
+    session.addExcelData({{std::move(contents), ElementType::Text, 99}});
+    drain();
+    ASSERT_EQ(session.pageCount(), kPages);
+    auto* switcher = page->findChild<QWidget*>(QStringLiteral("pageSwitcher"));
+    ORV_WAIT(switcher->isVisible());
+
+    // Wholly in sight, below the canvas.
+    const QRect canvas(page->canvas()->mapTo(page.get(), QPoint(0, 0)), page->canvas()->size());
+    const QRect shown(switcher->mapTo(page.get(), QPoint(0, 0)), switcher->size());
+    EXPECT_TRUE(page->rect().contains(shown)) << shown.x() << "," << shown.y();
+    EXPECT_GE(shown.top(), canvas.bottom());
+    EXPECT_EQ(switcher->visibleRegion().boundingRect(), switcher->rect());
+
+    // The list holds every page yet builds only what it shows; the last page is chosen like any other.
+    QWidget* box = page->findChild<QWidget*>(QStringLiteral("pageBox"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QListView* menu = nullptr;
+    ORV_WAIT((menu = page->findChild<QListView*>(QStringLiteral("pageMenu"))) != nullptr
+             && menu->isVisible());
+    EXPECT_EQ(menu->model()->rowCount(), kPages);
+    EXPECT_LT(menu->findChildren<QWidget*>().size(), 50);
+    const QModelIndex last = menu->model()->index(kPages - 1, 0);
+    menu->scrollTo(last);
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(last).center());
+    drain();
+    ORV_WAIT(page->findChild<QListView*>(QStringLiteral("pageMenu")) == nullptr);
+    EXPECT_EQ(session.pageIndex(), kPages);
+    ORV_WAIT(page->findChild<QLabel*>(QStringLiteral("pageBox"))
+                     ->text()
+                     .startsWith(TemplatePage::pageText(kPages)));
 }
 
 TEST_F(TemplatePageTest, LockButtonAndUndoLookFollowTheSelectionAndTheStack)
