@@ -17,6 +17,7 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -93,6 +94,9 @@ public:
     /// Reads and checks copies and range into the job; shows the reason when they are not valid.
     bool paramsValid();
 
+    /// The labels a run of the job as it stands prints: copies times the data pages of the range.
+    [[nodiscard]] int labelsToPrint() const;
+
 signals:
     /// A print run ended; `printed` true when everything printed.
     void printFinished(bool printed);
@@ -106,7 +110,10 @@ private:
     void onPrint();
     void doSectionPrint(const QString& printer);
     void onRunFinished(const SectionRunOutcome& outcome);
-    void savePrintCount();
+    void savePrintCount(qint64 labels);
+    void showProgress(int labelsPrinted);
+    /// Shows how far a failed or stopped run got until the user dismisses it.
+    void showOutcome(const SectionRunOutcome& outcome);
     void handleOnClose();
     void showPrinterProperties();
     void setLabelSize(bool width, int millimetres);
@@ -146,6 +153,16 @@ private:
     QLabel* m_size = nullptr;
     QLabel* m_columns = nullptr;
     QLabel* m_thumbnail = nullptr;
+    QPushButton* m_print = nullptr;
+    QWidget* m_progress = nullptr;
+    QLabel* m_progressText = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QWidget* m_outcome = nullptr;
+    QLabel* m_outcomeText = nullptr;
+    /// The labels of the run under way.
+    int m_runLabels = 0;
+    /// Set once the page is closing: a run it stops leaves nothing to show.
+    bool m_closing = false;
     std::optional<QString> m_driverUrl;
     bool m_listing = false;
     quint64 m_listings = 0;
