@@ -158,6 +158,8 @@ private:
     void updateTallWindow();
     void showTemplateInfo(bool shown);
     QWidget* buildPageMenu();
+    /// Says under the first refused or empty code of the data page shown why it is not drawn.
+    void updateCodeNote();
     void layoutChildren();
     void refresh();
     void fillTemplateMenu(QMenu* menu);
@@ -209,6 +211,8 @@ private:
     MultiSelectKey m_multiSelectKey;
     std::vector<Subscription> m_subscriptions;
     bool m_commandBusy = false;
+    QLabel* m_codeNote = nullptr;
+    bool m_codeNotePending = false;
 };
 
 } // namespace orv

@@ -136,6 +136,10 @@ bool TemplatePage::eventFilter(QObject* watched, QEvent* event)
             event->ignore();
             return true;
         }
+    } else if (event->type() == QEvent::Paint && watched == m_canvas && !m_codeNotePending) {
+        // What the canvas draws changed: the note follows once the drawing is done.
+        m_codeNotePending = true;
+        QTimer::singleShot(0, this, &TemplatePage::updateCodeNote);
     } else if (event->type() == QEvent::ApplicationDeactivate) {
         m_multiSelectKey.reset();
     } else if (watched == m_hint && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {

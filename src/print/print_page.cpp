@@ -2,12 +2,15 @@
 
 #include "base/event_bus.h"
 #include "base/log.h"
+#include "model/el_data.h"
+#include "model/element_type.h"
 #include "print/cups_print_service.h"
 #include "print/pdf_document.h"
 #include "print/print_events.h"
 #include "print/print_statistic.h"
 #include "print/print_worker.h"
 #include "print/printer_channel.h"
+#include "render/el_widget.h"
 #include "shell/application.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
@@ -344,6 +347,35 @@ void PrintPage::buildUi()
     m_progress->hide();
     form->addWidget(m_progress);
 
+    // Before a run: the data pages whose code would be left out.
+    m_codeWarning = new QFrame;
+    m_codeWarning->setObjectName(QStringLiteral("printCodeWarning"));
+    m_codeWarning->setStyleSheet(QStringLiteral("QFrame#printCodeWarning { background: #FFF8E1; border: 1px "
+                                                "solid #FFE082; border-radius: 4px; }"));
+    auto* warning = new QVBoxLayout(m_codeWarning);
+    m_codeWarningText = new QLabel;
+    m_codeWarningText->setObjectName(QStringLiteral("printCodeWarningText"));
+    m_codeWarningText->setWordWrap(true);
+    warning->addWidget(m_codeWarningText);
+    auto* warningButtons = new QHBoxLayout;
+    warningButtons->addStretch(1);
+    auto* keep = new QPushButton(orv::tr("cancel"));
+    keep->setObjectName(QStringLiteral("printCodeWarningCancel"));
+    connect(keep, &QPushButton::clicked, m_codeWarning, &QWidget::hide);
+    auto* anyway = new QPushButton(orv::tr("printAnyway"));
+    anyway->setObjectName(QStringLiteral("printAnyway"));
+    connect(anyway, &QPushButton::clicked, this, [this] {
+        m_codeWarning->hide();
+        m_printAnyway = true;
+        onPrint();
+        m_printAnyway = false;
+    });
+    warningButtons->addWidget(keep);
+    warningButtons->addWidget(anyway);
+    warning->addLayout(warningButtons);
+    m_codeWarning->hide();
+    form->addWidget(m_codeWarning);
+
     // A failed or stopped run says what printed and what is left until dismissed.
     m_outcome = new QFrame;
     m_outcome->setObjectName(QStringLiteral("printOutcome"));
@@ -594,7 +626,7 @@ void PrintPage::onPrint()
     if (m_run != nullptr)
         return;
     if (useSystemPrintDialog) {
-        if (!paramsValid())
+        if (!paramsValid() || warnAboutCodes())
             return;
         // The system dialog only chooses the printer and its settings; the labels go the same way.
         QPrinter printer;
@@ -610,9 +642,56 @@ void PrintPage::onPrint()
         toast(PrintPageHost::ToastLevel::Info, orv::tr("selectPrinter"));
         return;
     }
-    if (!paramsValid())
+    if (!paramsValid() || warnAboutCodes())
         return;
     doSectionPrint(*m_selected);
+}
+
+std::vector<int> PrintPage::pagesWithoutCode() const
+{
+    const bool many = m_task.pageCount > 1;
+    const int from = many ? m_task.from : 1;
+    const int to = many ? m_task.to : 1;
+    if (to < from)
+        return {};
+    std::vector<bool> missing(static_cast<std::size_t>(to - from + 1), false);
+    const auto textOf = [](const Content& content) {
+        if (!content.list)
+            return content.content.value_or(QString());
+        Content joined = content;
+        return joined.getDisplayContent();
+    };
+    for (const TElement& stored : m_task.page().elements) {
+        const std::optional<ElementType> kind = elementTypeFromCode(stored.type);
+        if (kind != ElementType::Barcode && kind != ElementType::QR)
+            continue;
+        const ElementType type = *kind;
+        const ElDataPtr element = ElData::fromElement(stored);
+        if (element == nullptr || element->style == nullptr)
+            continue;
+        ElStyle& style = *element->style;
+        const auto count = static_cast<int>(stored.contents.size());
+        if (count <= 1) {
+            // One content for every page.
+            const QString text = count == 1 ? textOf(stored.contents.front()) : QString();
+            if (ElWidget::codeRefusal(type, style, text))
+                std::fill(missing.begin(), missing.end(), true);
+            continue;
+        }
+        for (int page = from; page <= to; ++page) {
+            // A page beyond the element's contents shows a white box.
+            const bool refused =
+                    page > count || ElWidget::codeRefusal(type, style, textOf(stored.contents[page - 1]));
+            if (refused)
+                missing[static_cast<std::size_t>(page - from)] = true;
+        }
+    }
+    std::vector<int> pages;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (missing[i])
+            pages.push_back(from + static_cast<int>(i));
+    }
+    return pages;
 }
 
 int PrintPage::labelsToPrint() const
@@ -651,8 +730,35 @@ void PrintPage::showOutcome(const SectionRunOutcome& outcome)
     m_outcome->show();
 }
 
+bool PrintPage::warnAboutCodes()
+{
+    if (m_printAnyway)
+        return false;
+    const std::vector<int> pages = pagesWithoutCode();
+    if (pages.empty())
+        return false;
+    // Runs of pages as "3–7", the first twenty of them.
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    QStringList runs;
+    for (std::size_t i = 0; i < pages.size() && runs.size() < 20;) {
+        std::size_t j = i;
+        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
+            ++j;
+        runs.append(i == j ? numbers.toString(pages[i])
+                           : numbers.toString(pages[i]) + QStringLiteral("–") + numbers.toString(pages[j]));
+        i = j + 1;
+        if (runs.size() == 20 && i < pages.size())
+            runs.append(QStringLiteral("…"));
+    }
+    m_codeWarningText->setText(orv::tr("printCodeWarning").arg(runs.join(QStringLiteral(", "))));
+    m_outcome->hide();
+    m_codeWarning->show();
+    return true;
+}
+
 void PrintPage::doSectionPrint(const QString& printer)
 {
+    m_codeWarning->hide();
     m_closing = false;
     m_outcome->hide();
     m_runLabels = labelsToPrint();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -94,6 +95,10 @@ public:
     /// Reads and checks copies and range into the job; shows the reason when they are not valid.
     bool paramsValid();
 
+    /// The data pages of the range (from 1) on which a barcode or 2D code is empty or refused, and so left
+    /// out of the label.
+    [[nodiscard]] std::vector<int> pagesWithoutCode() const;
+
     /// The labels a run of the job as it stands prints: copies times the data pages of the range.
     [[nodiscard]] int labelsToPrint() const;
 
@@ -112,6 +117,8 @@ private:
     void onRunFinished(const SectionRunOutcome& outcome);
     void savePrintCount(qint64 labels);
     void showProgress(int labelsPrinted);
+    /// Shows which data pages would print without their code; true when it did, so the print waits.
+    bool warnAboutCodes();
     /// Shows how far a failed or stopped run got until the user dismisses it.
     void showOutcome(const SectionRunOutcome& outcome);
     void handleOnClose();
@@ -157,6 +164,10 @@ private:
     QWidget* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    QWidget* m_codeWarning = nullptr;
+    QLabel* m_codeWarningText = nullptr;
+    /// The user saw the warning about missing codes and prints anyway.
+    bool m_printAnyway = false;
     QWidget* m_outcome = nullptr;
     QLabel* m_outcomeText = nullptr;
     /// The labels of the run under way.

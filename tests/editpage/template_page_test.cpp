@@ -12,6 +12,7 @@
 #include "editpage/text_icon.h"
 #include "editpage/tooltip_image.h"
 #include "model/content.h"
+#include "model/el_barcode_style.h"
 #include "model/picture_files.h"
 #include "panels/shortcut_switch.h"
 #include "platform/file_dialogs.h"
@@ -403,6 +404,40 @@ TEST_F(TemplatePageTest, DataPageSwitcherShowsUnderTheCanvasAndItsListOfAnyLengt
     ORV_WAIT(page->findChild<QLabel*>(QStringLiteral("pageBox"))
                      ->text()
                      .startsWith(TemplatePage::pageText(kPages)));
+}
+
+// A code the symbology refuses says why under it on the canvas, page by page.
+TEST_F(TemplatePageTest, RefusedCodeSaysWhyOnTheCanvas)
+{
+    EditorSession& session = page->session();
+    session.addExcelData({{{Content(QStringLiteral("4006381333932")),
+                            Content(QStringLiteral("40063813339AB")),
+                            Content(QStringLiteral("4006381333931")),
+                            Content(QString())},
+                           ElementType::Barcode,
+                           16}});
+    drain();
+    ASSERT_EQ(session.pageCount(), 4);
+    // The imported barcode as EAN-13.
+    auto* style = session.elements().back()->styleAs<ElBarcodeStyle>();
+    ASSERT_NE(style, nullptr);
+    style->barcodeType = 16;
+    page->canvas()->update();
+    const auto note = [this]() -> QString {
+        auto* label = page->canvas()->findChild<QLabel*>(QStringLiteral("codeRefusalNote"));
+        return label != nullptr && label->isVisible() ? label->text() : QString();
+    };
+    ORV_WAIT(note() == orv::tr("codeCheckDigit").arg(QStringLiteral("2"), QStringLiteral("1")))
+            << note().toStdString();
+    QTest::mouseClick(button("nextPage"), Qt::LeftButton);
+    drain();
+    ORV_WAIT(note() == orv::tr("codeDigitsOnly").arg(QStringLiteral("EAN-13")));
+    QTest::mouseClick(button("nextPage"), Qt::LeftButton);
+    drain();
+    ORV_WAIT(note().isEmpty());
+    QTest::mouseClick(button("nextPage"), Qt::LeftButton);
+    drain();
+    ORV_WAIT(note() == orv::tr("codeEmpty"));
 }
 
 TEST_F(TemplatePageTest, LockButtonAndUndoLookFollowTheSelectionAndTheStack)

@@ -255,6 +255,39 @@ TEST_F(PrintPageTest, FreshPageOfManyDataPagesPrintsThemAll)
     EXPECT_EQ(statistics[0].count, 6);
 }
 
+// Data pages whose code is empty or refused print without it: the page says which before it prints, and
+// prints only when told to.
+TEST_F(PrintPageTest, DataPagesWithAnEmptyOrRefusedCodeAreNamedBeforePrinting)
+{
+    open(test::barcodeSet(50, 30, {"A1", "", "B2", QStringLiteral("中文"), "C3", "", ""}));
+    clickPrint();
+    auto* warning = find<QLabel>("printCodeWarningText");
+    ASSERT_TRUE(QTest::qWaitFor([warning] { return warning->isVisible(); }, 5000));
+    EXPECT_EQ(warning->text(), orv::tr("printCodeWarning").arg(QStringLiteral("2, 4, 6–7")));
+    EXPECT_TRUE(service.jobs.empty());
+    EXPECT_FALSE(page->printing());
+    // Cancel keeps the page as it was; a narrower range leaves the good pages alone.
+    QTest::mouseClick(find<QPushButton>("printCodeWarningCancel"), Qt::LeftButton);
+    EXPECT_FALSE(warning->isVisible());
+    type(find<QLineEdit>("rangeTo"), QStringLiteral("1"));
+    EXPECT_TRUE(page->paramsValid());
+    EXPECT_TRUE(page->pagesWithoutCode().empty());
+    type(find<QLineEdit>("rangeTo"), QStringLiteral("7"));
+
+    clickPrint();
+    ASSERT_TRUE(QTest::qWaitFor([warning] { return warning->isVisible(); }, 5000));
+    QTest::mouseClick(find<QPushButton>("printAnyway"), Qt::LeftButton);
+    // The empty code prints blank; the refused one stops the run where it is.
+    auto* outcome = find<QLabel>("printOutcomeText");
+    ASSERT_TRUE(QTest::qWaitFor([outcome] { return outcome->isVisible(); }, 10000));
+    EXPECT_TRUE(outcome->text().endsWith(
+            orv::tr("printedRowsRemain")
+                    .arg(QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("4"), QStringLiteral("7"))))
+            << outcome->text().toStdString();
+    ASSERT_EQ(service.jobs.size(), 1U);
+    EXPECT_EQ(service.jobs[0].pages, 3);
+}
+
 // A printing service that hands each document over only when the test lets it, and refuses the one numbered
 // `refuseAt`. Never destroyed: a call may still be waiting when its test has ended.
 class GatedService : public PrintService
