@@ -500,6 +500,55 @@ TEST_F(TemplatePageTest, TheMainWindowOpensAnEditingPagePerTemplateTab)
     EXPECT_EQ(ActionManager::instance().getActionStack(77), nullptr);
 }
 
+// Selecting is no change: the tab stays saved and closes without a question; a move marks it.
+TEST_F(TemplatePageTest, SelectingLeavesTheTabSavedAndOnlyAChangeMarksIt)
+{
+    MainPage::setTemplatePageFactory(
+            [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
+    const auto run = [this] {
+        MainPage main;
+        main.resize(1280, 720);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        const auto open = [&] {
+            main.openTemplate(TemplateSet::create(79, QStringLiteral("Tin"), 40 * 8, 20 * 8, 1, 1));
+            drain();
+            auto* tab = qobject_cast<TemplatePage*>(main.tabPage(1));
+            EditorSession& session = tab->session();
+            const ElDataPtr shape = session.addElementAt(
+                    ElementType::Shape, session.origin().x() + 4, session.origin().y() + 4);
+            // As after a save.
+            EventBusExt::getDefault().fire(TemplateSaveOrChangeEvent{{}, 79, false});
+            drain();
+            EXPECT_TRUE(main.isSaved(1));
+            const ElFrame& frame = *shape->frame;
+            const QPoint inside =
+                    tab->canvas()
+                            ->toScreen(QPointF(frame.x + frame.width() / 2, frame.y + frame.height() / 2))
+                            .toPoint();
+            QTest::mouseClick(tab->canvas(), Qt::LeftButton, {}, inside);
+            drain();
+            EXPECT_EQ(session.selection().size(), 1U);
+            return tab;
+        };
+        TemplatePage* tab = open();
+        EXPECT_TRUE(main.isSaved(1));
+        QTest::mouseClick(main.findChild<QWidget*>(QStringLiteral("tabClose")), Qt::LeftButton);
+        drain();
+        ORV_WAIT(main.titleBar()->tabs().empty());
+        EXPECT_EQ(main.findChild<QWidget*>(QStringLiteral("alertMessage")), nullptr);
+
+        tab = open();
+        tab->canvas()->setFocus();
+        QTest::keyClick(tab->canvas(), Qt::Key_Right);
+        drain();
+        ORV_WAIT(!main.isSaved(1));
+    };
+    run();
+    MainPage::setTemplatePageFactory({});
+    drain();
+}
+
 TEST_F(TemplatePageTest, ARenameInTheTemplateSettingsReachesTheTab)
 {
     MainPage::setTemplatePageFactory(
