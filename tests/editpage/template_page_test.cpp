@@ -219,6 +219,37 @@ TEST_F(TemplatePageTest, TheMultiSelectKeySendsPressAndReleaseWithTheHeldFlag)
     EXPECT_EQ(held, (std::vector<bool>{true, false}));
 }
 
+// Shift+click adds to the selection as Ctrl+click does.
+TEST_F(TemplatePageTest, ShiftClickExtendsTheSelection)
+{
+    EditorSession& session = page->session();
+    const ElDataPtr first =
+            session.addElementAt(ElementType::Shape, session.origin().x() + 4, session.origin().y() + 4);
+    const ElDataPtr second =
+            session.addElementAt(ElementType::Shape, session.origin().x() + 150, session.origin().y() + 100);
+    drain();
+    const auto centre = [this](const ElDataPtr& element) {
+        const ElFrame& frame = *element->frame;
+        return page->canvas()
+                ->toScreen(QPointF(frame.x + frame.width() / 2, frame.y + frame.height() / 2))
+                .toPoint();
+    };
+    ASSERT_FALSE(QRectF(first->frame->x, first->frame->y, first->frame->width(), first->frame->height())
+                         .intersects(QRectF(second->frame->x,
+                                            second->frame->y,
+                                            second->frame->width(),
+                                            second->frame->height())));
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, centre(first));
+    drain();
+    ASSERT_EQ(session.selection(), std::vector<ElDataPtr>{first});
+    QTest::keyPress(page->canvas(), Qt::Key_Shift);
+    drain();
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, Qt::ShiftModifier, centre(second));
+    QTest::keyRelease(page->canvas(), Qt::Key_Shift);
+    drain();
+    EXPECT_EQ(session.selection().size(), 2U);
+}
+
 TEST_F(TemplatePageTest, ZoomKeysStepByOneWithinOneToTwenty)
 {
     const struct
