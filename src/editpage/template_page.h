@@ -150,6 +150,8 @@ private:
     /// The command guard: false while busy; otherwise starts the 500 ms and answers true.
     bool delayed();
     bool handleKey(QKeyEvent* event);
+    /// After a click on a button of the page, gives the keyboard back to the canvas.
+    void restoreCanvasFocus();
     void buildBars();
     void buildTopBar();
     void buildAddBar();

@@ -13,6 +13,7 @@
 #include "editpage/tooltip_image.h"
 #include "model/content.h"
 #include "model/el_barcode_style.h"
+#include "model/el_text_style.h"
 #include "model/picture_files.h"
 #include "panels/shortcut_switch.h"
 #include "platform/file_dialogs.h"
@@ -25,6 +26,7 @@
 #include "store/template_db_helper.h"
 #include "template_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,6 +250,35 @@ TEST_F(TemplatePageTest, ShiftClickExtendsTheSelection)
     QTest::keyRelease(page->canvas(), Qt::Key_Shift);
     drain();
     EXPECT_EQ(session.selection().size(), 2U);
+}
+
+// A click on a button of the bars or the panels leaves the keyboard with the canvas: Ctrl+Z still undoes.
+TEST_F(TemplatePageTest, ShortcutsWorkAfterAClickOnAnyButton)
+{
+    EditorSession& session = page->session();
+    const ElDataPtr text =
+            session.addElementAt(ElementType::Text, session.origin().x() + 4, session.origin().y() + 4);
+    drain();
+    session.select(text);
+    drain();
+    QWidget* panel = nullptr;
+    ORV_WAIT((panel = page->findChild<QWidget*>(QStringLiteral("textAttributeMenu"))) && panel->isVisible());
+    auto* bold = panel->findChild<QAbstractButton*>(QStringLiteral("bold"));
+    ASSERT_NE(bold, nullptr);
+    const auto* style = text->styleAs<ElTextStyle>();
+    ASSERT_FALSE(style->bold);
+    for (const char* name : {"zoomIn", "alignLeft", "bold"}) {
+        SCOPED_TRACE(name);
+        QWidget* target = std::string_view(name) == "bold" ? bold : button<QWidget>(name);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        drain();
+        ORV_WAIT(QApplication::focusWidget() == page->canvas());
+    }
+    ORV_WAIT(text->styleAs<ElTextStyle>()->bold);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    drain();
+    EXPECT_FALSE(text->styleAs<ElTextStyle>()->bold);
 }
 
 TEST_F(TemplatePageTest, ZoomKeysStepByOneWithinOneToTwenty)
