@@ -1,5 +1,6 @@
 #include "editor/editor_session.h"
 #include "editor/editor_session_utils.h"
+#include "editor/element_actions.h"
 #include "editor/style_actions.h"
 #include "editor/table_actions.h"
 #include "model/el_table_style.h"
@@ -19,7 +20,11 @@ using SessionUtils::post;
 
 void EditorSession::push(std::unique_ptr<IAction> action)
 {
+    // Showing another data page is recorded for undo but leaves the template as it was.
+    const bool change = dynamic_cast<const PageChangeAction*>(action.get()) == nullptr;
     m_stack->push(std::move(action));
+    if (change)
+        post(TemplateSaveOrChangeEvent{{}, m_set->id, true});
     post(ChangeTemplatePageMenuEvent{{}, m_set->id});
     emit undoStateChanged();
 }
@@ -43,6 +48,7 @@ std::optional<ActionResult> EditorSession::replay(bool redo)
     if (result) {
         if (result->message && m_host)
             m_host->toast(-1, *result->message);
+        post(TemplateSaveOrChangeEvent{{}, m_set->id, true});
         emit changed();
     }
     emit undoStateChanged();

@@ -70,13 +70,9 @@ void EditorSession::select(const ElDataPtr& element)
     // A press starts every drag and resize; a segment's resize is recorded from where its ends were here.
     if (element)
         m_pressBox = std::make_pair(element->id, ElementBox::of(*element));
-    if (!element) {
+    // Selecting is no change of the template: only a recorded step marks the tab unsaved.
+    if (!element || element->type != ElementType::TextEntry)
         endInlineEdit();
-    } else {
-        post(TemplateSaveOrChangeEvent{{}, m_set->id, true});
-        if (element->type != ElementType::TextEntry)
-            endInlineEdit();
-    }
     const bool groupPress = element && m_selection->size() > 1 && element->state->isSelected
                             && std::ranges::find(*m_selection, element) != m_selection->end();
     if (!m_singleSelectMode || groupPress)

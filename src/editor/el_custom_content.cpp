@@ -465,7 +465,8 @@ void ElCustomContent::addQuote()
 
 void ElCustomContent::importExcel()
 {
-    if (m_finished || refusedForSpreadsheet())
+    // Binding again replaces the element's column.
+    if (m_finished)
         return;
     emit importExcelRequested();
 }

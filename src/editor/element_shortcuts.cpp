@@ -64,21 +64,24 @@ std::optional<ElementShortcut> elementShortcutFor(const QKeyEvent& event)
 
 std::optional<bool> MultiSelectKey::handle(const QKeyEvent& event)
 {
-    if (event.key() != Qt::Key_Control)
+    // Shift extends the selection as Ctrl does; the mode lasts while either is down.
+    int bit = 0;
+    if (event.key() == Qt::Key_Control)
+        bit = 1;
+    else if (event.key() == Qt::Key_Shift)
+        bit = 2;
+    if (bit == 0 || event.isAutoRepeat())
         return std::nullopt;
-    if (event.type() == QEvent::KeyPress) {
-        if (event.isAutoRepeat())
-            return std::nullopt;
-        m_held = true;
-        return true;
-    }
-    if (event.type() == QEvent::KeyRelease) {
-        if (event.isAutoRepeat())
-            return std::nullopt;
-        m_held = false;
-        return false;
-    }
-    return std::nullopt;
+    const bool before = held();
+    if (event.type() == QEvent::KeyPress)
+        m_keys |= bit;
+    else if (event.type() == QEvent::KeyRelease)
+        m_keys &= ~bit;
+    else
+        return std::nullopt;
+    if (held() == before)
+        return std::nullopt;
+    return held();
 }
 
 } // namespace orv

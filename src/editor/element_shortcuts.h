@@ -48,13 +48,14 @@ class MultiSelectKey
 public:
     std::optional<bool> handle(const QKeyEvent& event);
 
-    [[nodiscard]] bool held() const { return m_held; }
+    [[nodiscard]] bool held() const { return m_keys != 0; }
 
     /// The window lost the focus: a release it never sees must not leave the key held.
-    void reset() { m_held = false; }
+    void reset() { m_keys = 0; }
 
 private:
-    bool m_held = false;
+    /// Ctrl (1) and Shift (2) as they are down.
+    int m_keys = 0;
 };
 
 } // namespace orv

@@ -8,9 +8,12 @@
 #include "editpage/template_info_card.h"
 #include "panels/edit_menu_page.h"
 #include "panels/shortcut_switch.h"
+#include "render/el_widget.h"
+#include "shell/translations.h"
 #include "store/template_db_helper.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -151,6 +154,59 @@ void TemplatePage::showDataPage(int page)
         return;
     }
     m_session->goToDataPage(page);
+}
+
+void TemplatePage::updateCodeNote()
+{
+    m_codeNotePending = false;
+    if (m_canvas == nullptr)
+        return;
+    QStringList lines;
+    QRectF first;
+    for (const auto& element : m_session->elements()) {
+        if (!element->state->isVisible || element->frame == nullptr)
+            continue;
+        const auto refusal = ElWidget::codeRefusal(*element);
+        if (!refusal)
+            continue;
+        QString line = orv::tr(refusal->key);
+        for (const QString& arg : refusal->args)
+            line = line.arg(arg);
+        if (lines.isEmpty()) {
+            const ElFrame& frame = *element->frame;
+            first = QRectF(m_canvas->toScreen(QPointF(frame.x, frame.y)),
+                           m_canvas->toScreen(QPointF(frame.x + frame.width(), frame.y + frame.height())));
+        }
+        if (!lines.contains(line))
+            lines.append(line);
+    }
+    if (lines.isEmpty()) {
+        if (m_codeNote != nullptr)
+            m_codeNote->hide();
+        return;
+    }
+    if (m_codeNote == nullptr) {
+        m_codeNote = new QLabel(m_canvas);
+        m_codeNote->setObjectName(QStringLiteral("codeRefusalNote"));
+        m_codeNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_codeNote->setStyleSheet(
+                QStringLiteral("QLabel { color: #D32F2F; background: rgba(255, 255, 255, 230);"
+                               " border: 1px solid #F5C2C0; border-radius: 3px; padding: 2px 4px; }"));
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (m_codeNote->text() != text) {
+        m_codeNote->setText(text);
+        m_codeNote->adjustSize();
+    }
+    // Under the code, inside the canvas.
+    const QRect area = m_canvas->rect();
+    const int x = std::clamp(qRound(first.left()), 0, std::max(0, area.width() - m_codeNote->width()));
+    const int y =
+            std::clamp(qRound(first.bottom()) + 4, 0, std::max(0, area.height() - m_codeNote->height()));
+    if (m_codeNote->pos() != QPoint(x, y))
+        m_codeNote->move(x, y);
+    if (!m_codeNote->isVisible())
+        m_codeNote->show();
 }
 
 QString TemplatePage::sizeText(const TemplateSet& set)

@@ -151,6 +151,8 @@ private:
     /// The command guard: false while busy; otherwise starts the 500 ms and answers true.
     bool delayed();
     bool handleKey(QKeyEvent* event);
+    /// After a click on a button of the page, gives the keyboard back to the canvas.
+    void restoreCanvasFocus();
     void buildBars();
     void buildTopBar();
     /// Narrows the gaps between the commands until they all fit the window's width without scrolling.
@@ -161,6 +163,8 @@ private:
     void updateTallWindow();
     void showTemplateInfo(bool shown);
     QWidget* buildPageMenu();
+    /// Says under the first refused or empty code of the data page shown why it is not drawn.
+    void updateCodeNote();
     void layoutChildren();
     void refresh();
     void fillTemplateMenu(QMenu* menu);
@@ -214,6 +218,8 @@ private:
     MultiSelectKey m_multiSelectKey;
     std::vector<Subscription> m_subscriptions;
     bool m_commandBusy = false;
+    QLabel* m_codeNote = nullptr;
+    bool m_codeNotePending = false;
 };
 
 } // namespace orv

@@ -4,7 +4,6 @@
 #include "editor/el_custom_content.h"
 #include "editpage/context_toolbars.h"
 #include "editpage/el_select_indicator_view.h"
-#include "editpage/menu_container.h"
 #include "editpage/template_info_card.h"
 #include "editpage/template_page.h"
 #include "editpage/text_icon.h"
@@ -13,9 +12,11 @@
 #include "kit/custom_popup_menu_controller.h"
 #include "shell/translations.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -106,6 +107,39 @@ QWidget* makeBar(QWidget* parent, const char* objectName)
     bar->setPalette(palette);
     return bar;
 }
+
+/// The data pages 1 to `count`, each as the page box shows it; the page shown in blue.
+class PageListModel : public QAbstractListModel
+{
+public:
+    PageListModel(int count, int shown, QObject* parent)
+        : QAbstractListModel(parent)
+        , m_count(count)
+        , m_shown(shown)
+    {}
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_count;
+    }
+
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::DisplayRole)
+            return TemplatePage::pageText(index.row() + 1);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        if (role == Qt::ForegroundRole && index.row() + 1 == m_shown)
+            return QColor(0x39, 0x7C, 0xE8);
+        return {};
+    }
+
+private:
+    int m_count;
+    int m_shown;
+};
 
 } // namespace
 
@@ -248,51 +282,6 @@ void TemplatePage::buildTopBar()
     });
     top->addWidget(switches);
 
-    // The data-page switcher, shown with more than one data page.
-    m_pageSwitcherLine = makeLine(row, true);
-    top->addWidget(m_pageSwitcherLine);
-    m_pageSwitcher = new QWidget(row);
-    m_pageSwitcher->setObjectName(QStringLiteral("pageSwitcher"));
-    m_pageSwitcher->setFixedWidth(200);
-    auto* switcher = new QHBoxLayout(m_pageSwitcher);
-    switcher->setContentsMargins(0, 0, 0, 0);
-    switcher->setSpacing(4);
-    top->addWidget(m_pageSwitcher);
-    auto* previous = new TooltipImage(
-            QStringLiteral("ico_custom_last_page2"),
-            {},
-            {},
-            [this] {
-                if (m_session->pageIndex() > 1)
-                    m_session->goToDataPage(m_session->pageIndex() - 1);
-            },
-            m_pageSwitcher);
-    previous->setObjectName(QStringLiteral("previousPage"));
-    m_images.emplace_back(previous, "previousPage");
-    m_pageBox = new QLabel(m_pageSwitcher);
-    m_pageBox->setObjectName(QStringLiteral("pageBox"));
-    m_pageBox->setFixedSize(116, 30);
-    m_pageBox->setAlignment(Qt::AlignCenter);
-    m_pageBox->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #D9D9D9; border-radius: 4px; }"));
-    m_pageMenuController = new kit::CustomPopupMenuController(this);
-    auto* popup = new kit::CustomPopupMenu(
-            m_pageBox, m_pageMenuController, [this] { return buildPageMenu(); }, 4, m_pageSwitcher);
-    auto* next = new TooltipImage(
-            QStringLiteral("ico_custom_next_page2"),
-            {},
-            {},
-            [this] {
-                if (m_session->pageIndex() < m_session->pageCount())
-                    m_session->goToDataPage(m_session->pageIndex() + 1);
-            },
-            m_pageSwitcher);
-    next->setObjectName(QStringLiteral("nextPage"));
-    m_images.emplace_back(next, "nextPage");
-    switcher->addStretch(1);
-    switcher->addWidget(previous);
-    switcher->addWidget(popup);
-    switcher->addWidget(next);
-    switcher->addStretch(1);
     top->addStretch(1);
 }
 
@@ -414,6 +403,50 @@ void TemplatePage::buildBottomBar()
     bottom->addSpacing(10);
     bottom->addWidget(m_readout);
     bottom->addWidget(makeLine(m_bottomBar, true));
+    // The data-page switcher under the canvas, shown with more than one data page.
+    m_pageSwitcher = new QWidget(m_bottomBar);
+    m_pageSwitcher->setObjectName(QStringLiteral("pageSwitcher"));
+    m_pageSwitcher->setFixedWidth(200);
+    auto* switcher = new QHBoxLayout(m_pageSwitcher);
+    switcher->setContentsMargins(0, 0, 0, 0);
+    switcher->setSpacing(4);
+    auto* previous = new TooltipImage(
+            QStringLiteral("ico_custom_last_page2"),
+            {},
+            {},
+            [this] {
+                if (m_session->pageIndex() > 1)
+                    m_session->goToDataPage(m_session->pageIndex() - 1);
+            },
+            m_pageSwitcher);
+    previous->setObjectName(QStringLiteral("previousPage"));
+    m_images.emplace_back(previous, "previousPage");
+    m_pageBox = new QLabel(m_pageSwitcher);
+    m_pageBox->setObjectName(QStringLiteral("pageBox"));
+    m_pageBox->setFixedSize(116, 30);
+    m_pageBox->setAlignment(Qt::AlignCenter);
+    m_pageBox->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #D9D9D9; border-radius: 4px; }"));
+    m_pageMenuController = new kit::CustomPopupMenuController(this);
+    auto* popup = new kit::CustomPopupMenu(
+            m_pageBox, m_pageMenuController, [this] { return buildPageMenu(); }, 4, m_pageSwitcher);
+    auto* next = new TooltipImage(
+            QStringLiteral("ico_custom_next_page2"),
+            {},
+            {},
+            [this] {
+                if (m_session->pageIndex() < m_session->pageCount())
+                    m_session->goToDataPage(m_session->pageIndex() + 1);
+            },
+            m_pageSwitcher);
+    next->setObjectName(QStringLiteral("nextPage"));
+    m_images.emplace_back(next, "nextPage");
+    switcher->addWidget(previous);
+    switcher->addWidget(popup);
+    switcher->addWidget(next);
+    bottom->addSpacing(10);
+    bottom->addWidget(m_pageSwitcher);
+    m_pageSwitcherLine = makeLine(m_bottomBar, true);
+    bottom->addWidget(m_pageSwitcherLine);
     bottom->addStretch(1);
 
     auto* zoomBox = new QFrame(m_bottomBar);
@@ -554,31 +587,34 @@ QString TemplatePage::pageText(int page)
             .simplified();
 }
 
-// The data-page menu: one entry per page, the page shown in blue.
+// The data-page menu: a list that draws only the rows in sight, so any number of pages opens at once; the
+// page shown is current and in blue.
 QWidget* TemplatePage::buildPageMenu()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pageMenu"));
-    scroll->setFixedSize(116, 200);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(8, 0, 0, 0);
-    column->setSpacing(0);
+    auto* list = new QListView;
+    list->setObjectName(QStringLiteral("pageMenu"));
+    list->setFixedSize(116, 200);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setCursor(Qt::PointingHandCursor);
+    list->setStyleSheet(QStringLiteral("QListView { background: white; }"
+                                       "QListView::item { height: 40px; }"
+                                       "QListView::item:hover { background: #397CE8; color: white; }"));
     const int count = m_session->pageCount();
-    for (int i = 1; count > 1 && i <= count; ++i) {
-        auto* entry = new MenuContainer(pageText(i), i == m_session->pageIndex(), [this, i] {
-            m_pageMenuController->hideMenu();
-            showDataPage(i);
-        });
-        entry->setObjectName(QStringLiteral("page%1").arg(i));
-        column->addWidget(entry);
+    auto* model = new PageListModel(count > 1 ? count : 0, m_session->pageIndex(), list);
+    list->setModel(model);
+    const QModelIndex shown = model->index(m_session->pageIndex() - 1);
+    if (shown.isValid()) {
+        list->setCurrentIndex(shown);
+        list->scrollTo(shown, QAbstractItemView::PositionAtCenter);
     }
-    column->addStretch(1);
-    scroll->setWidget(body);
-    return scroll;
+    connect(list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        m_pageMenuController->hideMenu();
+        showDataPage(index.row() + 1);
+    });
+    return list;
 }
 
 } // namespace orv

@@ -7,10 +7,14 @@
 #include "shell/translations.h"
 #include "store/template_db_helper.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace orv {
@@ -136,12 +140,40 @@ bool TemplatePage::eventFilter(QObject* watched, QEvent* event)
             event->ignore();
             return true;
         }
+    } else if (event->type() == QEvent::MouseButtonRelease && watched != m_canvas && watched->isWidgetType()
+               && isAncestorOf(static_cast<QWidget*>(watched))) {
+        // A button of the bars or the panels keeps no keyboard: the shortcuts go on working.
+        QTimer::singleShot(0, this, &TemplatePage::restoreCanvasFocus);
+    } else if (event->type() == QEvent::Paint && watched == m_canvas && !m_codeNotePending) {
+        // What the canvas draws changed: the note follows once the drawing is done.
+        m_codeNotePending = true;
+        QTimer::singleShot(0, this, &TemplatePage::updateCodeNote);
     } else if (event->type() == QEvent::ApplicationDeactivate) {
         m_multiSelectKey.reset();
     } else if (watched == m_hint && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         showTemplateInfo(event->type() == QEvent::Enter);
     }
     return JState::eventFilter(watched, event);
+}
+
+void TemplatePage::restoreCanvasFocus()
+{
+    if (m_canvas == nullptr || !isVisible() || QApplication::activePopupWidget() != nullptr
+        || QApplication::activeModalWidget() != nullptr)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == m_canvas || (focus != nullptr && !isAncestorOf(focus) && focus != this))
+        return;
+    // Fields keep the keyboard they were clicked for.
+    if (focus != nullptr) {
+        auto* combo = qobject_cast<QComboBox*>(focus);
+        if (ShortcutSwitch::isGuarded(focus) || qobject_cast<QLineEdit*>(focus) != nullptr
+            || qobject_cast<QTextEdit*>(focus) != nullptr || qobject_cast<QPlainTextEdit*>(focus) != nullptr
+            || qobject_cast<QAbstractSpinBox*>(focus) != nullptr || (combo != nullptr && combo->isEditable())
+            || m_canvas->isAncestorOf(focus))
+            return;
+    }
+    m_canvas->setFocus(Qt::OtherFocusReason);
 }
 
 bool TemplatePage::handleKey(QKeyEvent* event)

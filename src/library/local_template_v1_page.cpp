@@ -92,12 +92,16 @@ public:
                      const QString& pageId,
                      bool browser,
                      std::function<void()> onOpen,
-                     std::function<void(const QPoint&)> onMenu)
+                     std::function<void(const QPoint&)> onMenu,
+                     std::function<void()> onChoose = {},
+                     bool chosen = false)
         : m_folder(folder)
         , m_pageId(pageId)
         , m_browser(browser)
         , m_onMenu(std::move(onMenu))
+        , m_onChoose(std::move(onChoose))
     {
+        setChosen(chosen);
         setObjectName(QStringLiteral("folderTile"));
         setAttribute(Qt::WA_Hover);
         auto* column = new QVBoxLayout(this);
@@ -113,6 +117,14 @@ public:
     }
 
     [[nodiscard]] const TemplateFile& folder() const { return m_folder; }
+
+    /// The chooser's pick: drawn in blue, and said so through the "chosen" property.
+    void setChosen(bool chosen)
+    {
+        m_chosen = chosen;
+        setProperty("chosen", chosen);
+        update();
+    }
 
     /// Puts the name field in place of the name: the whole name selected, the focus in it.
     QLineEdit* startRename(std::function<void(const QString&)> onComplete)
@@ -151,17 +163,20 @@ protected:
     {
         if (event->button() == Qt::RightButton && m_onMenu)
             m_onMenu(event->globalPosition().toPoint());
+        if (event->button() == Qt::LeftButton && m_onChoose && rect().contains(event->position().toPoint()))
+            m_onChoose();
     }
 
     void paintEvent(QPaintEvent*) override
     {
-        if (!m_highlight)
+        if (!m_highlight && !m_chosen)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xEE, 0xEE, 0xEE));
-        painter.drawRoundedRect(rect(), 6, 6);
+        // The chosen folder of the chooser: blue, as the selected card.
+        painter.setPen(m_chosen ? QPen(QColor(0x39, 0x7C, 0xE8), 2) : QPen(Qt::NoPen));
+        painter.setBrush(m_chosen ? QColor(0xE6, 0xEF, 0xFC) : QColor(0xEE, 0xEE, 0xEE));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
 
 private:
@@ -177,6 +192,8 @@ private:
     QString m_pageId;
     bool m_browser;
     std::function<void(const QPoint&)> m_onMenu;
+    std::function<void()> m_onChoose;
+    bool m_chosen = false;
     QLabel* m_name;
     bool m_highlight = false;
 };
@@ -308,6 +325,7 @@ void LocalTemplateV1Page::reload()
 
 void LocalTemplateV1Page::loadFilesByPath(const QString& key)
 {
+    m_chosenFolder.reset();
     const int generation = ++m_generation;
     ++m_pending;
     const std::optional<bool> dirs = m_isChooser ? std::optional<bool>(true) : std::nullopt;
@@ -380,12 +398,26 @@ void LocalTemplateV1Page::rebuild()
     m_folderGrid->clear();
     QPointer<QLineEdit> renameField;
     for (const TemplateFile& folder : std::as_const(m_folders)) {
+        std::function<void()> choose;
+        if (m_isChooser) {
+            // A click chooses the folder for the chooser's button; a double-click enters it.
+            choose = [this, key = folder.sId] {
+                m_chosenFolder = key;
+                for (QWidget* tile : m_folderGrid->findChildren<QWidget*>(QStringLiteral("folderTile"))) {
+                    auto* other = static_cast<FolderCellWidget*>(tile);
+                    other->setChosen(other->folder().sId == key);
+                }
+            };
+        }
         auto* tile = new FolderCellWidget(
                 folder,
                 m_pageId,
                 !m_isChooser,
                 [this, folder] { openFolder(folder); },
-                [this](const QPoint& at) { openContextMenu(at); });
+                [this](const QPoint& at) { openContextMenu(at); },
+                std::move(choose),
+                m_isChooser && m_chosenFolder == folder.sId);
+
         m_folderGrid->addTile(tile);
         if (m_renamingId == folder.id)
             m_renameField = tile->startRename(
@@ -660,7 +692,7 @@ QFuture<std::optional<QString>> showTemplateLocationChoosePop(QWidget* context,
     column->addLayout(bar);
     QObject::connect(cancel, &QPushButton::clicked, body, [body] { closeDialog(body); });
     QObject::connect(
-            ok, &QPushButton::clicked, body, [body, page] { closeDialog(body, page->currentPath()); });
+            ok, &QPushButton::clicked, body, [body, page] { closeDialog(body, page->chosenPath()); });
     DialogHandle handle = showPageDialog(context, title.value_or(orv::tr("saveTemplateTitle")), body);
     return handle.result.then([](const QVariant& value) {
         return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;

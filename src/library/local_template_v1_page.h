@@ -39,6 +39,9 @@ public:
 
     [[nodiscard]] QString currentPath() const { return m_pathStack.last().second; }
 
+    /// The chooser's answer: the folder chosen with a click in the listing, else the folder shown.
+    [[nodiscard]] QString chosenPath() const { return m_chosenFolder.value_or(currentPath()); }
+
     [[nodiscard]] const QList<PathEntry>& pathStack() const { return m_pathStack; }
 
     [[nodiscard]] const QList<TemplateFile>& folders() const { return m_folders; }
@@ -92,6 +95,8 @@ private:
     QList<TemplateFile> m_folders;
     QList<TemplateFile> m_templates;
     std::optional<TemplateFile> m_selected;
+    /// The chooser's folder picked with a click; the listing of another folder drops it.
+    std::optional<QString> m_chosenFolder;
     std::optional<qint64> m_renamingId;
     QPointer<QLineEdit> m_renameField;
     int m_generation = 0;

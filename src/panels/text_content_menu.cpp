@@ -324,8 +324,9 @@ void TextContentMenu::addQuote()
 
 void TextContentMenu::importExcel()
 {
+    // A bound element may be bound again: the new column replaces the old one in one step.
     const ElDataPtr owner = element();
-    if (!owner || refusesParts(*owner))
+    if (!owner)
         return;
     fire(ImportExcelElementEvent{{}, owner, context().setId()});
 }

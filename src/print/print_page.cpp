@@ -2,12 +2,15 @@
 
 #include "base/event_bus.h"
 #include "base/log.h"
+#include "model/el_data.h"
+#include "model/element_type.h"
 #include "print/cups_print_service.h"
 #include "print/pdf_document.h"
 #include "print/print_events.h"
 #include "print/print_statistic.h"
 #include "print/print_worker.h"
 #include "print/printer_channel.h"
+#include "render/el_widget.h"
 #include "shell/application.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
@@ -19,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -26,6 +30,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -34,6 +39,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <map>
 
 namespace orv {
@@ -241,7 +247,8 @@ void PrintPage::buildUi()
     auto* rangeRow = new QHBoxLayout;
     m_from = new QLineEdit(QStringLiteral("1"));
     m_from->setObjectName(QStringLiteral("rangeFrom"));
-    m_to = new QLineEdit(QStringLiteral("1"));
+    // Every data page unless the user narrows it.
+    m_to = new QLineEdit(QString::number(std::max(1, m_task.pageCount)));
     m_to->setObjectName(QStringLiteral("rangeTo"));
     for (QLineEdit* field : {m_from, m_to}) {
         field->setAlignment(Qt::AlignCenter);
@@ -316,6 +323,76 @@ void PrintPage::buildUi()
     print->setObjectName(QStringLiteral("print"));
     connect(print, &QPushButton::clicked, this, &PrintPage::onPrint);
     form->addWidget(print);
+    m_print = print;
+
+    // While a run is under way: how far it got, and a stop.
+    m_progress = new QWidget;
+    m_progress->setObjectName(QStringLiteral("printProgress"));
+    auto* progress = new QHBoxLayout(m_progress);
+    progress->setContentsMargins(0, 0, 0, 0);
+    m_progressBar = new QProgressBar;
+    m_progressBar->setObjectName(QStringLiteral("printProgressBar"));
+    m_progressBar->setTextVisible(false);
+    m_progressText = new QLabel;
+    m_progressText->setObjectName(QStringLiteral("printProgressText"));
+    auto* stop = new QPushButton(orv::tr("printStop"));
+    stop->setObjectName(QStringLiteral("printStop"));
+    connect(stop, &QPushButton::clicked, this, [this] {
+        if (m_run != nullptr)
+            m_run->stop();
+    });
+    progress->addWidget(m_progressBar, 1);
+    progress->addWidget(m_progressText);
+    progress->addWidget(stop);
+    m_progress->hide();
+    form->addWidget(m_progress);
+
+    // Before a run: the data pages whose code would be left out.
+    m_codeWarning = new QFrame;
+    m_codeWarning->setObjectName(QStringLiteral("printCodeWarning"));
+    m_codeWarning->setStyleSheet(QStringLiteral("QFrame#printCodeWarning { background: #FFF8E1; border: 1px "
+                                                "solid #FFE082; border-radius: 4px; }"));
+    auto* warning = new QVBoxLayout(m_codeWarning);
+    m_codeWarningText = new QLabel;
+    m_codeWarningText->setObjectName(QStringLiteral("printCodeWarningText"));
+    m_codeWarningText->setWordWrap(true);
+    warning->addWidget(m_codeWarningText);
+    auto* warningButtons = new QHBoxLayout;
+    warningButtons->addStretch(1);
+    auto* keep = new QPushButton(orv::tr("cancel"));
+    keep->setObjectName(QStringLiteral("printCodeWarningCancel"));
+    connect(keep, &QPushButton::clicked, m_codeWarning, &QWidget::hide);
+    auto* anyway = new QPushButton(orv::tr("printAnyway"));
+    anyway->setObjectName(QStringLiteral("printAnyway"));
+    connect(anyway, &QPushButton::clicked, this, [this] {
+        m_codeWarning->hide();
+        m_printAnyway = true;
+        onPrint();
+        m_printAnyway = false;
+    });
+    warningButtons->addWidget(keep);
+    warningButtons->addWidget(anyway);
+    warning->addLayout(warningButtons);
+    m_codeWarning->hide();
+    form->addWidget(m_codeWarning);
+
+    // A failed or stopped run says what printed and what is left until dismissed.
+    m_outcome = new QFrame;
+    m_outcome->setObjectName(QStringLiteral("printOutcome"));
+    m_outcome->setStyleSheet(QStringLiteral(
+            "QFrame#printOutcome { background: #FDECEA; border: 1px solid #F5C2C0; border-radius: 4px; }"));
+    auto* outcome = new QHBoxLayout(m_outcome);
+    m_outcomeText = new QLabel;
+    m_outcomeText->setObjectName(QStringLiteral("printOutcomeText"));
+    m_outcomeText->setWordWrap(true);
+    m_outcomeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* dismiss = new QPushButton(orv::tr("printDismiss"));
+    dismiss->setObjectName(QStringLiteral("printOutcomeDismiss"));
+    connect(dismiss, &QPushButton::clicked, m_outcome, &QWidget::hide);
+    outcome->addWidget(m_outcomeText, 1);
+    outcome->addWidget(dismiss);
+    m_outcome->hide();
+    form->addWidget(m_outcome);
 
     m_driverLink = new QPushButton(orv::tr("driveZOVA"));
     m_driverLink->setObjectName(QStringLiteral("driverLink"));
@@ -549,7 +626,7 @@ void PrintPage::onPrint()
     if (m_run != nullptr)
         return;
     if (useSystemPrintDialog) {
-        if (!paramsValid())
+        if (!paramsValid() || warnAboutCodes())
             return;
         // The system dialog only chooses the printer and its settings; the labels go the same way.
         QPrinter printer;
@@ -565,14 +642,129 @@ void PrintPage::onPrint()
         toast(PrintPageHost::ToastLevel::Info, orv::tr("selectPrinter"));
         return;
     }
-    if (!paramsValid())
+    if (!paramsValid() || warnAboutCodes())
         return;
     doSectionPrint(*m_selected);
 }
 
+std::vector<int> PrintPage::pagesWithoutCode() const
+{
+    const bool many = m_task.pageCount > 1;
+    const int from = many ? m_task.from : 1;
+    const int to = many ? m_task.to : 1;
+    if (to < from)
+        return {};
+    std::vector<bool> missing(static_cast<std::size_t>(to - from + 1), false);
+    const auto textOf = [](const Content& content) {
+        if (!content.list)
+            return content.content.value_or(QString());
+        Content joined = content;
+        return joined.getDisplayContent();
+    };
+    for (const TElement& stored : m_task.page().elements) {
+        const std::optional<ElementType> kind = elementTypeFromCode(stored.type);
+        if (kind != ElementType::Barcode && kind != ElementType::QR)
+            continue;
+        const ElementType type = *kind;
+        const ElDataPtr element = ElData::fromElement(stored);
+        if (element == nullptr || element->style == nullptr)
+            continue;
+        ElStyle& style = *element->style;
+        const auto count = static_cast<int>(stored.contents.size());
+        if (count <= 1) {
+            // One content for every page.
+            const QString text = count == 1 ? textOf(stored.contents.front()) : QString();
+            if (ElWidget::codeRefusal(type, style, text))
+                std::fill(missing.begin(), missing.end(), true);
+            continue;
+        }
+        for (int page = from; page <= to; ++page) {
+            // A page beyond the element's contents shows a white box.
+            const bool refused =
+                    page > count || ElWidget::codeRefusal(type, style, textOf(stored.contents[page - 1]));
+            if (refused)
+                missing[static_cast<std::size_t>(page - from)] = true;
+        }
+    }
+    std::vector<int> pages;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (missing[i])
+            pages.push_back(from + static_cast<int>(i));
+    }
+    return pages;
+}
+
+int PrintPage::labelsToPrint() const
+{
+    const qint64 pages = m_task.pageCount <= 1 ? 1 : std::max(0, m_task.to - m_task.from + 1);
+    return static_cast<int>(std::min<qint64>(pages * m_task.copies, std::numeric_limits<int>::max()));
+}
+
+void PrintPage::showProgress(int labelsPrinted)
+{
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    m_progressBar->setRange(0, std::max(1, m_runLabels));
+    m_progressBar->setValue(std::min(labelsPrinted, m_runLabels));
+    m_progressText->setText(
+            orv::tr("printProgress").arg(numbers.toString(labelsPrinted), numbers.toString(m_runLabels)));
+}
+
+void PrintPage::showOutcome(const SectionRunOutcome& outcome)
+{
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    const int printed = outcome.labelsPrinted;
+    QString done = orv::tr("printedSoFar").arg(numbers.toString(printed), numbers.toString(m_runLabels));
+    // One copy of a range of data pages: the rows left are the range's tail.
+    const int range = m_task.to - m_task.from + 1;
+    if (m_task.pageCount > 1 && m_task.copies == 1 && printed < range) {
+        done = orv::tr("printedRowsRemain")
+                       .arg(numbers.toString(printed),
+                            numbers.toString(m_runLabels),
+                            numbers.toString(m_task.from + printed),
+                            numbers.toString(m_task.to));
+    }
+    const QString head = outcome.state == SectionRunOutcome::State::Failed
+                                 ? orv::tr("printFail") + QStringLiteral(": ") + outcome.reason
+                                 : orv::tr("printDiscontent");
+    m_outcomeText->setText(head + QLatin1Char('\n') + done);
+    m_outcome->show();
+}
+
+bool PrintPage::warnAboutCodes()
+{
+    if (m_printAnyway)
+        return false;
+    const std::vector<int> pages = pagesWithoutCode();
+    if (pages.empty())
+        return false;
+    // Runs of pages as "3–7", the first twenty of them.
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    QStringList runs;
+    for (std::size_t i = 0; i < pages.size() && runs.size() < 20;) {
+        std::size_t j = i;
+        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
+            ++j;
+        runs.append(i == j ? numbers.toString(pages[i])
+                           : numbers.toString(pages[i]) + QStringLiteral("–") + numbers.toString(pages[j]));
+        i = j + 1;
+        if (runs.size() == 20 && i < pages.size())
+            runs.append(QStringLiteral("…"));
+    }
+    m_codeWarningText->setText(orv::tr("printCodeWarning").arg(runs.join(QStringLiteral(", "))));
+    m_outcome->hide();
+    m_codeWarning->show();
+    return true;
+}
+
 void PrintPage::doSectionPrint(const QString& printer)
 {
-    m_services.host->showLoading(orv::tr("printTaskProgressive"));
+    m_codeWarning->hide();
+    m_closing = false;
+    m_outcome->hide();
+    m_runLabels = labelsToPrint();
+    showProgress(0);
+    m_progress->show();
+    m_print->setEnabled(false);
     // The run draws and advances a copy; the opener's set changes only by its print count.
     m_task.setTemplate(std::make_shared<TemplateSet>(*m_set));
     PrintService* service = m_services.printService;
@@ -605,21 +797,28 @@ void PrintPage::doSectionPrint(const QString& printer)
                       QStringLiteral("%1 did not answer within %2 s").arg(printer).arg(timeout / 1000.0)});
     });
     connect(m_run.get(), &SectionPrintRun::finished, this, &PrintPage::onRunFinished, Qt::QueuedConnection);
+    connect(m_run.get(), &SectionPrintRun::progress, this, &PrintPage::showProgress);
     m_run->start();
 }
 
 void PrintPage::onRunFinished(const SectionRunOutcome& outcome)
 {
     m_run.reset();
-    m_services.host->hideLoading();
+    m_progress->hide();
+    m_print->setEnabled(true);
     if (outcome.state == SectionRunOutcome::State::Done) {
-        savePrintCount();
+        savePrintCount(labelsToPrint());
         emit printFinished(true);
         handleOnClose();
         return;
     }
     // Later settings change the opener's set again; the next run copies it anew.
     m_task.setTemplate(m_set);
+    // The labels that reached the queue count, also when the run did not end well.
+    if (outcome.labelsPrinted > 0)
+        savePrintCount(outcome.labelsPrinted);
+    if (!m_closing)
+        showOutcome(outcome);
     if (outcome.state == SectionRunOutcome::State::Failed) {
         toast(PrintPageHost::ToastLevel::Error,
               orv::tr("printFail")
@@ -630,9 +829,10 @@ void PrintPage::onRunFinished(const SectionRunOutcome& outcome)
     emit printFinished(false);
 }
 
-void PrintPage::savePrintCount()
+void PrintPage::savePrintCount(qint64 labels)
 {
-    const LabelPrintStatisticEntity printed = LabelPrintStatisticEntity::fromTask(m_task);
+    LabelPrintStatisticEntity printed = LabelPrintStatisticEntity::fromTask(m_task);
+    printed.count = labels;
     PrintStatistics::send(printed);
     // Every label counts: the copies of each data page printed.
     const qint64 count = m_set->tm_count.value_or(0) + printed.count;
@@ -655,6 +855,7 @@ void PrintPage::onClose()
 
 void PrintPage::handleOnClose()
 {
+    m_closing = true;
     if (m_run != nullptr)
         m_run->stop();
     if (m_monitor.checkSettingsChanges())

@@ -11,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -93,6 +95,13 @@ public:
     /// Reads and checks copies and range into the job; shows the reason when they are not valid.
     bool paramsValid();
 
+    /// The data pages of the range (from 1) on which a barcode or 2D code is empty or refused, and so left
+    /// out of the label.
+    [[nodiscard]] std::vector<int> pagesWithoutCode() const;
+
+    /// The labels a run of the job as it stands prints: copies times the data pages of the range.
+    [[nodiscard]] int labelsToPrint() const;
+
 signals:
     /// A print run ended; `printed` true when everything printed.
     void printFinished(bool printed);
@@ -106,7 +115,12 @@ private:
     void onPrint();
     void doSectionPrint(const QString& printer);
     void onRunFinished(const SectionRunOutcome& outcome);
-    void savePrintCount();
+    void savePrintCount(qint64 labels);
+    void showProgress(int labelsPrinted);
+    /// Shows which data pages would print without their code; true when it did, so the print waits.
+    bool warnAboutCodes();
+    /// Shows how far a failed or stopped run got until the user dismisses it.
+    void showOutcome(const SectionRunOutcome& outcome);
     void handleOnClose();
     void showPrinterProperties();
     void setLabelSize(bool width, int millimetres);
@@ -146,6 +160,20 @@ private:
     QLabel* m_size = nullptr;
     QLabel* m_columns = nullptr;
     QLabel* m_thumbnail = nullptr;
+    QPushButton* m_print = nullptr;
+    QWidget* m_progress = nullptr;
+    QLabel* m_progressText = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QWidget* m_codeWarning = nullptr;
+    QLabel* m_codeWarningText = nullptr;
+    /// The user saw the warning about missing codes and prints anyway.
+    bool m_printAnyway = false;
+    QWidget* m_outcome = nullptr;
+    QLabel* m_outcomeText = nullptr;
+    /// The labels of the run under way.
+    int m_runLabels = 0;
+    /// Set once the page is closing: a run it stops leaves nothing to show.
+    bool m_closing = false;
     std::optional<QString> m_driverUrl;
     bool m_listing = false;
     quint64 m_listings = 0;

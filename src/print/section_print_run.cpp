@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace orv {
 namespace {
@@ -46,22 +47,26 @@ void SectionPrintRun::handOver()
         return;
     ++m_outcome.sections;
     const int pages = m_document->pageCount();
+    const int labels = std::exchange(m_documentLabels, 0);
     if (m_asyncHandler) {
         m_pending = m_asyncHandler(*m_document, m_outcome.sections);
         m_pendingPages = pages;
+        m_pendingLabels = labels;
         m_waiting = true;
         m_document.reset();
         return;
     }
     const Status accepted = m_onDocument(*m_document, m_outcome.sections);
     m_document.reset();
-    settle(accepted, pages);
+    settle(accepted, pages, labels);
 }
 
-void SectionPrintRun::settle(const Status& accepted, int pages)
+void SectionPrintRun::settle(const Status& accepted, int pages, int labels)
 {
     if (accepted.ok()) {
         m_outcome.pagesPrinted += pages;
+        m_outcome.labelsPrinted += labels;
+        emit progress(m_outcome.labelsPrinted);
         return;
     }
     // A refused section is never sent again: the printer may have taken part of it.
@@ -79,6 +84,7 @@ void SectionPrintRun::finish(SectionRunOutcome::State state)
     m_running = false;
     m_queue.clear();
     m_document.reset();
+    m_documentLabels = 0;
 }
 
 bool SectionPrintRun::step()
@@ -113,6 +119,7 @@ bool SectionPrintRun::step()
         finish(SectionRunOutcome::State::Failed);
         return false;
     }
+    m_documentLabels += row->copies * row->pages;
     if (m_document->pageCount() >= m_budget + 1) {
         handOver();
         if (m_ended) {
@@ -171,7 +178,7 @@ void SectionPrintRun::waitForHandOver()
         if (wait != m_wait || !m_waiting)
             return;
         m_waiting = false;
-        settle(accepted, m_pendingPages);
+        settle(accepted, m_pendingPages, m_pendingLabels);
         if (m_ended) {
             finish(m_outcome.state);
             emit finished(m_outcome);

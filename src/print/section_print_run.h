@@ -30,6 +30,8 @@ struct SectionRunOutcome
     State state = State::Done;
     /// Pages (rows) in documents the printing service accepted.
     int pagesPrinted = 0;
+    /// Labels on those pages.
+    int labelsPrinted = 0;
     /// Documents handed over, the refused one included.
     int sections = 0;
     /// Rows that could not be drawn; the run stops at the first.
@@ -75,13 +77,15 @@ public:
 
 signals:
     void finished(const orv::SectionRunOutcome& outcome);
+    /// The labels the printing service has accepted so far, after each accepted section.
+    void progress(int labelsPrinted);
 
 private:
     /// Does one row (or the final hand-over); false when the run has ended.
     bool step();
     void handOver();
     /// What a hand-over's answer does to the run.
-    void settle(const Status& accepted, int pages);
+    void settle(const Status& accepted, int pages, int labels);
     void finish(SectionRunOutcome::State state);
     void runSlice();
     void waitForHandOver();
@@ -92,6 +96,9 @@ private:
     /// The hand-over being waited for, and its section's pages.
     QFuture<Status> m_pending;
     int m_pendingPages = 0;
+    int m_pendingLabels = 0;
+    /// Labels on the pages of the section being filled.
+    int m_documentLabels = 0;
     bool m_waiting = false;
     /// Counts waits, so that the answer of one given up (stopped) is ignored.
     quint64 m_wait = 0;

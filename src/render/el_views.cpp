@@ -2,6 +2,7 @@
 #include "barcode/barcode_2d.h"
 #include "barcode/barcode_exception.h"
 #include "barcode/barcode_painter.h"
+#include "barcode/template_utils_code.h"
 #include "base/font_util.h"
 #include "base/log.h"
 #include "model/el_background_style.h"
@@ -28,6 +29,9 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace orv {
 namespace {
@@ -328,6 +332,93 @@ bool ElWidget::symbolFailed(const ElData& element)
                        elementTypeCode(element.type), *style, matrixContent(element, *style));
     }
     return false;
+}
+
+std::optional<ElWidget::CodeRefusal>
+ElWidget::codeRefusal(ElementType type, ElStyle& style, const QString& text)
+{
+    if (type != ElementType::Barcode && type != ElementType::QR)
+        return std::nullopt;
+    if (text.isEmpty())
+        return CodeRefusal{QStringLiteral("codeEmpty"), {}};
+    if (type == ElementType::QR) {
+        auto* code = dynamic_cast<ElQRCodeStyle*>(&style);
+        if (code == nullptr || code->qrType == ElQRCodeStyle::kTemplateQR
+            || TemplateUtils::updateCodeType(elementTypeCode(type), style, text))
+            return std::nullopt;
+        QString name;
+        try {
+            name = code->qrBar()->name();
+        } catch (const BarcodeException&) {
+        }
+        return CodeRefusal{QStringLiteral("codeRefused"), {name}};
+    }
+    auto* barcode = dynamic_cast<ElBarcodeStyle*>(&style);
+    if (barcode == nullptr)
+        return std::nullopt;
+    const int kind = barcode->barcodeType;
+    ElBarcodeStyle probe = *barcode;
+    probe.invalidContent.value = false;
+    std::shared_ptr<const Barcode> symbol;
+    try {
+        symbol = probe.getBarcode(text);
+    } catch (const BarcodeException&) {
+    }
+
+    // A refused content falls back to Code 128: name the symbology the user chose.
+    struct Named
+    {
+        int kind;
+        const char* name;
+        int checkedLength;
+    };
+
+    static constexpr Named kNames[] = {{14, "UPC-A", 12},
+                                       {15, "UPC-E", 0},
+                                       {16, "EAN-13", 13},
+                                       {17, "EAN-8", 8},
+                                       {18, "ITF", 0},
+                                       {20, "ITF-14", 14},
+                                       {21, "ITF-16", 16},
+                                       {22, "EAN-5", 0},
+                                       {23, "EAN-2", 0},
+                                       {24, "ISBN", 13}};
+    const auto named = std::find_if(
+            std::begin(kNames), std::end(kNames), [kind](const Named& n) { return n.kind == kind; });
+    const bool digitType = (kind >= 14 && kind <= 18) || (kind >= 20 && kind <= 25);
+    QString name = symbol != nullptr ? symbol->name() : QString();
+    if (named != std::end(kNames))
+        name = QString::fromLatin1(named->name);
+    const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digitType && !digits)
+        return CodeRefusal{QStringLiteral("codeDigitsOnly"), {name}};
+    if (!TemplateUtils::updateCodeType(elementTypeCode(type), probe, text))
+        return CodeRefusal{QStringLiteral("codeRefused"), {name}};
+    if (probe.invalidContent.value || symbol == nullptr) {
+        if (named != std::end(kNames) && named->checkedLength > 0 && text.size() == named->checkedLength) {
+            const QString expected = TemplateUtils::checkSumModulo10(text.left(text.size() - 1));
+            return CodeRefusal{QStringLiteral("codeCheckDigit"), {text.right(1), expected}};
+        }
+        return CodeRefusal{QStringLiteral("codeRefused"), {name}};
+    }
+    try {
+        symbol->verify(text);
+    } catch (const BarcodeException& refused) {
+        static const QRegularExpression checksum(QStringLiteral("checksum \"(.)\" should be \"(.)\""));
+        const QRegularExpressionMatch match = checksum.match(refused.message());
+        if (match.hasMatch())
+            return CodeRefusal{QStringLiteral("codeCheckDigit"), {match.captured(1), match.captured(2)}};
+        return CodeRefusal{QStringLiteral("codeRefused"), {name}};
+    }
+    return std::nullopt;
+}
+
+std::optional<ElWidget::CodeRefusal> ElWidget::codeRefusal(const ElData& element)
+{
+    if (element.style == nullptr || element.frame == nullptr || isBeyondContents(element))
+        return std::nullopt;
+    return codeRefusal(
+            element.type, *element.style, contentEmpty(element) ? QString() : displayText(element));
 }
 
 bool ElWidget::isBeyondContents(const ElData& element)

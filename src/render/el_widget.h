@@ -2,7 +2,10 @@
 
 #include "barcode/barcode_painter.h"
 #include "base/screen_utils.h"
+#include "model/element_type.h"
 #include "render/render_context.h"
+
+#include <QStringList>
 
 #include <optional>
 
@@ -11,6 +14,7 @@ class QPainter;
 namespace orv {
 
 class ElData;
+class ElStyle;
 
 /// The views of every element kind. Building a view is split in two: `prepare` does the work that changes
 /// the element (the clock of a date, a missing paragraph, the cell layout of a table, the invalid flag of a
@@ -33,6 +37,21 @@ public:
     /// encoder refuses it). The editing page then shows the placeholder with the error mark; every other
     /// surface draws no symbol, so a label never carries a symbol of another content.
     [[nodiscard]] static bool symbolFailed(const ElData& element);
+
+    /// Why a code cannot show its content: a translation key and the texts that fill it.
+    struct CodeRefusal
+    {
+        /// "codeEmpty", "codeDigitsOnly" (symbology), "codeCheckDigit" (given, expected) or "codeRefused"
+        /// (symbology).
+        QString key;
+        QStringList args;
+    };
+
+    /// Why a barcode or 2D code of `style` does not draw `text`; none when it does, and for other kinds.
+    [[nodiscard]] static std::optional<CodeRefusal>
+    codeRefusal(ElementType type, ElStyle& style, const QString& text);
+    /// The same for a live element on the data page it shows.
+    [[nodiscard]] static std::optional<CodeRefusal> codeRefusal(const ElData& element);
 
     /// Recomputes the length of a barcode element along its bars from its symbol.
     static void setElBarCodeWidgetSize(ElData& element, double mm1 = ScreenUtils::mm1());

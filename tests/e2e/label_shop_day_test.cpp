@@ -3,8 +3,12 @@
 
 #include "label_shop_day.h"
 
+#include "editor/canvas_widget.h"
+#include "editor/editor_session.h"
+#include "editor/el_custom_content.h"
 #include "library/local_template_v1_page.h"
 #include "library/template_card_text.h"
+#include "model/el_data.h"
 #include "model/t_element.h"
 #include "platform/file_dialogs.h"
 #include "print_fixture.h"
@@ -17,7 +21,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -27,6 +33,7 @@ namespace {
 
 const QString kName = QStringLiteral("Shelf labels");
 const QString kRenamed = QStringLiteral("Shop shelf");
+const QString kJar = QStringLiteral("Jar labels");
 
 // Where the elements go on the 50 x 30 mm label, in millimetres from its top-left corner: the codes keep
 // clear of the rest, so that they read back; the picture (20 mm wide) lies over the table's lower rows.
@@ -471,11 +478,37 @@ TEST_F(LabelShopDay, Step5_SpreadsheetColumnsBoundToTheTextAndTheBarcode)
         E2E_WAIT(pageBoxText(page).startsWith(TemplatePage::pageText(i)));
         E2E_WAIT(canvasCodes(page) == std::vector<std::string>{kCodes[i - 1].toStdString()});
     }
+    // The switcher lies under the canvas, wholly in the window; its list holds the ten pages.
+    QWidget* switcher = page->findChild<QWidget*>(QStringLiteral("pageSwitcher"));
+    const QRect canvasRect(page->canvas()->mapTo(day().window, QPoint(0, 0)), page->canvas()->size());
+    const QRect switcherRect(switcher->mapTo(day().window, QPoint(0, 0)), switcher->size());
+    EXPECT_GE(switcherRect.top(), canvasRect.bottom());
+    EXPECT_TRUE(day().window->rect().contains(switcherRect));
     click(page->findChild<QWidget*>(QStringLiteral("pageBox")));
-    ASSERT_NE(waitFor(QStringLiteral("page10")), nullptr);
-    EXPECT_EQ(waitFor(QStringLiteral("page11"), nullptr, 0), nullptr);
-    click(waitFor(QStringLiteral("page1")));
+    auto* list = qobject_cast<QListView*>(waitFor(QStringLiteral("pageMenu")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 10);
+    const QModelIndex first = list->model()->index(0, 0);
+    list->scrollTo(first);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
     E2E_WAIT(pageBoxText(page).startsWith(TemplatePage::pageText(1)));
+
+    // The text bound again, to the code column: one step, which Ctrl+Z takes back.
+    select(page, kText);
+    content = panel(page, "textContentMenu");
+    ASSERT_NE(content, nullptr);
+    click(inPanel(content, "importExcel"));
+    ASSERT_NO_FATAL_FAILURE(importColumn(1, QStringLiteral("code")));
+    const auto textOnPage = [page] {
+        for (const ElDataPtr& element : page->session().elements()) {
+            if (element->type == ElementType::Text && element->content && element->content->current)
+                return element->content->current->content.value_or(QString());
+        }
+        return QString();
+    };
+    E2E_WAIT(textOnPage() == kCodes[0]);
+    shortcut(page, Qt::Key_Z);
+    E2E_WAIT(textOnPage() != kCodes[0] && !textOnPage().isEmpty());
 }
 
 TEST_F(LabelShopDay, Step6_EveryRowPrintsToTheQueue)
@@ -487,9 +520,20 @@ TEST_F(LabelShopDay, Step6_EveryRowPrintsToTheQueue)
     const int before = lastJobId();
     QWidget* print = openPrintPage(page);
     ASSERT_NE(print, nullptr);
-    typeInto(print->findChild<QWidget*>(QStringLiteral("rangeFrom")), QStringLiteral("1"));
-    typeInto(print->findChild<QWidget*>(QStringLiteral("rangeTo")), QStringLiteral("10"));
-    ASSERT_NO_FATAL_FAILURE(printAndWait(print));
+    // The range covers every row unless narrowed; the page shows the labels sent while it prints.
+    EXPECT_EQ(print->findChild<QLineEdit*>(QStringLiteral("rangeFrom"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(print->findChild<QLineEdit*>(QStringLiteral("rangeTo"))->text(), QStringLiteral("10"));
+    const QPointer<QLabel> progress = print->findChild<QLabel*>(QStringLiteral("printProgressText"));
+    ASSERT_NE(progress, nullptr);
+    QStringList shown;
+    click(print->findChild<QWidget*>(QStringLiteral("print")));
+    E2E_WAIT([&] {
+        if (!progress.isNull() && progress->isVisible() && !shown.contains(progress->text()))
+            shown.append(progress->text());
+        return waitFor(QStringLiteral("printPage"), nullptr, 0) == nullptr;
+    }());
+    EXPECT_TRUE(shown.contains(orv::tr("printProgress").arg(QStringLiteral("0"), QStringLiteral("10"))))
+            << shown.join(QStringLiteral(" | ")).toStdString();
 
     const std::vector<QImage> pages = printedPages(before);
     ASSERT_EQ(pages.size(), 10U);
@@ -530,6 +574,8 @@ TEST_F(LabelShopDay, Step7_CopiesCarryConsecutiveSerialNumbers)
     const int before = lastJobId();
     QWidget* print = openPrintPage(page);
     ASSERT_NE(print, nullptr);
+    // Three copies of the first row only.
+    typeInto(print->findChild<QWidget*>(QStringLiteral("rangeTo")), QStringLiteral("1"));
     auto* copies = print->findChild<QSpinBox*>(QStringLiteral("copies"));
     ASSERT_NE(copies, nullptr);
     typeInto(copies, QStringLiteral("3"));
@@ -609,14 +655,53 @@ TEST_F(LabelShopDay, Step8_RenamedMovedIntoAFolderAndDeletedWithIt)
     ASSERT_NE(listing, nullptr);
     E2E_WAIT(listing->isIdle());
 
-    // The card moves into it through the chooser.
+    // A new template saved into the folder: a click on the folder picks it.
+    click(waitFor(QStringLiteral("homeNew")));
+    QWidget* create = waitFor(QStringLiteral("createPage"));
+    ASSERT_NE(create, nullptr);
+    typeInto(waitFor(QStringLiteral("createName"), create), kJar);
+    click(waitFor(QStringLiteral("createConfirm"), create));
+    TemplatePage* jar = editingPage();
+    ASSERT_NE(jar, nullptr);
+    ASSERT_NO_FATAL_FAILURE(waitGuard(jar));
+    const QList<QWidget*> earlier = day().window->findChildren<QWidget*>(QStringLiteral("toast"));
+    click(jar->findChild<QWidget*>(QStringLiteral("save")));
+    QWidget* saveChooser = waitFor(QStringLiteral("templateChooserPage"));
+    ASSERT_NE(saveChooser, nullptr);
+    QWidget* saveTile = waitFor(QStringLiteral("folderTile"), saveChooser);
+    ASSERT_NE(saveTile, nullptr);
+    click(saveTile);
+    E2E_WAIT(saveTile->property("chosen").toBool());
+    click(waitFor(QStringLiteral("chooserOk")));
+    qint64 jarId = 0;
+    E2E_WAIT([&] {
+        for (const TemplateSet& entry : catalogueEntries()) {
+            if (entry.name == kJar)
+                jarId = entry.id;
+        }
+        return jarId != 0;
+    }());
+    E2E_WAIT(std::ranges::any_of(day().window->findChildren<QWidget*>(QStringLiteral("toast")),
+                                 [&](QWidget* toast) {
+                                     auto* text = toast->findChild<QLabel*>(QStringLiteral("toastText"));
+                                     return toast->isVisible() && !earlier.contains(toast) && text != nullptr
+                                            && text->text() == orv::tr("templateSaveSucceed");
+                                 }));
+    click(waitFor(QStringLiteral("tabClose")));
+    settle();
+    ASSERT_EQ(waitFor(QStringLiteral("alertMessage"), nullptr, 0), nullptr) << alertMessage().toStdString();
+    E2E_WAIT(waitFor(QStringLiteral("templateTab"), nullptr, 0) == nullptr);
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    E2E_WAIT(listing->isIdle() && cardNamed(kRenamed) != nullptr);
+
+    // The card moves into it through the chooser, again by a click.
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu([] { return cardNamed(kRenamed); }, QStringLiteral("move")));
     QWidget* chooser = waitFor(QStringLiteral("templateChooserPage"));
     ASSERT_NE(chooser, nullptr);
-    QWidget* icon = waitFor(QStringLiteral("folderIcon"), chooser);
-    ASSERT_NE(icon, nullptr);
-    doubleClick(icon, icon->rect().center());
-    E2E_WAIT(waitFor(QStringLiteral("folderTile"), chooser, 0) == nullptr);
+    QWidget* tile = waitFor(QStringLiteral("folderTile"), chooser);
+    ASSERT_NE(tile, nullptr);
+    click(tile);
+    E2E_WAIT(tile->property("chosen").toBool());
     click(waitFor(QStringLiteral("chooserOk")));
     E2E_WAIT(waitFor(QStringLiteral("templateCard"), library, 0) == nullptr);
     std::optional<TemplateFile> folder;
@@ -627,6 +712,7 @@ TEST_F(LabelShopDay, Step8_RenamedMovedIntoAFolderAndDeletedWithIt)
     ASSERT_TRUE(folder.has_value());
     ASSERT_TRUE(folder->dir);
     E2E_WAIT(catalogueRow(id)->path == folder->sId);
+    EXPECT_EQ(catalogueRow(jarId)->path, folder->sId) << "saved where the click pointed";
 
     // Deleting the folder deletes the template's row and files with it.
     E2E_WAIT(listing->isIdle());

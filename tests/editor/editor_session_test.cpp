@@ -159,7 +159,7 @@ TEST_F(EditorSessionTest, PressAndReleaseInSingleAndMultipleMode)
     EXPECT_TRUE(session->singleSelectMode());
 }
 
-TEST_F(EditorSessionTest, SelectionPostsTheSessionsOwnListAndMarksTheTabChanged)
+TEST_F(EditorSessionTest, SelectionPostsTheSessionsOwnListAndOnlyAChangeMarksTheTab)
 {
     auto session = openSession(newSet(5));
     const auto t = threeTexts(*session);
@@ -173,8 +173,11 @@ TEST_F(EditorSessionTest, SelectionPostsTheSessionsOwnListAndMarksTheTabChanged)
     drain();
     ASSERT_FALSE(menus.empty());
     EXPECT_EQ(menus.back().selection, session->selectionList());
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_TRUE(changes.front().changed);
+    EXPECT_TRUE(changes.empty()) << "selecting changes nothing";
+    session->deleteSelection();
+    drain();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back().changed);
 }
 
 TEST_F(EditorSessionTest, SelectAllLeavesBackgroundsOutAndEndsInMultiSelectMode)

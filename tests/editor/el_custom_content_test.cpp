@@ -272,19 +272,18 @@ TEST_F(CustomContentTest, QuoteIsRefusedForAQuotedElementAndOtherwiseHandedToThe
               QStringLiteral("AB") + u({0x2008}) + QStringLiteral("Lot 7") + u({0x2008}));
 }
 
-TEST_F(CustomContentTest, SpreadsheetElementRefusesNewPartsAndASecondBinding)
+TEST_F(CustomContentTest, SpreadsheetElementRefusesNewPartsButMayBeBoundAgain)
 {
     const auto element = entryElement({fixed("AB")});
     element->state->sourceType = 1;
     ElCustomContent* editor = open(element);
     QSignalSpy imports(editor, &ElCustomContent::importExcelRequested);
-    for (const char* name : {"importExcel", "addSerialNumber", "addCitation"})
+    for (const char* name : {"addSerialNumber", "addCitation"})
         QTest::mouseClick(editor->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
-    EXPECT_EQ(host.toasts, QStringList(3, QStringLiteral("toastTemplateIsExcelTypeError")));
+    EXPECT_EQ(host.toasts, QStringList(2, QStringLiteral("toastTemplateIsExcelTypeError")));
     EXPECT_EQ(imports.count(), 0);
     EXPECT_EQ(partsOf(*element), (Parts{{kFixed, "AB"}}));
 
-    element->state->sourceType = 0;
     QTest::mouseClick(editor->findChild<QWidget*>(QStringLiteral("importExcel")), Qt::LeftButton);
     EXPECT_EQ(imports.count(), 1);
 }

@@ -59,9 +59,14 @@ TEST(ElementShortcutsTest, MultiSelectKeyRunsOnPressAndReleaseButNotOnRepeats)
     EXPECT_EQ(key.handle(press(Qt::Key_Control, Qt::ControlModifier)), true);
     EXPECT_EQ(key.handle(press(Qt::Key_Control, Qt::ControlModifier, true)), std::nullopt);
     EXPECT_TRUE(key.held());
+    // Shift extends the selection too: the mode lasts until the last of the two is up.
     EXPECT_EQ(key.handle(press(Qt::Key_Shift, Qt::ShiftModifier)), std::nullopt);
-    EXPECT_EQ(key.handle(QKeyEvent(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier)), false);
+    EXPECT_EQ(key.handle(QKeyEvent(QEvent::KeyRelease, Qt::Key_Control, Qt::ShiftModifier)), std::nullopt);
+    EXPECT_TRUE(key.held());
+    EXPECT_EQ(key.handle(QKeyEvent(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier)), false);
     EXPECT_FALSE(key.held());
+    EXPECT_EQ(key.handle(press(Qt::Key_Shift, Qt::ShiftModifier)), true);
+    EXPECT_EQ(key.handle(QKeyEvent(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier)), false);
     (void)key.handle(press(Qt::Key_Control, Qt::ControlModifier));
     key.reset();
     EXPECT_FALSE(key.held());

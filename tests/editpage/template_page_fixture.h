@@ -10,6 +10,7 @@
 #include "store/template_db_helper.h"
 
 #include <QCoreApplication>
+#include <QListView>
 #include <QTest>
 #include <QToolButton>
 
@@ -99,12 +100,15 @@ protected:
         QWidget* box = page->findChild<QWidget*>(QStringLiteral("pageBox"));
         ASSERT_NE(box, nullptr);
         QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
-        const QString name = QStringLiteral("page%1").arg(number);
-        QWidget* entry = nullptr;
-        ORV_WAIT((entry = page->findChild<QWidget*>(name)) != nullptr && entry->isVisible());
-        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        QListView* menu = nullptr;
+        ORV_WAIT((menu = page->findChild<QListView*>(QStringLiteral("pageMenu"))) != nullptr
+                 && menu->isVisible());
+        const QModelIndex entry = menu->model()->index(number - 1, 0);
+        ASSERT_TRUE(entry.isValid());
+        menu->scrollTo(entry);
+        QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(entry).center());
         drain();
-        ORV_WAIT(page->findChild<QWidget*>(name) == nullptr);
+        ORV_WAIT(page->findChild<QListView*>(QStringLiteral("pageMenu")) == nullptr);
     }
 
     void waitGuard() { ORV_WAIT(!page->commandBusy()); }

@@ -12,6 +12,8 @@
 #include "editpage/text_icon.h"
 #include "editpage/tooltip_image.h"
 #include "model/content.h"
+#include "model/el_barcode_style.h"
+#include "model/el_text_style.h"
 #include "model/picture_files.h"
 #include "panels/shortcut_switch.h"
 #include "platform/file_dialogs.h"
@@ -24,8 +26,11 @@
 #include "store/template_db_helper.h"
 #include "template_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -216,6 +221,66 @@ TEST_F(TemplatePageTest, TheMultiSelectKeySendsPressAndReleaseWithTheHeldFlag)
     EXPECT_EQ(held, (std::vector<bool>{true, false}));
 }
 
+// Shift+click adds to the selection as Ctrl+click does.
+TEST_F(TemplatePageTest, ShiftClickExtendsTheSelection)
+{
+    EditorSession& session = page->session();
+    const ElDataPtr first =
+            session.addElementAt(ElementType::Shape, session.origin().x() + 4, session.origin().y() + 4);
+    const ElDataPtr second =
+            session.addElementAt(ElementType::Shape, session.origin().x() + 150, session.origin().y() + 100);
+    drain();
+    const auto centre = [this](const ElDataPtr& element) {
+        const ElFrame& frame = *element->frame;
+        return page->canvas()
+                ->toScreen(QPointF(frame.x + frame.width() / 2, frame.y + frame.height() / 2))
+                .toPoint();
+    };
+    ASSERT_FALSE(QRectF(first->frame->x, first->frame->y, first->frame->width(), first->frame->height())
+                         .intersects(QRectF(second->frame->x,
+                                            second->frame->y,
+                                            second->frame->width(),
+                                            second->frame->height())));
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, centre(first));
+    drain();
+    ASSERT_EQ(session.selection(), std::vector<ElDataPtr>{first});
+    QTest::keyPress(page->canvas(), Qt::Key_Shift);
+    drain();
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, Qt::ShiftModifier, centre(second));
+    QTest::keyRelease(page->canvas(), Qt::Key_Shift);
+    drain();
+    EXPECT_EQ(session.selection().size(), 2U);
+}
+
+// A click on a button of the bars or the panels leaves the keyboard with the canvas: Ctrl+Z still undoes.
+TEST_F(TemplatePageTest, ShortcutsWorkAfterAClickOnAnyButton)
+{
+    EditorSession& session = page->session();
+    const ElDataPtr text =
+            session.addElementAt(ElementType::Text, session.origin().x() + 4, session.origin().y() + 4);
+    drain();
+    session.select(text);
+    drain();
+    QWidget* panel = nullptr;
+    ORV_WAIT((panel = page->findChild<QWidget*>(QStringLiteral("textAttributeMenu"))) && panel->isVisible());
+    auto* bold = panel->findChild<QAbstractButton*>(QStringLiteral("bold"));
+    ASSERT_NE(bold, nullptr);
+    const auto* style = text->styleAs<ElTextStyle>();
+    ASSERT_FALSE(style->bold);
+    for (const char* name : {"zoomIn", "alignLeft", "bold"}) {
+        SCOPED_TRACE(name);
+        QWidget* target = std::string_view(name) == "bold" ? bold : button<QWidget>(name);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        drain();
+        ORV_WAIT(QApplication::focusWidget() == page->canvas());
+    }
+    ORV_WAIT(text->styleAs<ElTextStyle>()->bold);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    drain();
+    EXPECT_FALSE(text->styleAs<ElTextStyle>()->bold);
+}
+
 TEST_F(TemplatePageTest, ZoomKeysStepByOneWithinOneToTwenty)
 {
     const struct
@@ -361,6 +426,82 @@ TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
     EXPECT_EQ(session.pageIndex(), 1);
 }
 
+TEST_F(TemplatePageTest, DataPageSwitcherShowsUnderTheCanvasAndItsListOfAnyLengthOpensAtOnce)
+{
+    // The main window's width at its first start.
+    page->resize(1166, 679);
+    EditorSession& session = page->session();
+    constexpr int kPages = 100000;
+    std::vector<Content> contents;
+    contents.reserve(kPages);
+    for (int i = 1; i <= kPages; ++i)
+        contents.emplace_back(QString::number(i));
+    session.addExcelData({{std::move(contents), ElementType::Text, 99}});
+    drain();
+    ASSERT_EQ(session.pageCount(), kPages);
+    auto* switcher = page->findChild<QWidget*>(QStringLiteral("pageSwitcher"));
+    ORV_WAIT(switcher->isVisible());
+
+    // Wholly in sight, below the canvas.
+    const QRect canvas(page->canvas()->mapTo(page.get(), QPoint(0, 0)), page->canvas()->size());
+    const QRect shown(switcher->mapTo(page.get(), QPoint(0, 0)), switcher->size());
+    EXPECT_TRUE(page->rect().contains(shown)) << shown.x() << "," << shown.y();
+    EXPECT_GE(shown.top(), canvas.bottom());
+    EXPECT_EQ(switcher->visibleRegion().boundingRect(), switcher->rect());
+
+    // The list holds every page yet builds only what it shows; the last page is chosen like any other.
+    QWidget* box = page->findChild<QWidget*>(QStringLiteral("pageBox"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QListView* menu = nullptr;
+    ORV_WAIT((menu = page->findChild<QListView*>(QStringLiteral("pageMenu"))) != nullptr
+             && menu->isVisible());
+    EXPECT_EQ(menu->model()->rowCount(), kPages);
+    EXPECT_LT(menu->findChildren<QWidget*>().size(), 50);
+    const QModelIndex last = menu->model()->index(kPages - 1, 0);
+    menu->scrollTo(last);
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualRect(last).center());
+    drain();
+    ORV_WAIT(page->findChild<QListView*>(QStringLiteral("pageMenu")) == nullptr);
+    EXPECT_EQ(session.pageIndex(), kPages);
+    ORV_WAIT(page->findChild<QLabel*>(QStringLiteral("pageBox"))
+                     ->text()
+                     .startsWith(TemplatePage::pageText(kPages)));
+}
+
+// A code the symbology refuses says why under it on the canvas, page by page.
+TEST_F(TemplatePageTest, RefusedCodeSaysWhyOnTheCanvas)
+{
+    EditorSession& session = page->session();
+    session.addExcelData({{{Content(QStringLiteral("4006381333932")),
+                            Content(QStringLiteral("40063813339AB")),
+                            Content(QStringLiteral("4006381333931")),
+                            Content(QString())},
+                           ElementType::Barcode,
+                           16}});
+    drain();
+    ASSERT_EQ(session.pageCount(), 4);
+    // The imported barcode as EAN-13.
+    auto* style = session.elements().back()->styleAs<ElBarcodeStyle>();
+    ASSERT_NE(style, nullptr);
+    style->barcodeType = 16;
+    page->canvas()->update();
+    const auto note = [this]() -> QString {
+        auto* label = page->canvas()->findChild<QLabel*>(QStringLiteral("codeRefusalNote"));
+        return label != nullptr && label->isVisible() ? label->text() : QString();
+    };
+    ORV_WAIT(note() == orv::tr("codeCheckDigit").arg(QStringLiteral("2"), QStringLiteral("1")))
+            << note().toStdString();
+    QTest::mouseClick(button("nextPage"), Qt::LeftButton);
+    drain();
+    ORV_WAIT(note() == orv::tr("codeDigitsOnly").arg(QStringLiteral("EAN-13")));
+    QTest::mouseClick(button("nextPage"), Qt::LeftButton);
+    drain();
+    ORV_WAIT(note().isEmpty());
+    QTest::mouseClick(button("nextPage"), Qt::LeftButton);
+    drain();
+    ORV_WAIT(note() == orv::tr("codeEmpty"));
+}
+
 TEST_F(TemplatePageTest, LockButtonAndUndoLookFollowTheSelectionAndTheStack)
 {
     EditorSession& session = page->session();
@@ -419,6 +560,55 @@ TEST_F(TemplatePageTest, TheMainWindowOpensAnEditingPagePerTemplateTab)
     MainPage::setTemplatePageFactory({});
     drain();
     EXPECT_EQ(ActionManager::instance().getActionStack(77), nullptr);
+}
+
+// Selecting is no change: the tab stays saved and closes without a question; a move marks it.
+TEST_F(TemplatePageTest, SelectingLeavesTheTabSavedAndOnlyAChangeMarksIt)
+{
+    MainPage::setTemplatePageFactory(
+            [](const TemplateSet& set) -> QWidget* { return new TemplatePage(set); });
+    const auto run = [this] {
+        MainPage main;
+        main.resize(1280, 720);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        const auto open = [&] {
+            main.openTemplate(TemplateSet::create(79, QStringLiteral("Tin"), 40 * 8, 20 * 8, 1, 1));
+            drain();
+            auto* tab = qobject_cast<TemplatePage*>(main.tabPage(1));
+            EditorSession& session = tab->session();
+            const ElDataPtr shape = session.addElementAt(
+                    ElementType::Shape, session.origin().x() + 4, session.origin().y() + 4);
+            // As after a save.
+            EventBusExt::getDefault().fire(TemplateSaveOrChangeEvent{{}, 79, false});
+            drain();
+            EXPECT_TRUE(main.isSaved(1));
+            const ElFrame& frame = *shape->frame;
+            const QPoint inside =
+                    tab->canvas()
+                            ->toScreen(QPointF(frame.x + frame.width() / 2, frame.y + frame.height() / 2))
+                            .toPoint();
+            QTest::mouseClick(tab->canvas(), Qt::LeftButton, {}, inside);
+            drain();
+            EXPECT_EQ(session.selection().size(), 1U);
+            return tab;
+        };
+        TemplatePage* tab = open();
+        EXPECT_TRUE(main.isSaved(1));
+        QTest::mouseClick(main.findChild<QWidget*>(QStringLiteral("tabClose")), Qt::LeftButton);
+        drain();
+        ORV_WAIT(main.titleBar()->tabs().empty());
+        EXPECT_EQ(main.findChild<QWidget*>(QStringLiteral("alertMessage")), nullptr);
+
+        tab = open();
+        tab->canvas()->setFocus();
+        QTest::keyClick(tab->canvas(), Qt::Key_Right);
+        drain();
+        ORV_WAIT(!main.isSaved(1));
+    };
+    run();
+    MainPage::setTemplatePageFactory({});
+    drain();
 }
 
 TEST_F(TemplatePageTest, ARenameInTheTemplateSettingsReachesTheTab)

@@ -309,6 +309,46 @@ TEST_F(LibraryTest, MovingAFolderGoesThroughTheChooserThatHidesIt)
     EXPECT_EQ(row(3)->path, QStringLiteral("fb")) << "its contents move with it";
 }
 
+// In the chooser a click on a folder picks it, in blue, and the button uses it; a click on another moves the
+// pick. Only a double-click enters a folder.
+TEST_F(LibraryTest, ASingleClickOnAFolderChoosesItForTheChooser)
+{
+    saveFolder(1, QStringLiteral("f1"), QStringLiteral("Shelf"));
+    saveFolder(2, QStringLiteral("f2"), QStringLiteral("Cold room"));
+    saveTemplate(21);
+    auto* page = show(new LocalTemplateV1Page);
+    ASSERT_TRUE(waitFor([page] { return page->isIdle() && page->templates().size() == 1; }));
+    chooseFromMenu(findVisible(page, QStringLiteral("templateCard")), QStringLiteral("move"));
+    ASSERT_TRUE(waitFor(
+            [this] { return findVisible(&m_window, QStringLiteral("templateChooserPage")) != nullptr; }));
+    auto* chooser = findVisible<LocalTemplateV1Page>(&m_window, QStringLiteral("templateChooserPage"));
+    ASSERT_TRUE(waitFor([chooser] { return chooser->isIdle() && chooser->folders().size() == 2; }));
+    const auto tileNamed = [chooser](const QString& name) -> QWidget* {
+        for (QWidget* tile : chooser->findChildren<QWidget*>(QStringLiteral("folderTile"))) {
+            if (tile->isVisible() && tile->findChild<QLabel*>(QStringLiteral("folderName"))->text() == name)
+                return tile;
+        }
+        return nullptr;
+    };
+    QWidget* shelf = tileNamed(QStringLiteral("Shelf"));
+    QWidget* cold = tileNamed(QStringLiteral("Cold room"));
+    ASSERT_TRUE(shelf != nullptr && cold != nullptr);
+    // The pick shows: its tile is drawn with the blue frame.
+    const auto framed = [](QWidget* tile) {
+        return tile->grab().toImage().pixelColor(2, tile->height() / 2);
+    };
+    const QColor plain = framed(shelf);
+    click(cold);
+    click(shelf);
+    EXPECT_TRUE(shelf->property("chosen").toBool());
+    EXPECT_FALSE(cold->property("chosen").toBool());
+    EXPECT_NE(framed(shelf), plain);
+    EXPECT_EQ(chooser->currentPath(), QStringLiteral("0")) << "a click does not enter the folder";
+    click(findVisible(&m_window, QStringLiteral("chooserOk")));
+    ASSERT_TRUE(waitFor([this] { return row(21) && row(21)->path == QStringLiteral("f1"); }));
+    delete page;
+}
+
 // A move or delete the catalogue does not carry out says so; the set stays where it was.
 TEST_F(LibraryTest, AMoveOrDeleteTheCatalogueRefusesSaysSo)
 {

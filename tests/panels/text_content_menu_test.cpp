@@ -226,26 +226,26 @@ TEST_F(TextContentMenuTest, CodeTextRefreshesThePageOnceAfterTyping)
     EXPECT_EQ(refreshes, 2);
 }
 
-TEST_F(TextContentMenuTest, SpreadsheetBoundElementRefusesPartsAndImport)
+TEST_F(TextContentMenuTest, SpreadsheetBoundElementRefusesPartsButMayBeBoundAgain)
 {
     const ElDataPtr element = place(ElData::text(20, 20));
     element->state->sourceType = 1;
     int imports = 0;
     Subscription heard = EventBusExt::getDefault().on<ImportExcelElementEvent>(
             [&imports](const ImportExcelElementEvent&) { ++imports; });
-    for (const char* name : {"addText", "addSerialNumber", "addCitation", "importExcel"})
+    for (const char* name : {"addText", "addSerialNumber", "addCitation"})
         click(tool(name));
     drain();
-    EXPECT_EQ(host.toasts.size(), 4);
+    EXPECT_EQ(host.toasts.size(), 3);
     EXPECT_TRUE(std::ranges::all_of(
             host.toasts, [](const QString& t) { return t == "-1 toastTemplateIsExcelTypeError"; }));
     EXPECT_EQ(imports, 0);
     EXPECT_EQ(undoSize(), 0);
 
-    element->state->sourceType = 0;
     click(tool("importExcel"));
     drain();
     EXPECT_EQ(imports, 1);
+    EXPECT_EQ(host.toasts.size(), 3);
 }
 
 TEST_F(TextContentMenuTest, QuotesAreRefusedForQuotedElementsAndHiddenForColumns)

@@ -242,16 +242,147 @@ TEST_F(PrintPageTest, CopiesAndRangeAreCheckedBeforePrinting)
     }
 }
 
-TEST_F(PrintPageTest, FreshPageOfManyDataPagesPrintsTheFirstOnly)
+// A user who binds rows and presses Print expects a label for every row.
+TEST_F(PrintPageTest, FreshPageOfManyDataPagesPrintsThemAll)
 {
     open(test::barcodeSet(50, 30, {"a", "b", "c"}));
+    EXPECT_EQ(find<QLineEdit>("rangeFrom")->text(), QStringLiteral("1"));
+    EXPECT_EQ(find<QLineEdit>("rangeTo")->text(), QStringLiteral("3"));
     typeNumber(find<QSpinBox>("copies"), 2);
     clickPrint();
     ASSERT_TRUE(waitForClose());
     ASSERT_EQ(service.jobs.size(), 1U);
-    EXPECT_EQ(service.jobs[0].pages, 2);
+    EXPECT_EQ(service.jobs[0].pages, 6);
     ASSERT_EQ(statistics.size(), 1U);
-    EXPECT_EQ(statistics[0].count, 2);
+    EXPECT_EQ(statistics[0].count, 6);
+}
+
+// Data pages whose code is empty or refused print without it: the page says which before it prints, and
+// prints only when told to.
+TEST_F(PrintPageTest, DataPagesWithAnEmptyOrRefusedCodeAreNamedBeforePrinting)
+{
+    open(test::barcodeSet(50, 30, {"A1", "", "B2", QStringLiteral("中文"), "C3", "", ""}));
+    clickPrint();
+    auto* warning = find<QLabel>("printCodeWarningText");
+    ASSERT_TRUE(QTest::qWaitFor([warning] { return warning->isVisible(); }, 5000));
+    EXPECT_EQ(warning->text(), orv::tr("printCodeWarning").arg(QStringLiteral("2, 4, 6–7")));
+    EXPECT_TRUE(service.jobs.empty());
+    EXPECT_FALSE(page->printing());
+    // Cancel keeps the page as it was; a narrower range leaves the good pages alone.
+    QTest::mouseClick(find<QPushButton>("printCodeWarningCancel"), Qt::LeftButton);
+    EXPECT_FALSE(warning->isVisible());
+    type(find<QLineEdit>("rangeTo"), QStringLiteral("1"));
+    EXPECT_TRUE(page->paramsValid());
+    EXPECT_TRUE(page->pagesWithoutCode().empty());
+    type(find<QLineEdit>("rangeTo"), QStringLiteral("7"));
+
+    clickPrint();
+    ASSERT_TRUE(QTest::qWaitFor([warning] { return warning->isVisible(); }, 5000));
+    QTest::mouseClick(find<QPushButton>("printAnyway"), Qt::LeftButton);
+    // The empty code prints blank; the refused one stops the run where it is.
+    auto* outcome = find<QLabel>("printOutcomeText");
+    ASSERT_TRUE(QTest::qWaitFor([outcome] { return outcome->isVisible(); }, 10000));
+    EXPECT_TRUE(outcome->text().endsWith(
+            orv::tr("printedRowsRemain")
+                    .arg(QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("4"), QStringLiteral("7"))))
+            << outcome->text().toStdString();
+    ASSERT_EQ(service.jobs.size(), 1U);
+    EXPECT_EQ(service.jobs[0].pages, 3);
+}
+
+// A printing service that hands each document over only when the test lets it, and refuses the one numbered
+// `refuseAt`. Never destroyed: a call may still be waiting when its test has ended.
+class GatedService : public PrintService
+{
+public:
+    Result<QList<PrinterInfo>> printers() override { return QList<PrinterInfo>{{"A", "Printer A", true}}; }
+
+    Result<int> printPdf(const QString&, const QString&, const QByteArray&, const QSizeF&) override
+    {
+        const int number = ++handOvers;
+        gate.acquire();
+        if (number == refuseAt)
+            return Error{-1, QStringLiteral("queue is not accepting jobs")};
+        return number;
+    }
+
+    std::atomic<int> handOvers = 0;
+    std::atomic<int> refuseAt = 0;
+    QSemaphore gate;
+};
+
+// 100 rows of a 50 x 30 mm label go in sections of 30: the page shows each section's labels as they reach
+// the queue, a stop or a refusal says what printed and which rows remain until dismissed, and the card's
+// count grows by what reached the queue.
+TEST_F(PrintPageTest, RunShowsProgressAndAnUnfinishedRunSaysWhereToResume)
+{
+    struct Case
+    {
+        const char* name;
+        int refuseAt;
+        int printed;
+        QString head;
+    };
+
+    const std::vector<Case> cases = {
+            {"stopped after the first section", 0, 30, orv::tr("printDiscontent")},
+            {"third section refused", 3, 60, orv::tr("printFail")},
+    };
+    QStringList codes;
+    for (int i = 1; i <= 100; ++i)
+        codes << QStringLiteral("R%1").arg(i);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static auto* gated = new GatedService;
+        gated->handOvers = 0;
+        gated->refuseAt = c.refuseAt;
+        host.toasts.clear();
+        set = test::barcodeSet(50, 30, codes);
+        set->tm_count = 4;
+        ASSERT_TRUE(db->save(*set).result().ok());
+        page = std::make_unique<PrintPage>(set, PrintPage::Services{gated, db.get(), &host});
+        page->resize(900, 600);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->listingPrinters(), 5000);
+
+        clickPrint();
+        auto* progress = find<QLabel>("printProgressText");
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 5000);
+        EXPECT_EQ(progress->text(), orv::tr("printProgress").arg(QStringLiteral("0"), QStringLiteral("100")));
+        QTRY_COMPARE_WITH_TIMEOUT(gated->handOvers.load(), 1, 5000);
+        gated->gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(progress->text(),
+                                  orv::tr("printProgress").arg(QStringLiteral("30"), QStringLiteral("100")),
+                                  5000);
+        if (c.refuseAt == 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(gated->handOvers.load(), 2, 5000);
+            QTest::mouseClick(find<QPushButton>("printStop"), Qt::LeftButton);
+        } else {
+            gated->gate.release(2);
+        }
+        auto* outcome = find<QLabel>("printOutcomeText");
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->isVisible(), 5000);
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_TRUE(outcome->text().startsWith(c.head)) << outcome->text().toStdString();
+        const QString rest = orv::tr("printedRowsRemain")
+                                     .arg(QString::number(c.printed),
+                                          QStringLiteral("100"),
+                                          QString::number(c.printed + 1),
+                                          QStringLiteral("100"));
+        EXPECT_TRUE(outcome->text().endsWith(rest)) << outcome->text().toStdString();
+        EXPECT_EQ(host.closed, 0);
+        EXPECT_EQ(set->tm_count.value_or(0), 4 + c.printed);
+        QTRY_VERIFY_WITH_TIMEOUT(db->getTemplateSetById(set->id).result().value()->tm_count == 4 + c.printed,
+                                 5000);
+        // It stays until the user dismisses it.
+        QTest::mouseClick(find<QPushButton>("printOutcomeDismiss"), Qt::LeftButton);
+        EXPECT_FALSE(outcome->isVisible());
+        page.reset();
+        // A stop leaves the second hand-over waiting.
+        if (c.refuseAt == 0)
+            gated->gate.release();
+    }
 }
 
 TEST_F(PrintPageTest, SuccessfulPrintCountsClosesAndLeavesTheOpenersLabelsAlone)
@@ -535,7 +666,8 @@ TEST_F(PrintPageTest, HandOverThatIsNeverAnsweredFailsAndCanBeStopped)
     QTRY_VERIFY_WITH_TIMEOUT(!page->listingPrinters(), 5000);
 
     clickPrint();
-    EXPECT_EQ(host.loading, QStringLiteral("Printing..."));
+    EXPECT_TRUE(find<QWidget>("printProgress")->isVisible());
+    EXPECT_TRUE(find<QWidget>("printStop")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!host.toasts.empty(), 5000);
     EXPECT_EQ(host.toasts[0].first, PrintPageHost::ToastLevel::Error);
     EXPECT_TRUE(host.toasts[0].second.startsWith(orv::tr("printFail")));
