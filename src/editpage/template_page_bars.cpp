@@ -525,11 +525,8 @@ void TemplatePage::refresh()
 
     const int pages = m_session->pageCount();
     const int index = m_session->pageIndex();
-    const bool switcherChanged = m_pageSwitcher->isVisibleTo(m_topRow) != (pages > 1);
     m_pageSwitcher->setVisible(pages > 1);
     m_pageSwitcherLine->setVisible(pages > 1);
-    if (switcherChanged)
-        fitTopBar();
     m_pageBox->setText(pageText(index) + QStringLiteral("  ▾"));
     auto* previous = findChild<TooltipImage*>(QStringLiteral("previousPage"));
     auto* next = findChild<TooltipImage*>(QStringLiteral("nextPage"));
