@@ -90,6 +90,32 @@ void PrintTask::setTemplate(std::shared_ptr<TemplateSet> set)
     colMargin = page().colMargin;
 }
 
+QImage PrintTask::takeRowImage(const QSize& size)
+{
+    for (QImage& spare : spareRowImages) {
+        // Detached: the document has encoded its page and let go of it.
+        if (spare.isDetached() && spare.size() == size) {
+            QImage image = std::move(spare);
+            spare = std::move(spareRowImages.back());
+            spareRowImages.pop_back();
+            image.fill(Qt::white);
+            return image;
+        }
+    }
+    QImage image(size, QImage::Format_RGB32);
+    if (!image.isNull())
+        image.fill(Qt::white);
+    return image;
+}
+
+void PrintTask::giveBackRowImage(QImage image)
+{
+    // Enough for the pages a document encodes at once; more would only hold memory.
+    constexpr std::size_t kSpares = 16;
+    if (!image.isNull() && spareRowImages.size() < kSpares)
+        spareRowImages.push_back(std::move(image));
+}
+
 Status PrintTask::paintLabel(QPainter& painter, Template& page, int pageIndex)
 {
     // Labels are laid out at one unit per printer dot, not at the scale the canvas shows them at: text and
@@ -152,13 +178,12 @@ PrintResult SingleRowPrintTask::prepare()
             return fail(moved.error().message);
         contentReady = true;
     }
-    QImage image(rowWidthDots(m_task), page.height, QImage::Format_RGB32);
+    // Gaps and empty columns are paper: white, as the labels' own ground.
+    QImage image = m_task.takeRowImage(QSize(rowWidthDots(m_task), page.height));
     if (image.isNull())
         return fail(QStringLiteral("a row of %1 × %2 dots is too large")
                             .arg(rowWidthDots(m_task))
                             .arg(page.height));
-    // Gaps and empty columns are paper: white, as the labels' own ground.
-    image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const auto paintAt = [&](int column, int pageIndex) {
@@ -197,7 +222,6 @@ Result<PdfPageInfo> SingleRowPrintTask::createPdfPage(const QImage& image) const
     const double rowHeightMm = page.height / 8.0;
     const double widthMm = rowWidthMm + x;
     const double heightMm = rowHeightMm + y;
-    jLog(QStringLiteral("%1  %2  %3  %4").arg(x).arg(y).arg(widthMm).arg(heightMm));
     if (widthMm <= 0 || heightMm <= 0)
         return Error{-1, QStringLiteral("the offsets leave no page to print on")};
     PdfPageInfo info;
@@ -235,7 +259,9 @@ PrintResult SingleRowPrintTask::execute(PdfDocument& document)
     }
     if (cacheable)
         copyTask->cachedPage = std::move(page).value();
-    // The page holds the image now; the row's own copy is no longer needed.
+    // The page holds the image now; the row's own copy is no longer needed. A cached page keeps its image.
+    if (!cacheable)
+        m_task.giveBackRowImage(std::move(*bitmap));
     bitmap.reset();
     return PrintResult::success;
 }
