@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orv {
 namespace {
@@ -61,6 +62,13 @@ std::optional<Template> dataPage(Template& page, int pageIndex)
     return result;
 }
 
+// White in RGB32 is every bit set: one memset, several times faster than QImage::fill's pixel loop. bits()
+// detaches, which gives a reused image a new cache key, as a new image would have.
+void whiten(QImage& image)
+{
+    std::memset(image.bits(), 0xFF, static_cast<std::size_t>(image.sizeInBytes()));
+}
+
 } // namespace
 
 QString printResultText(PrintResult result)
@@ -98,13 +106,13 @@ QImage PrintTask::takeRowImage(const QSize& size)
             QImage image = std::move(spare);
             spare = std::move(spareRowImages.back());
             spareRowImages.pop_back();
-            image.fill(Qt::white);
+            whiten(image);
             return image;
         }
     }
     QImage image(size, QImage::Format_RGB32);
     if (!image.isNull())
-        image.fill(Qt::white);
+        whiten(image);
     return image;
 }
 
