@@ -22,6 +22,8 @@ constexpr int kCatalog = 1;
 constexpr int kPages = 2;
 // zlib's fastest level: row images are mostly flat white and compress well at any level.
 constexpr int kCompression = 1;
+// Row images held while they are encoded, at most.
+constexpr qsizetype kMaxPendingBytes = qsizetype(32) << 20;
 
 QByteArray number(double value)
 {
@@ -338,11 +340,15 @@ bool PdfDocument::addPage(const PdfPageInfo& page)
         m_lastImageKey = page.image.cacheKey();
         m_hasImage = true;
         // Rows are encoded on other threads while the next rows are drawn, and written in order.
+        pending.imageBytes = page.image.sizeInBytes();
         pending.image =
                 QtConcurrent::run(&encodingPool(), [image = page.image] { return encoder().encode(image); });
     }
+    m_pendingBytes += pending.imageBytes;
     m_pending.push_back(std::move(pending));
-    while (static_cast<int>(m_pending.size()) > maxPending())
+    // Large labels make large rows: the images held for encoding are bounded in bytes as well as in pages.
+    while (static_cast<int>(m_pending.size()) > maxPending()
+           || (m_pending.size() > 1 && m_pendingBytes > kMaxPendingBytes))
         writeFirstPending();
     return true;
 }
@@ -351,6 +357,7 @@ void PdfDocument::writeFirstPending()
 {
     Pending pending = std::move(m_pending.front());
     m_pending.pop_front();
+    m_pendingBytes -= pending.imageBytes;
     if (pending.image.isValid())
         m_lastImageObject = writeImage(pending.image.result());
     // PDF space starts at the bottom-left; the image is placed by scaling the unit square onto its box.

@@ -55,6 +55,8 @@ private:
         QSizeF imageSize;
         /// Not valid when the page shows the image of the page before.
         QFuture<EncodedImage> image;
+        /// The bytes of the image held while it is encoded; 0 for a page reusing the one before.
+        qsizetype imageBytes = 0;
     };
 
     /// Pages whose encoding may run ahead of the writing, which bounds the images held at once.
@@ -72,6 +74,7 @@ private:
     int m_lastImageObject = 0;
     bool m_hasImage = false;
     std::deque<Pending> m_pending;
+    qsizetype m_pendingBytes = 0;
     bool m_saved = false;
 };
 

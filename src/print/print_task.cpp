@@ -118,9 +118,16 @@ QImage PrintTask::takeRowImage(const QSize& size)
 
 void PrintTask::giveBackRowImage(QImage image)
 {
-    // Enough for the pages a document encodes at once; more would only hold memory.
+    // Enough for the pages a document encodes at once; more would only hold memory. Large rows are kept by
+    // their bytes, so that a poster-sized label keeps one or two.
     constexpr std::size_t kSpares = 16;
-    if (!image.isNull() && spareRowImages.size() < kSpares)
+    constexpr qsizetype kSpareBytes = qsizetype(32) << 20;
+    if (image.isNull() || spareRowImages.size() >= kSpares)
+        return;
+    qsizetype held = image.sizeInBytes();
+    for (const QImage& spare : spareRowImages)
+        held += spare.sizeInBytes();
+    if (held <= kSpareBytes || spareRowImages.empty())
         spareRowImages.push_back(std::move(image));
 }
 
