@@ -6,112 +6,219 @@
 #include "print/section_print_run.h"
 #include "render/el_widget.h"
 #include "render/render_text_measurer.h"
+#include "sheet/excel_binding.h"
+#include "sheet/excel_file_reader.h"
+#include "sheet/excel_grid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-// Spreadsheet rows printed to PDF sections, everything but the hand-over to the printer: a 50 × 30 mm label
-// with a text bound to a "name" column and a Code 128 bound to a "code" column.
+#include <memory>
+
+// Batch printing as a shop does it, the whole path: a spreadsheet of N rows is read, its two columns are
+// bound to a 50 × 30 mm label's text ("Item 00001") and Code 128 ("SKU-00000001"), the rows are printed in
+// sections, and every section's PDF is written to a file as the printer would receive it.
 
 namespace {
 
-using orv::Content;
-using orv::ElData;
+using namespace orv;
 
-std::shared_ptr<orv::TemplateSet> rowsSet(int rows)
+QTemporaryDir& scratch()
 {
-    orv::RenderTextMeasurer::install();
-    orv::ScreenUtils::init1MM(8, 1);
-    std::vector<Content> names;
-    std::vector<Content> codes;
-    for (int i = 1; i <= rows; ++i) {
-        names.emplace_back(QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')));
-        codes.emplace_back(QStringLiteral("SKU-%1").arg(i, 8, 10, QLatin1Char('0')));
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString csvOf(int rows)
+{
+    const QString path = scratch().filePath(QStringLiteral("rows-%1.csv").arg(rows));
+    if (QFile::exists(path))
+        return path;
+    QByteArray text = "name,code\n";
+    text.reserve(qsizetype(rows) * 24 + 16);
+    for (int i = 1; i <= rows; ++i)
+        text += "Item " + QByteArray::number(i).rightJustified(5, '0') + ",SKU-"
+                + QByteArray::number(i).rightJustified(8, '0') + "\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+qint64 statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong();
     }
+    return 0;
+}
+
+// Resets the peak resident size, so that VmHWM afterwards covers only what follows.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The label with both columns bound, as the editor stores it: the spreadsheet read, every cell of both
+// columns selected and imported, each element's contents replaced by its column.
+std::shared_ptr<TemplateSet> boundSet(const QString& csv, int& rows)
+{
+    rows = 0;
+    auto read = ExcelFileReader::readExcelFromFile(csv);
+    if (!read)
+        return nullptr;
+    ExcelGrid grid(1);
+    grid.setFirstRowAsTitle(true);
+    grid.readSheets(std::make_shared<const ExcelData>(std::move(*read)));
+    grid.handleSelectAll(true);
+    auto columns = ExcelBinding::addExcelElement(grid, 1700000000000);
+    if (!columns || columns->size() != 2)
+        return nullptr;
+    rows = static_cast<int>(columns->front().contents.size());
+
+    ScreenUtils::init1MM(8, 1);
     auto text = ElData::text(0, 0, {Content(QStringLiteral("Item 00001"))});
     text->frame->x = 16;
     text->frame->y = 8;
     text->frame->size = QSizeF(368, 48);
-    orv::ElWidget::setElTextWidgetSize(*text, 8);
+    ElWidget::setElTextWidgetSize(*text, 8);
     auto barcode = ElData::barcode(0, 0, {Content(QStringLiteral("SKU-00000001"))});
     barcode->frame->x = 16;
     barcode->frame->y = 72;
     barcode->frame->size = QSizeF(368, 152);
-    orv::ElWidget::setElBarCodeWidgetSize(*barcode, 8);
+    ElWidget::setElBarCodeWidgetSize(*barcode, 8);
 
-    auto set = std::make_shared<orv::TemplateSet>(
-            orv::TemplateSet::create(1, QStringLiteral("Rows"), 400, 240, std::nullopt, std::nullopt));
+    auto set = std::make_shared<TemplateSet>(
+            TemplateSet::create(1, QStringLiteral("Rows"), 400, 240, std::nullopt, std::nullopt));
     set->page_size = rows;
-    orv::Template& page = set->templates.front();
-    for (auto& [element, contents] : {std::pair{text, &names}, std::pair{barcode, &codes}}) {
-        std::optional<orv::TElement> stored = ElData::toTElementIfNeeded(*element, 1.0);
-        stored->contents = *contents;
-        stored->sourceType = 1;
-        page.elements.push_back(*stored);
+    Template& page = set->templates.front();
+    for (auto& [element, column] : {std::pair{text, &(*columns)[0]}, std::pair{barcode, &(*columns)[1]}}) {
+        element->content->contents.clear();
+        element->content->contents.reserve(column->contents.size());
+        for (Content& content : column->contents)
+            element->content->contents.push_back(std::make_shared<Content>(std::move(content)));
+        element->content->current.reset();
+        element->content->setPageIndex(0);
+        element->state->sourceType = 1;
+        std::optional<TElement> stored = ElData::toTElementIfNeeded(*element, 1.0);
+        if (!stored)
+            return nullptr;
+        page.elements.push_back(std::move(*stored));
     }
     return set;
 }
 
-double peakMegabytes()
+struct Printed
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    SectionRunOutcome outcome;
+    qint64 bytes = 0;
+};
+
+// Prints the set in sections, each written to its own file.
+Printed printToFiles(const std::shared_ptr<TemplateSet>& set, int rows, const QString& folder)
+{
+    Printed printed;
+    PrintTask task(set);
+    task.to = rows;
+    SectionPrintRun run(task, [&](PdfDocument& document, int number) -> Status {
+        QFile file(QDir(folder).filePath(QStringLiteral("section-%1.pdf").arg(number)));
+        const QByteArray& pdf = document.save();
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+            return Error{-1, QStringLiteral("could not write %1").arg(file.fileName())};
+        printed.bytes += pdf.size();
+        return {};
+    });
+    printed.outcome = run.runToEnd();
+    return printed;
 }
 
 // The program has its fonts and symbol tables loaded long before it prints; so does the benchmark.
 void warmUp()
 {
-    orv::PrintTask task(rowsSet(1));
-    orv::SectionPrintRun run(task, [](orv::PdfDocument& document, int) -> orv::Status {
-        (void)document.save();
-        return {};
-    });
-    (void)run.runToEnd();
+    static const bool warm = [] {
+        RenderTextMeasurer::install();
+        int rows = 0;
+        const auto set = boundSet(csvOf(2), rows);
+        QTemporaryDir out;
+        if (set)
+            (void)printToFiles(set, rows, out.path());
+        return true;
+    }();
+    (void)warm;
 }
 
-void BM_PrintRowsToPdfSections(benchmark::State& state)
+void BM_PrintCsvRowsToPdfFiles(benchmark::State& state)
 {
-    const int rows = static_cast<int>(state.range(0));
-    const auto source = rowsSet(rows);
-    warmUp();
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        // Printing works on a copy of the set, as a run does.
-        orv::PrintTask task(std::make_shared<orv::TemplateSet>(*source));
-        task.to = rows;
-        orv::SectionPrintRun run(task, [&bytes](orv::PdfDocument& document, int) -> orv::Status {
-            bytes += document.save().size();
-            return {};
-        });
-        const orv::SectionRunOutcome outcome = run.runToEnd();
-        if (outcome.state != orv::SectionRunOutcome::State::Done || outcome.pagesPrinted != rows)
-            state.SkipWithError("the run did not print every row");
+    const int wanted = static_cast<int>(state.range(0));
+    const QString csv = csvOf(wanted);
+    if (csv.isEmpty()) {
+        state.SkipWithError("could not write the spreadsheet");
+        return;
     }
+    warmUp();
+    double peak = 0;
+    qint64 bytes = 0;
+    int sections = 0;
+    for (auto _ : state) {
+        QTemporaryDir out;
+        resetPeak();
+        const qint64 before = statusKb("VmRSS:");
+        int rows = 0;
+        const auto set = boundSet(csv, rows);
+        if (!set || rows != wanted) {
+            state.SkipWithError("the spreadsheet did not bind");
+            return;
+        }
+        const Printed printed = printToFiles(set, rows, out.path());
+        peak = std::max(peak, double(statusKb("VmHWM:") - before) / 1024.0);
+        if (printed.outcome.state != SectionRunOutcome::State::Done || printed.outcome.pagesPrinted != rows) {
+            state.SkipWithError("the run did not print every row");
+            return;
+        }
+        bytes += printed.bytes;
+        sections = printed.outcome.sections;
+    }
+    const auto runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["rows/s"] =
-            benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["peakMB"] = peakMegabytes();
-    state.counters["pdfKB/row"] = bytes / 1024.0 / rows / std::max<qint64>(1, state.iterations());
+            benchmark::Counter(double(wanted) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["peakMiB"] = peak;
+    state.counters["sections"] = sections;
+    state.counters["pdfKiB/row"] = double(bytes) / 1024.0 / wanted / runs;
 }
 
-BENCHMARK(BM_PrintRowsToPdfSections)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-} // namespace
-
-namespace {
+BENCHMARK(BM_PrintCsvRowsToPdfFiles)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 
 // The drawing alone, without PDF pages: how much of a run is the label surface.
 void BM_DrawRowsOnly(benchmark::State& state)
 {
-    const int rows = static_cast<int>(state.range(0));
-    const auto source = rowsSet(rows);
+    const int wanted = static_cast<int>(state.range(0));
     warmUp();
+    int rows = 0;
+    const auto source = boundSet(csvOf(wanted), rows);
+    if (!source) {
+        state.SkipWithError("the spreadsheet did not bind");
+        return;
+    }
     for (auto _ : state) {
-        orv::PrintTask task(std::make_shared<orv::TemplateSet>(*source));
+        PrintTask task(std::make_shared<TemplateSet>(*source));
         task.to = rows;
-        orv::PrintTaskQueue queue(task);
-        while (orv::SingleRowPrintTask* row = queue.currentRow()) {
-            if (row->prepare() != orv::PrintResult::success)
+        PrintTaskQueue queue(task);
+        while (SingleRowPrintTask* row = queue.currentRow()) {
+            if (row->prepare() != PrintResult::success)
                 state.SkipWithError("a row failed");
             queue.advance();
         }

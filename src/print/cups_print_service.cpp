@@ -1,7 +1,12 @@
 #include "print/cups_print_service.h"
 
+#include <QElapsedTimer>
+
 #include <cups/cups.h>
 #include <cups/pwg.h>
+
+#include <memory>
+#include <mutex>
 
 namespace orv {
 namespace {
@@ -57,7 +62,88 @@ int jobOptions(cups_dest_t* dest, cups_dinfo_t* info, const QSizeF& pageSize, cu
     return count;
 }
 
+// A queue as looked up for a job. Looking it up and copying its capabilities are two requests to the server;
+// the sections of one run go to one queue back to back, so the last lookup is kept for a short while.
+struct Destination
+{
+    QByteArray key;
+    cups_dest_t* dest = nullptr;
+    cups_dinfo_t* info = nullptr;
+    QElapsedTimer used;
+
+    Destination() = default;
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+
+    ~Destination()
+    {
+        if (info != nullptr)
+            cupsFreeDestInfo(info);
+        if (dest != nullptr)
+            cupsFreeDests(1, dest);
+    }
+};
+
+// Longer than the gap between two sections of a run, short enough that a later run sees the queue anew.
+constexpr qint64 kReuseMs = 10000;
+
+std::mutex& destinationMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<Destination>& keptDestination()
+{
+    static std::unique_ptr<Destination> kept;
+    return kept;
+}
+
+// The server is part of the key: CUPS keeps its server per thread, and each hand-over runs on a thread of
+// its own.
+QByteArray destinationKey(const QByteArray& printer)
+{
+    return printer + '\n' + QByteArray(cupsServer()) + ':' + QByteArray::number(ippPort()) + '\n'
+           + QByteArray(cupsUser());
+}
+
+// The kept lookup of `key`, taken out so that no other thread uses it meanwhile (CUPS fills the capabilities'
+// media list lazily); else a fresh lookup, null when the queue is not found.
+std::unique_ptr<Destination> takeDestination(const QByteArray& printer)
+{
+    const QByteArray key = destinationKey(printer);
+    std::unique_ptr<Destination> stale;
+    {
+        const std::lock_guard lock(destinationMutex());
+        std::unique_ptr<Destination>& kept = keptDestination();
+        if (kept != nullptr && kept->key == key && kept->used.elapsed() < kReuseMs)
+            return std::move(kept);
+        stale = std::move(kept);
+    }
+    auto found = std::make_unique<Destination>();
+    found->key = key;
+    found->dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.constData(), nullptr);
+    if (found->dest == nullptr)
+        return nullptr;
+    found->info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, found->dest);
+    return found;
+}
+
+void keepDestination(std::unique_ptr<Destination> destination)
+{
+    destination->used.start();
+    const std::lock_guard lock(destinationMutex());
+    keptDestination() = std::move(destination);
+}
+
 } // namespace
+
+void forgetCupsDestinations()
+{
+    std::unique_ptr<Destination> dropped;
+    const std::lock_guard lock(destinationMutex());
+    dropped = std::move(keptDestination());
+}
 
 Error missingPrinterError(const QString& printer)
 {
@@ -103,10 +189,11 @@ Result<int> CupsPrintService::printPdf(const QString& printer,
 {
     const QByteArray name = printer.toUtf8();
     const QByteArray title = jobName.toUtf8();
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
-    if (dest == nullptr)
+    std::unique_ptr<Destination> destination = takeDestination(name);
+    if (destination == nullptr)
         return missingPrinterError(printer);
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    cups_dest_t* dest = destination->dest;
+    cups_dinfo_t* info = destination->info;
     cups_option_t* options = nullptr;
     const int optionCount = jobOptions(dest, info, pageSize, &options);
     int jobId = 0;
@@ -137,8 +224,9 @@ Result<int> CupsPrintService::printPdf(const QString& printer,
         result = jobId;
     }
     cupsFreeOptions(optionCount, options);
-    cupsFreeDestInfo(info);
-    cupsFreeDests(1, dest);
+    // A queue that refused something is looked up anew next time.
+    if (result.ok())
+        keepDestination(std::move(destination));
     return result;
 }
 

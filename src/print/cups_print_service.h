@@ -15,6 +15,9 @@ public:
                                        const QSizeF& pageSize) override;
 };
 
+/// Drops the queue kept from the last job, so that the next job reads the queue's settings anew.
+void forgetCupsDestinations();
+
 /// The error of a queue CUPS did not find: "printer … not found", or that the print service is not
 /// reachable when its daemon does not answer.
 [[nodiscard]] Error missingPrinterError(const QString& printer);

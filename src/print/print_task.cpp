@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orv {
 namespace {
@@ -61,6 +62,13 @@ std::optional<Template> dataPage(Template& page, int pageIndex)
     return result;
 }
 
+// White in RGB32 is every bit set: one memset, several times faster than QImage::fill's pixel loop. bits()
+// detaches, which gives a reused image a new cache key, as a new image would have.
+void whiten(QImage& image)
+{
+    std::memset(image.bits(), 0xFF, static_cast<std::size_t>(image.sizeInBytes()));
+}
+
 } // namespace
 
 QString printResultText(PrintResult result)
@@ -88,6 +96,39 @@ void PrintTask::setTemplate(std::shared_ptr<TemplateSet> set)
     tempSet = std::move(set);
     colNum = page().colNum;
     colMargin = page().colMargin;
+}
+
+QImage PrintTask::takeRowImage(const QSize& size)
+{
+    for (QImage& spare : spareRowImages) {
+        // Detached: the document has encoded its page and let go of it.
+        if (spare.isDetached() && spare.size() == size) {
+            QImage image = std::move(spare);
+            spare = std::move(spareRowImages.back());
+            spareRowImages.pop_back();
+            whiten(image);
+            return image;
+        }
+    }
+    QImage image(size, QImage::Format_RGB32);
+    if (!image.isNull())
+        whiten(image);
+    return image;
+}
+
+void PrintTask::giveBackRowImage(QImage image)
+{
+    // Enough for the pages a document encodes at once; more would only hold memory. Large rows are kept by
+    // their bytes, so that a poster-sized label keeps one or two.
+    constexpr std::size_t kSpares = 16;
+    constexpr qsizetype kSpareBytes = qsizetype(32) << 20;
+    if (image.isNull() || spareRowImages.size() >= kSpares)
+        return;
+    qsizetype held = image.sizeInBytes();
+    for (const QImage& spare : spareRowImages)
+        held += spare.sizeInBytes();
+    if (held <= kSpareBytes || spareRowImages.empty())
+        spareRowImages.push_back(std::move(image));
 }
 
 Status PrintTask::paintLabel(QPainter& painter, Template& page, int pageIndex)
@@ -152,13 +193,12 @@ PrintResult SingleRowPrintTask::prepare()
             return fail(moved.error().message);
         contentReady = true;
     }
-    QImage image(rowWidthDots(m_task), page.height, QImage::Format_RGB32);
+    // Gaps and empty columns are paper: white, as the labels' own ground.
+    QImage image = m_task.takeRowImage(QSize(rowWidthDots(m_task), page.height));
     if (image.isNull())
         return fail(QStringLiteral("a row of %1 × %2 dots is too large")
                             .arg(rowWidthDots(m_task))
                             .arg(page.height));
-    // Gaps and empty columns are paper: white, as the labels' own ground.
-    image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const auto paintAt = [&](int column, int pageIndex) {
@@ -197,7 +237,6 @@ Result<PdfPageInfo> SingleRowPrintTask::createPdfPage(const QImage& image) const
     const double rowHeightMm = page.height / 8.0;
     const double widthMm = rowWidthMm + x;
     const double heightMm = rowHeightMm + y;
-    jLog(QStringLiteral("%1  %2  %3  %4").arg(x).arg(y).arg(widthMm).arg(heightMm));
     if (widthMm <= 0 || heightMm <= 0)
         return Error{-1, QStringLiteral("the offsets leave no page to print on")};
     PdfPageInfo info;
@@ -235,7 +274,9 @@ PrintResult SingleRowPrintTask::execute(PdfDocument& document)
     }
     if (cacheable)
         copyTask->cachedPage = std::move(page).value();
-    // The page holds the image now; the row's own copy is no longer needed.
+    // The page holds the image now; the row's own copy is no longer needed. A cached page keeps its image.
+    if (!cacheable)
+        m_task.giveBackRowImage(std::move(*bitmap));
     bitmap.reset();
     return PrintResult::success;
 }

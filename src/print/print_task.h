@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -61,6 +62,13 @@ struct PrintTask
     LabelPainter painter;
     /// Row images drawn so far; rows served from the cache draw none.
     int captures = 0;
+    /// Row images whose pages are written, drawn over again by later rows instead of allocating new ones.
+    std::vector<QImage> spareRowImages;
+
+    /// A white row image of `size`: a spare one no page holds any more, else a new one (null when too large).
+    [[nodiscard]] QImage takeRowImage(const QSize& size);
+    /// Keeps a row image for later rows once its page is added.
+    void giveBackRowImage(QImage image);
 
     /// The page surface at one pixel per dot.
     [[nodiscard]] static Status paintLabel(QPainter& painter, Template& page, int pageIndex);

@@ -156,6 +156,8 @@ Status saveDefaults(const QString& printer, const QMap<QString, QString>& values
     }
     const int written = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests);
     cupsFreeDests(count, dests);
+    // Jobs take the user's defaults from the queue's lookup; a kept one would miss these.
+    forgetCupsDestinations();
     if (written != 0)
         return Error{-1,
                      QStringLiteral("cannot store the defaults of %1: %2")

@@ -260,6 +260,38 @@ TEST_F(CupsPrintTest, JobsCarryTheUsersDefaultsAndThePageSize)
     }
 }
 
+TEST_F(CupsPrintTest, DefaultsSavedBetweenTwoJobsReachTheSecond)
+{
+    // Jobs close together reuse the queue's lookup; saving defaults must not leave the next job with the old.
+    CupsPrintService service;
+    const auto darkness = [&service] {
+        PrintTask task(test::barcodeSet(50, 30, {QStringLiteral("A")}));
+        int jobId = 0;
+        SectionPrintRun run(task, [&](PdfDocument& document, int) -> Status {
+            const Result<int> job = service.printPdf(QStringLiteral("Labels"),
+                                                     QStringLiteral("Box"),
+                                                     document.save(),
+                                                     document.firstPage()->size);
+            if (!job.ok())
+                return job.error();
+            jobId = *job;
+            return {};
+        });
+        EXPECT_EQ(run.runToEnd().state, SectionRunOutcome::State::Done);
+        return daemon->jobAttributes(jobId).value(QStringLiteral("Darkness"));
+    };
+    const Result<QList<PrinterOption>> loaded = PrinterOptions::load(QStringLiteral("Labels"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    const auto& choices = findOption(*loaded, QStringLiteral("Darkness"))->choices;
+    ASSERT_GE(choices.size(), 2);
+    for (const auto& choice : {choices[0].value, choices[1].value, choices[0].value}) {
+        ASSERT_TRUE(
+                PrinterOptions::saveDefaults(QStringLiteral("Labels"), {{QStringLiteral("Darkness"), choice}})
+                        .ok());
+        EXPECT_EQ(darkness(), choice);
+    }
+}
+
 QString readLpoptions(const QString& path)
 {
     QFile file(path);

@@ -207,6 +207,32 @@ TEST_F(SectionPrintRunTest, EachDataPagePrintsItsOwnContent)
     EXPECT_GT(qGray(pdf.images[1].pixel(pdf.images[1].width() * 3 / 4, pdf.images[1].height() / 2)), 200);
 }
 
+TEST_F(SectionPrintRunTest, LongRunPrintsEveryRowInOrderAcrossSections)
+{
+    // More rows than a section holds and than are ever drawn ahead of the writing, so that row images are
+    // drawn over again: each page must still show its own row.
+    constexpr int kRows = 45;
+    QStringList codes;
+    for (int i = 1; i <= kRows; ++i)
+        codes << QStringLiteral("SKU-%1").arg(i);
+    PrintTask task(test::barcodeSet(50, 30, codes));
+    std::vector<Handed> handed;
+    SectionPrintRun run(task, recordInto(handed, task));
+    ASSERT_EQ(run.runToEnd().state, SectionRunOutcome::State::Done);
+    std::vector<std::string> printed;
+    for (const Handed& section : handed) {
+        const test::PdfReadBack pdf = test::readPdf(section.pdf);
+        for (const QImage& page : pdf.images) {
+            const std::vector<std::string> found = test::decodeCode128(page);
+            printed.push_back(found.empty() ? std::string("?") : found.front());
+        }
+    }
+    std::vector<std::string> expected;
+    for (const QString& code : codes)
+        expected.push_back(code.toStdString());
+    EXPECT_EQ(printed, expected);
+}
+
 TEST_F(SectionPrintRunTest, RowThatCannotBeDrawnStopsTheRunAndIsReported)
 {
     QStringList codes;
