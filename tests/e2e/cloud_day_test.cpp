@@ -1,0 +1,219 @@
+// A day with the cloud service, with the real program, driven only through what a user reaches. The steps
+// run in order; each starts from what the one before left in the window, on disk and in the service.
+
+#include "cloud_day.h"
+
+#include "model/element_type.h"
+#include "model/t_element.h"
+#include "platform/file_dialogs.h"
+#include "shell/clipboard_util.h"
+#include "shell/translations.h"
+#include "store/file_utils.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+namespace orv::e2e::cloud {
+namespace {
+
+const QString kUser = QStringLiteral("mara.lind@example.com");
+const QString kPassword = QStringLiteral("Shelf2026");
+const QString kSecondUser = QStringLiteral("tomas.berg@example.com");
+const QString kSecondPassword = QStringLiteral("Crate2026");
+const QString kName = QStringLiteral("Jar labels");
+
+// Where the elements go on the 40 x 30 mm label, in millimetres from its top-left corner.
+constexpr QPointF kBarcode(2, 1.5);
+constexpr QPointF kText(2, 14);
+constexpr QPointF kPicture(22, 14);
+
+/// The files under the folder of the catalogue's set `id`, relative to it.
+QStringList setFiles(qint64 id)
+{
+    QStringList files;
+    const auto folder = FileUtils::getFile(FileUtils::getTemplateSetDirPath(id));
+    if (!folder)
+        return files;
+    QDirIterator it(*folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(*folder).relativeFilePath(it.next());
+    return files;
+}
+
+/// The storage's key behind one of its public addresses.
+QString keyOf(const QString& address)
+{
+    const QString base = day().storage->settings().publicBaseUrl;
+    return address.startsWith(base) ? QUrl::fromPercentEncoding(address.mid(base.size()).toUtf8()) : QString();
+}
+
+} // namespace
+
+TEST_F(CloudDay, Step1_RegisterWithACodeThenSignIn)
+{
+    ASSERT_NO_FATAL_FAILURE(openLogin());
+    QWidget* login = waitFor(QStringLiteral("loginPage"));
+    click(waitFor(QStringLiteral("loginRegister"), login));
+    typeInto(waitFor(QStringLiteral("loginAccount"), login), kUser);
+    click(waitFor(QStringLiteral("loginGetCode"), login));
+    CLOUD_WAIT(!day().service->codeSentTo(kUser).isEmpty());
+    typeInto(waitFor(QStringLiteral("loginCode"), login), day().service->codeSentTo(kUser));
+    typeInto(waitFor(QStringLiteral("loginPassword"), login), kPassword);
+    click(waitFor(QStringLiteral("loginAgree"), login));
+    click(waitFor(QStringLiteral("loginSubmit"), login));
+    ASSERT_TRUE(toastShows(orv::tr("titleUserRegisterSucceed"))) << toasts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(day().service->account(kUser).has_value());
+    EXPECT_EQ(day().service->account(kUser)->password, kPassword);
+
+    // The form goes back to signing in with the account and password still in their fields.
+    click(waitFor(QStringLiteral("loginSubmit"), login));
+    CLOUD_WAIT(waitFor(QStringLiteral("loginPage"), nullptr, 0) == nullptr);
+    // The settings column shows the account without its mail domain.
+    CLOUD_WAIT(shownAccount() == QStringLiteral("mara.lind"));
+    EXPECT_EQ(waitFor(QStringLiteral("homeAccount"), nullptr, 0), nullptr);
+}
+
+TEST_F(CloudDay, Step2_TemplateUploadedToThePrivateLibrary)
+{
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    click(waitFor(QStringLiteral("homeNew")));
+    QWidget* create = waitFor(QStringLiteral("createPage"));
+    ASSERT_NE(create, nullptr);
+    typeInto(waitFor(QStringLiteral("createName"), create), kName);
+    typeInto(waitFor(QStringLiteral("createWidth"), create)->findChild<QLineEdit*>(QStringLiteral("value")),
+             QStringLiteral("40"));
+    typeInto(waitFor(QStringLiteral("createHeight"), create)->findChild<QLineEdit*>(QStringLiteral("value")),
+             QStringLiteral("30"));
+    click(waitFor(QStringLiteral("createConfirm"), create));
+    TemplatePage* page = editingPage();
+    ASSERT_NE(page, nullptr);
+    FileDialogs::queueAnswer({day().picture});
+    ASSERT_NO_FATAL_FAILURE(addElement(page, "addBarcode", kBarcode.x(), kBarcode.y()));
+    ASSERT_NO_FATAL_FAILURE(addElement(page, "addText", kText.x(), kText.y()));
+    ASSERT_NO_FATAL_FAILURE(addElement(page, "addImage", kPicture.x(), kPicture.y()));
+    ASSERT_NO_FATAL_FAILURE(save(page));
+    CLOUD_WAIT(catalogueEntries().size() == 1);
+    day().setId = catalogueEntries().front().id;
+    CLOUD_WAIT(waitFor(QStringLiteral("notSelectedMenu"), page, 0) != nullptr);
+    day().savedCanvas = canvasPicture(page);
+    // An open template is not uploaded: the user closes its tab first.
+    click(waitFor(QStringLiteral("tabClose")));
+    CLOUD_WAIT(waitFor(QStringLiteral("templateTab"), nullptr, 0) == nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(libraryTab("tabLocal"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu([] { return cardNamed(kName); }, QStringLiteral("upload")));
+    if (!toastShows(orv::tr("warnUpSucceed"))) {
+        for (const FakeRequest& r : day().storage->server().requests())
+            qWarning() << "storage got" << r.method << r.path;
+        for (const FakeRequest& r : day().service->server().requests())
+            qWarning() << "service got" << r.method << r.path;
+        FAIL() << toasts().join(QLatin1Char('|')).toStdString();
+    }
+
+    // The storage holds the template file, its picture and its thumbnail; the service registered the file.
+    const QList<FakeLabelService::Json> listed = day().service->privateTemplates(kUser);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.front().value("name", ""), kName.toStdString());
+    // In printer dots, eight to the millimetre.
+    EXPECT_EQ(listed.front().value("width", 0), 40 * 8);
+    EXPECT_EQ(listed.front().value("height", 0), 30 * 8);
+    const QString url = QString::fromStdString(listed.front().value("url", ""));
+    const QString thumbnail = QString::fromStdString(listed.front().value("thumbnail", ""));
+    const QString pub = day().storage->settings().publicBaseUrl;
+    ASSERT_TRUE(url.startsWith(pub)) << url.toStdString();
+    ASSERT_TRUE(thumbnail.startsWith(pub)) << thumbnail.toStdString();
+    const QByteArray file = day().storage->objects().value(keyOf(url));
+    ASSERT_FALSE(file.isEmpty()) << url.toStdString() << " in " << day().storage->objects().keys().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(day().storage->objects().contains(keyOf(thumbnail)));
+    // The stored file names its picture by the storage's address, and the storage holds that picture.
+    const auto json = nlohmann::ordered_json::parse(file.toStdString(), nullptr, false);
+    ASSERT_FALSE(json.is_discarded());
+    const Result<TemplateSet> read = TemplateSet::fromJson(json);
+    ASSERT_TRUE(read.ok());
+    const TemplateSet& uploaded = *read;
+    ASSERT_FALSE(uploaded.templates.empty());
+    int pictures = 0;
+    for (const TElement& element : uploaded.templates.front().elements) {
+        if (element.type != elementTypeCode(ElementType::Image))
+            continue;
+        ++pictures;
+        const QString address = element.contents.front().content.value_or(QString());
+        ASSERT_TRUE(address.startsWith(pub)) << address.toStdString();
+        EXPECT_TRUE(day().storage->objects().contains(keyOf(address))) << address.toStdString();
+    }
+    EXPECT_EQ(pictures, 1);
+
+    // The private tab lists it.
+    ASSERT_NO_FATAL_FAILURE(libraryTab("tabPrivate"));
+    EXPECT_NE(cardNamed(kName, "netTemplateCard"), nullptr);
+}
+
+TEST_F(CloudDay, Step3_SharedTextOnTheClipboardAndFromMeListsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(libraryTab("tabLocal"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu([] { return cardNamed(kName); }, QStringLiteral("share")));
+    QWidget* alert = waitFor(QStringLiteral("alertMessage"));
+    ASSERT_NE(alert, nullptr);
+    ASSERT_EQ(day().service->shared().size(), 1);
+    const QString code = day().service->shared().keys().front();
+    const QString clipboard = QApplication::clipboard()->text();
+    EXPECT_TRUE(clipboard.contains(code)) << clipboard.toStdString();
+    EXPECT_TRUE(clipboard.contains(kName));
+    day().shareText = clipboard;
+    click(waitFor(QStringLiteral("alertRightButton")));
+
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    click(waitFor(QStringLiteral("homeShare")));
+    click(waitFor(QStringLiteral("shareTabFromMe")));
+    EXPECT_NE(cardNamed(kName, "templateCard", waitFor(QStringLiteral("shareFromMeList"))), nullptr);
+}
+
+TEST_F(CloudDay, Step4_SecondAccountFetchesTheSharedTemplate)
+{
+    day().service->addAccount(
+            {kSecondUser, kSecondPassword, QStringLiteral("5e1d9c7b3a2f4068b9d1c5e7a3f20b84"), std::nullopt});
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_NO_FATAL_FAILURE(signIn(kSecondUser, kSecondPassword));
+    EXPECT_EQ(shownAccount(), QStringLiteral("tomas.berg"));
+
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    click(waitFor(QStringLiteral("homeShare")));
+    click(waitFor(QStringLiteral("shareTabToMe")));
+    QWidget* field = waitFor(QStringLiteral("shareCodeField"));
+    ASSERT_NE(field, nullptr);
+    // The share text came by mail; the user pastes it.
+    QApplication::clipboard()->setText(day().shareText);
+    click(field);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    click(waitFor(QStringLiteral("shareCodeGet")));
+    QWidget* card = cardNamed(kName, "templateCard", waitFor(QStringLiteral("shareToMeList")));
+    ASSERT_NE(card, nullptr) << toasts().join(QLatin1Char('|')).toStdString();
+
+    // A new local set, with the picture in its own folder.
+    CLOUD_WAIT(catalogueEntries().size() == 2);
+    qint64 fetched = 0;
+    for (const TemplateSet& set : catalogueEntries()) {
+        if (set.id != day().setId)
+            fetched = set.id;
+    }
+    ASSERT_NE(fetched, 0);
+    CLOUD_WAIT(!setFiles(fetched).isEmpty());
+
+    doubleClick(card);
+    TemplatePage* page = editingPage();
+    ASSERT_NE(page, nullptr);
+    auto* tab = qobject_cast<QLabel*>(waitFor(QStringLiteral("tabTitle")));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->text(), kName);
+    QImage opened;
+    (void)QTest::qWaitFor([&] { return looksAlike(opened = canvasPicture(page), day().savedCanvas); }, 5000);
+    EXPECT_TRUE(looksAlike(opened, day().savedCanvas));
+}
+
+} // namespace orv::e2e::cloud
