@@ -107,6 +107,14 @@ void FakeLabelService::setFeedVersion(const QString& version, const QString& lin
                      .toUtf8();
 }
 
+QString FakeLabelService::issueShareCode(const Json& netTemplate)
+{
+    const QString code = QString::fromLatin1(
+            QCryptographicHash::hash("elsewhere" + QByteArray::number(++m_next), QCryptographicHash::Md5).toHex());
+    m_shared.insert(code, netTemplate);
+    return code;
+}
+
 QList<FakeRequest> FakeLabelService::requestsTo(const QString& apiPath) const
 {
     QList<FakeRequest> found;

@@ -62,6 +62,10 @@ public:
     /// The templates registered behind share codes, by code.
     [[nodiscard]] const QHash<QString, Json>& shared() const { return m_shared; }
 
+    /// A share code for `netTemplate`, issued as to another installation of the program (a phone, another
+    /// computer) of the account that owns the template.
+    QString issueShareCode(const Json& netTemplate);
+
     /// The desktop configuration the service hands out.
     Json pConfig = Json{{"vendorId", nullptr}, {"hideMenus", Json::array()}};
 

@@ -218,9 +218,9 @@ QWidget* cardNamed(const QString& name, const char* cardObject, QWidget* root)
     return card;
 }
 
-QList<TemplateSet> catalogueEntries()
+QList<TemplateSet> catalogueEntries(TemplateSource source)
 {
-    const auto all = TemplateDbHelper::getInstance().getAllSetsByOffset().result();
+    const auto all = TemplateDbHelper::getInstance().getAllSetsByOffset(source).result();
     EXPECT_TRUE(all.ok());
     return all.ok() ? *all : QList<TemplateSet>();
 }

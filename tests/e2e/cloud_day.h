@@ -4,6 +4,7 @@
 #include "../cloud/fake_storage.h"
 #include "editpage/template_page.h"
 #include "model/template_set.h"
+#include "store/template_db_helper.h"
 
 #include <QHash>
 #include <QImage>
@@ -90,7 +91,7 @@ void goHome();
 void libraryTab(const char* name);
 /// The visible card of `cardObject` ("templateCard", "netTemplateCard") named `name` below `root`.
 [[nodiscard]] QWidget* cardNamed(const QString& name, const char* cardObject = "templateCard", QWidget* root = nullptr);
-[[nodiscard]] QList<TemplateSet> catalogueEntries();
+[[nodiscard]] QList<TemplateSet> catalogueEntries(TemplateSource source = TemplateSource::Create);
 
 // The editing page.
 

@@ -187,23 +187,40 @@ TEST_F(CloudDay, Step4_SecondAccountFetchesTheSharedTemplate)
     click(waitFor(QStringLiteral("shareTabToMe")));
     QWidget* field = waitFor(QStringLiteral("shareCodeField"));
     ASSERT_NE(field, nullptr);
-    // The share text came by mail; the user pastes it.
-    QApplication::clipboard()->setText(day().shareText);
-    click(field);
-    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    click(waitFor(QStringLiteral("shareCodeGet")));
+    auto* edit = qobject_cast<QPlainTextEdit*>(field);
+    ASSERT_NE(edit, nullptr);
+    const auto paste = [&](const QString& text) {
+        // The share text came by mail; the user pastes it.
+        QApplication::clipboard()->setText(text);
+        click(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        CLOUD_WAIT(edit->toPlainText() == text);
+        click(waitFor(QStringLiteral("shareCodeGet")));
+    };
+    // A code this installation issued is refused here, whoever is signed in, and nothing is asked.
+    const qsizetype asked = day().service->requestsTo(QStringLiteral("shareCode/getTemplateByShareCode")).size();
+    ASSERT_NO_FATAL_FAILURE(paste(day().shareText));
+    ASSERT_TRUE(toastShows(orv::tr("shareFromMeToast")));
+    EXPECT_EQ(day().service->requestsTo(QStringLiteral("shareCode/getTemplateByShareCode")).size(), asked);
+
+    // The same template shared from the first account's phone: its text names another code.
+    const QList<FakeLabelService::Json> uploaded = day().service->privateTemplates(kUser);
+    ASSERT_EQ(uploaded.size(), 1);
+    const QString ownCode = day().service->shared().keys().front();
+    const QString otherCode = day().service->issueShareCode(uploaded.front());
+    QString text = day().shareText;
+    text.replace(ownCode, otherCode);
+    ASSERT_NO_FATAL_FAILURE(paste(text));
     QWidget* card = cardNamed(kName, "templateCard", waitFor(QStringLiteral("shareToMeList")));
     ASSERT_NE(card, nullptr) << toasts().join(QLatin1Char('|')).toStdString();
 
-    // A new local set, with the picture in its own folder.
-    CLOUD_WAIT(catalogueEntries().size() == 2);
-    qint64 fetched = 0;
-    for (const TemplateSet& set : catalogueEntries()) {
-        if (set.id != day().setId)
-            fetched = set.id;
-    }
-    ASSERT_NE(fetched, 0);
-    CLOUD_WAIT(!setFiles(fetched).isEmpty());
+    // A new local set among those shared to this user, with the picture in its own folder.
+    CLOUD_WAIT(catalogueEntries(TemplateSource::ShareToMe).size() == 1);
+    const TemplateSet fetched = catalogueEntries(TemplateSource::ShareToMe).front();
+    EXPECT_NE(fetched.id, day().setId);
+    EXPECT_EQ(fetched.name, kName);
+    CLOUD_WAIT(setFiles(fetched.id).filter(QStringLiteral(".png")).size() >= 1);
 
     doubleClick(card);
     TemplatePage* page = editingPage();
