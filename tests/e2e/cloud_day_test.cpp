@@ -3,9 +3,12 @@
 
 #include "cloud_day.h"
 
+#include "editor/editor_session.h"
+#include "editor/el_custom_content.h"
 #include "model/element_type.h"
 #include "model/t_element.h"
 #include "platform/file_dialogs.h"
+#include "print_fixture.h"
 #include "shell/clipboard_util.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
@@ -51,6 +54,15 @@ QString keyOf(const QString& address)
 {
     const QString base = day().storage->settings().publicBaseUrl;
     return address.startsWith(base) ? QUrl::fromPercentEncoding(address.mid(base.size()).toUtf8()) : QString();
+}
+
+/// Whether a tab titled `name` shows.
+bool hasTab(const QString& name)
+{
+    const QList<QLabel*> titles = day().window->findChildren<QLabel*>(QStringLiteral("tabTitle"));
+    return std::any_of(titles.cbegin(), titles.cend(), [&](QLabel* title) {
+        return title->isVisible() && title->text() == name;
+    });
 }
 
 } // namespace
@@ -225,12 +237,49 @@ TEST_F(CloudDay, Step4_SecondAccountFetchesTheSharedTemplate)
     doubleClick(card);
     TemplatePage* page = editingPage();
     ASSERT_NE(page, nullptr);
-    auto* tab = qobject_cast<QLabel*>(waitFor(QStringLiteral("tabTitle")));
-    ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab->text(), kName);
+    CLOUD_WAIT(hasTab(kName));
     QImage opened;
     (void)QTest::qWaitFor([&] { return looksAlike(opened = canvasPicture(page), day().savedCanvas); }, 5000);
     EXPECT_TRUE(looksAlike(opened, day().savedCanvas));
+}
+
+TEST_F(CloudDay, Step5_PublicTemplateChosenByGroupAndTypeOpens)
+{
+    // The public library has two groups; the price tag lies in the second group's type.
+    const auto jar = test::barcodeSet(30, 20, {QStringLiteral("JAR-0001")});
+    const auto tag = test::barcodeSet(50, 30, {QStringLiteral("PUB-0001")});
+    day().service->addPublicTemplate(1, QStringLiteral("Food"), 11, QStringLiteral("Jars"),
+                                     QStringLiteral("Jam jar"), jar->toJson());
+    day().service->addPublicTemplate(2, QStringLiteral("Retail"), 21, QStringLiteral("Shelves"),
+                                     QStringLiteral("Price tag"), tag->toJson());
+
+    ASSERT_NO_FATAL_FAILURE(libraryTab("tabPublic"));
+    QWidget* publicPage = waitFor(QStringLiteral("publicTemplatePage"));
+    ASSERT_NE(publicPage, nullptr);
+    // The first group's type shows first.
+    EXPECT_NE(cardNamed(QStringLiteral("Jam jar"), "netTemplateCard", publicPage), nullptr);
+    click(waitFor(QStringLiteral("publicGroup_2"), publicPage));
+    click(waitFor(QStringLiteral("publicType_21"), publicPage));
+    QWidget* card = cardNamed(QStringLiteral("Price tag"), "netTemplateCard", publicPage);
+    ASSERT_NE(card, nullptr);
+    const QList<FakeRequest> asked =
+            day().service->requestsTo(QStringLiteral("template/industry/v1/listTemplateByType"));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.back().param(QStringLiteral("group")), QStringLiteral("2"));
+    EXPECT_EQ(asked.back().param(QStringLiteral("type")), QStringLiteral("21"));
+
+    doubleClick(card);
+    TemplatePage* page = editingPage();
+    ASSERT_NE(page, nullptr);
+    CLOUD_WAIT(hasTab(tag->name));
+    auto* size = qobject_cast<QLabel*>(waitFor(QStringLiteral("labelSize"), page));
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(size->text().contains(QStringLiteral("50")) && size->text().contains(QStringLiteral("30")))
+            << size->text().toStdString();
+    ASSERT_FALSE(page->session().templateSet()->templates.empty());
+    const auto& elements = page->session().templateSet()->templates.front().elements;
+    ASSERT_EQ(elements.size(), 1U);
+    EXPECT_EQ(elements.front().contents.front().content.value_or(QString()), QStringLiteral("PUB-0001"));
 }
 
 } // namespace orv::e2e::cloud
