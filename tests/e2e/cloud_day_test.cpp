@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QUrl>
 
 namespace orv::e2e::cloud {
@@ -63,6 +64,17 @@ bool hasTab(const QString& name)
     return std::any_of(titles.cbegin(), titles.cend(), [&](QLabel* title) {
         return title->isVisible() && title->text() == name;
     });
+}
+
+/// The text of the visible label or button of `name`; empty when none shows.
+QString textOf(const QString& name, QWidget* root = nullptr)
+{
+    QWidget* widget = waitFor(name, root, 0);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    return {};
 }
 
 } // namespace
@@ -280,6 +292,77 @@ TEST_F(CloudDay, Step5_PublicTemplateChosenByGroupAndTypeOpens)
     const auto& elements = page->session().templateSet()->templates.front().elements;
     ASSERT_EQ(elements.size(), 1U);
     EXPECT_EQ(elements.front().contents.front().content.value_or(QString()), QStringLiteral("PUB-0001"));
+}
+
+TEST_F(CloudDayAfterRestart, Step8_LanguageSwitchedAndTheUpdateFeedChecked)
+{
+    // The sign-in outlived the restart.
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    CLOUD_WAIT(shownAccount() == QStringLiteral("tomas.berg"));
+    click(waitFor(QStringLiteral("homeSetting")));
+    QWidget* settings = waitFor(QStringLiteral("settingPage"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("settingLanguageTitle"), settings), QStringLiteral("Language"));
+
+    // Chinese: the settings and the home page behind them speak it at once.
+    click(waitFor(QStringLiteral("settingLanguage"), settings));
+    click(waitFor(QStringLiteral("language_zh_CN")));
+    CLOUD_WAIT(textOf(QStringLiteral("settingLanguageTitle"), settings) == QStringLiteral("语言切换"));
+    CLOUD_WAIT(textOf(QStringLiteral("homeTemplates")) == QStringLiteral("我的模板"));
+    // And back.
+    click(waitFor(QStringLiteral("settingLanguage"), settings));
+    click(waitFor(QStringLiteral("language_en")));
+    CLOUD_WAIT(textOf(QStringLiteral("settingLanguageTitle"), settings) == QStringLiteral("Language"));
+    CLOUD_WAIT(textOf(QStringLiteral("homeTemplates")) == QStringLiteral("Templates"));
+
+    // A feed with a newer version: the notice names it and its link.
+    const QString link = QStringLiteral("https://example.com/orvelle-9.9.0");
+    day().service->setFeedVersion(QStringLiteral("9.9.0"), link);
+    click(waitFor(QStringLiteral("settingVersion"), settings));
+    CLOUD_WAIT(textOf(QStringLiteral("upgradeMessage")).contains(QStringLiteral("9.9.0")));
+    EXPECT_EQ(textOf(QStringLiteral("upgradeLink")), link);
+    click(waitFor(QStringLiteral("upgradeCancel")));
+    CLOUD_WAIT(waitFor(QStringLiteral("upgradeMessage"), nullptr, 0) == nullptr);
+
+    // A feed whose newest version is older than the program's: it is current.
+    day().service->setFeedVersion(QStringLiteral("1.0.0"), QStringLiteral("https://example.com/orvelle-1.0.0"));
+    click(waitFor(QStringLiteral("settingVersion"), settings));
+    EXPECT_TRUE(toastShows(orv::tr("upgrade.currentIsLatestVersion")));
+    EXPECT_EQ(waitFor(QStringLiteral("upgradeMessage"), nullptr, 0), nullptr);
+    click(waitFor(QStringLiteral("pageDialogClose")));
+    CLOUD_WAIT(waitFor(QStringLiteral("settingPage"), nullptr, 0) == nullptr);
+}
+
+TEST_F(CloudDayAfterRestart, Step9_ExpiredTokenSignsOutAndKeepsTheLocalLibrary)
+{
+    const QList<TemplateSet> before = catalogueEntries();
+    const QList<TemplateSet> fetchedBefore = catalogueEntries(TemplateSource::ShareToMe);
+    ASSERT_EQ(before.size(), 1);
+
+    // The service no longer honours the token; the next request that carries it is answered 999.
+    day().service->expireTokens();
+    ASSERT_NO_FATAL_FAILURE(libraryTab("tabPrivate"));
+    CLOUD_WAIT(textOf(QStringLiteral("alertTitle")) == QStringLiteral("Login expired"));
+    EXPECT_EQ(textOf(QStringLiteral("alertMessage")), QStringLiteral("Login expired. Please login again"));
+    // Signed out: the settings column offers to sign in again, and the keyring no longer holds the login.
+    CLOUD_WAIT(waitFor(QStringLiteral("homeAccount"), nullptr, 0) != nullptr);
+    EXPECT_EQ(waitFor(QStringLiteral("minePopMenu"), nullptr, 0), nullptr);
+    for (const QString& secret : day().keyring)
+        EXPECT_FALSE(secret.contains(QStringLiteral("tok-"))) << secret.toStdString();
+    // The dialog's button leads to the sign-in page.
+    click(waitFor(QStringLiteral("alertRightButton")));
+    ASSERT_NE(waitFor(QStringLiteral("loginPage")), nullptr);
+    click(waitFor(QStringLiteral("pageDialogClose")));
+    CLOUD_WAIT(waitFor(QStringLiteral("loginPage"), nullptr, 0) == nullptr);
+
+    // The local library is as it was: its entries, their files and their cards.
+    const QList<TemplateSet> after = catalogueEntries();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.front().id, before.front().id);
+    EXPECT_EQ(catalogueEntries(TemplateSource::ShareToMe).size(), fetchedBefore.size());
+    EXPECT_FALSE(setFiles(day().setId).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(libraryTab("tabLocal"));
+    EXPECT_NE(cardNamed(kName), nullptr);
 }
 
 } // namespace orv::e2e::cloud
