@@ -30,7 +30,8 @@ QString fromBase64(const QString& value)
 FakeReply refused(int code, const char* message)
 {
     FakeReply reply = FakeReply::envelope(nullptr, code);
-    reply.body = QByteArray::fromStdString(Json{{"code", code}, {"message", message}, {"data", nullptr}}.dump());
+    reply.body =
+            QByteArray::fromStdString(Json{{"code", code}, {"message", message}, {"data", nullptr}}.dump());
     return reply;
 }
 
@@ -68,8 +69,12 @@ QString FakeLabelService::codeSentTo(const QString& username) const
     return m_codes.value(username);
 }
 
-void FakeLabelService::addPublicTemplate(
-        int group, const QString& groupName, int type, const QString& typeName, const QString& name, const Json& file)
+void FakeLabelService::addPublicTemplate(int group,
+                                         const QString& groupName,
+                                         int type,
+                                         const QString& typeName,
+                                         const QString& name,
+                                         const Json& file)
 {
     const QString key = QStringLiteral("%1/%2").arg(group).arg(type);
     const QString id = QStringLiteral("pub-%1").arg(++m_next);
@@ -110,7 +115,8 @@ void FakeLabelService::setFeedVersion(const QString& version, const QString& lin
 QString FakeLabelService::issueShareCode(const Json& netTemplate)
 {
     const QString code = QString::fromLatin1(
-            QCryptographicHash::hash("elsewhere" + QByteArray::number(++m_next), QCryptographicHash::Md5).toHex());
+            QCryptographicHash::hash("elsewhere" + QByteArray::number(++m_next), QCryptographicHash::Md5)
+                    .toHex());
     m_shared.insert(code, netTemplate);
     return code;
 }
@@ -119,7 +125,8 @@ QList<FakeRequest> FakeLabelService::requestsTo(const QString& apiPath) const
 {
     QList<FakeRequest> found;
     for (const FakeRequest& request : m_server.requests()) {
-        if (request.path == QStringLiteral("/label/") + apiPath)
+        if (request.path
+            == (apiPath.startsWith(QLatin1Char('/')) ? apiPath : QStringLiteral("/label/") + apiPath))
             found << request;
     }
     return found;
@@ -196,7 +203,10 @@ FakeReply FakeLabelService::answer(const FakeRequest& request)
         if (m_codes.value(username).isEmpty() || m_codes.value(username) != param("verifyCode"))
             return refused(1002, "wrong verification code");
         m_codes.remove(username);
-        addAccount({username, fromBase64(param("password")), QStringLiteral("5e1d9c7b3a2f4068b9d1c5e7a3f20b84"), {}});
+        addAccount({username,
+                    fromBase64(param("password")),
+                    QStringLiteral("5e1d9c7b3a2f4068b9d1c5e7a3f20b84"),
+                    {}});
         return FakeReply::envelope(nullptr);
     }
     if (api == u"appUser/loginByUser") {
@@ -204,8 +214,12 @@ FakeReply FakeLabelService::answer(const FakeRequest& request)
         const auto found = m_accounts.constFind(username);
         if (found == m_accounts.cend() || found->password != fromBase64(param("password")))
             return refused(1003, "wrong account or password");
-        const QString token = QStringLiteral("tok-%1-%2").arg(++m_next).arg(
-                QString::fromLatin1(QCryptographicHash::hash(username.toUtf8(), QCryptographicHash::Md5).toHex()));
+        const QString token =
+                QStringLiteral("tok-%1-%2")
+                        .arg(++m_next)
+                        .arg(QString::fromLatin1(
+                                QCryptographicHash::hash(username.toUtf8(), QCryptographicHash::Md5)
+                                        .toHex()));
         m_tokens.insert(token, username);
         return FakeReply::envelope(userJson(*found, token));
     }
@@ -224,9 +238,10 @@ FakeReply FakeLabelService::answer(const FakeRequest& request)
     if (api == u"shareCode/createShareCode") {
         if (!user)
             return refused(1010, "sign in first");
-        QString code = QString::fromLatin1(
-                QCryptographicHash::hash(QByteArray::number(++m_next) + user->toUtf8(), QCryptographicHash::Md5)
-                        .toHex());
+        QString code =
+                QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(++m_next) + user->toUtf8(),
+                                                             QCryptographicHash::Md5)
+                                            .toHex());
         m_shared.insert(code, netTemplate(request, QStringLiteral("s-%1").arg(m_next), 0, 0));
         return FakeReply::envelope(text(code));
     }

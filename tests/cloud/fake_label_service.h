@@ -47,8 +47,12 @@ public:
     void expireTokens() { m_tokensExpired = true; }
 
     /// A public group with one type, holding `file` (a template file's JSON) under `name`.
-    void addPublicTemplate(
-            int group, const QString& groupName, int type, const QString& typeName, const QString& name, const Json& file);
+    void addPublicTemplate(int group,
+                           const QString& groupName,
+                           int type,
+                           const QString& typeName,
+                           const QString& name,
+                           const Json& file);
 
     /// The update feed names `version` (downloadable at `link`) as the newest.
     void setFeedVersion(const QString& version, const QString& link);
@@ -69,7 +73,11 @@ public:
     /// The desktop configuration the service hands out.
     Json pConfig = Json{{"vendorId", nullptr}, {"hideMenus", Json::array()}};
 
+    /// The requests to "label/" + `apiPath`, or to `apiPath` itself when it starts with a slash.
     [[nodiscard]] QList<FakeRequest> requestsTo(const QString& apiPath) const;
+
+    void forgetRequests() { m_server.clearRequests(); }
+
     [[nodiscard]] const FakeCloud& server() const { return m_server; }
 
 private:

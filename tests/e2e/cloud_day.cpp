@@ -79,6 +79,22 @@ void click(QWidget* target, Qt::MouseButton button)
     QTest::mouseClick(widget, button, {}, widget->rect().center());
 }
 
+void clickNamed(const QString& name, QWidget* root)
+{
+    // A page that redraws itself (after a language or configuration change) makes its buttons anew; the
+    // user clicks the new one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QPointer<QWidget> widget(waitFor(name, root));
+        ASSERT_FALSE(widget.isNull()) << name.toStdString() << " never showed";
+        settle();
+        if (widget.isNull() || !widget->isVisible())
+            continue;
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        return;
+    }
+    FAIL() << name.toStdString() << " kept being made anew";
+}
+
 void doubleClick(QWidget* target)
 {
     const QPointer<QWidget> widget(target);
@@ -113,14 +129,8 @@ void chooseFromMenu(const std::function<QWidget*()>& find, const QString& key)
         QTest::mouseMove(day().window, QPoint(3, 3));
         QTest::mouseMove(day().window, QPoint(1, 1));
         QTest::mouseMove(widget, widget->rect().center());
-        if (!QTest::qWaitFor([&widget] { return widget.isNull() || widget->underMouse(); }, 5000)) {
-            QWidget* at = widget.isNull() ? nullptr : QApplication::widgetAt(widget->mapToGlobal(widget->rect().center()));
-            qWarning() << "not under the mouse:" << widget << "covered by" << at << (at ? at->parentWidget() : nullptr);
-            for (QLabel* label : day().window->findChildren<QLabel*>())
-                if (label->isVisible() && label->window() == day().window && label->parentWidget() && (label->parentWidget()->objectName().startsWith(QStringLiteral("alert")) || label->objectName().startsWith(QStringLiteral("upgrade"))))
-                    qWarning() << "alert text" << label->objectName() << label->text();
+        if (!QTest::qWaitFor([&widget] { return widget.isNull() || widget->underMouse(); }, 5000))
             continue;
-        }
         if (widget.isNull())
             continue;
         // The entry under the pointer is the one the menu will act on, once the program has heard of it.
@@ -185,7 +195,7 @@ QString shownAccount()
 
 void goHome()
 {
-    click(waitFor(QStringLiteral("homeTab")));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("homeTab")));
     ASSERT_NE(waitFor(QStringLiteral("homePage")), nullptr);
 }
 
@@ -193,9 +203,10 @@ void libraryTab(const char* name)
 {
     ASSERT_NO_FATAL_FAILURE(goHome());
     QWidget* home = waitFor(QStringLiteral("homePage"));
-    if (waitFor(QStringLiteral("templateListPage"), home, 0) == nullptr)
-        click(waitFor(QStringLiteral("homeTemplates"), home));
-    click(waitFor(QLatin1String(name), home));
+    if (waitFor(QStringLiteral("templateListPage"), home, 0) == nullptr) {
+        ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("homeTemplates"), home));
+    }
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QLatin1String(name), home));
 }
 
 QWidget* cardNamed(const QString& name, const char* cardObject, QWidget* root)
@@ -431,7 +442,9 @@ int main(int argc, char** argv)
     day.picture = writePicture(downloads);
 
     int code = runProgram(application, "CloudDay.*");
-    // Started again against the same service, as after a restart.
+    // Started again against the same service, as after a restart; what it asks from now on is the second
+    // run's.
+    day.service->forgetRequests();
     if (code == 0 || !day.failed)
         code = std::max(code, runProgram(application, "CloudDayAfterRestart.*"));
     day.storage.reset();

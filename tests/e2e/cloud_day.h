@@ -65,6 +65,8 @@ class CloudDayAfterRestart : public CloudDay
 QWidget* waitFor(const QString& name, QWidget* root = nullptr, int timeoutMs = 15000);
 void settle();
 void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
+/// Clicks the visible widget of `name` below `root`, once it shows.
+void clickNamed(const QString& name, QWidget* root = nullptr);
 void doubleClick(QWidget* widget);
 /// Replaces a field's text as a user does: click, select all, type.
 void typeInto(QWidget* field, const QString& text);
@@ -90,7 +92,8 @@ void goHome();
 /// Shows one of the library's tabs: "tabLocal", "tabPrivate" or "tabPublic".
 void libraryTab(const char* name);
 /// The visible card of `cardObject` ("templateCard", "netTemplateCard") named `name` below `root`.
-[[nodiscard]] QWidget* cardNamed(const QString& name, const char* cardObject = "templateCard", QWidget* root = nullptr);
+[[nodiscard]] QWidget*
+cardNamed(const QString& name, const char* cardObject = "templateCard", QWidget* root = nullptr);
 [[nodiscard]] QList<TemplateSet> catalogueEntries(TemplateSource source = TemplateSource::Create);
 
 // The editing page.

@@ -54,7 +54,8 @@ QStringList setFiles(qint64 id)
 QString keyOf(const QString& address)
 {
     const QString base = day().storage->settings().publicBaseUrl;
-    return address.startsWith(base) ? QUrl::fromPercentEncoding(address.mid(base.size()).toUtf8()) : QString();
+    return address.startsWith(base) ? QUrl::fromPercentEncoding(address.mid(base.size()).toUtf8())
+                                    : QString();
 }
 
 /// Whether a tab titled `name` shows.
@@ -91,7 +92,8 @@ TEST_F(CloudDay, Step1_RegisterWithACodeThenSignIn)
     typeInto(waitFor(QStringLiteral("loginPassword"), login), kPassword);
     click(waitFor(QStringLiteral("loginAgree"), login));
     click(waitFor(QStringLiteral("loginSubmit"), login));
-    ASSERT_TRUE(toastShows(orv::tr("titleUserRegisterSucceed"))) << toasts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(toastShows(orv::tr("titleUserRegisterSucceed")))
+            << toasts().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(day().service->account(kUser).has_value());
     EXPECT_EQ(day().service->account(kUser)->password, kPassword);
 
@@ -132,13 +134,7 @@ TEST_F(CloudDay, Step2_TemplateUploadedToThePrivateLibrary)
 
     ASSERT_NO_FATAL_FAILURE(libraryTab("tabLocal"));
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu([] { return cardNamed(kName); }, QStringLiteral("upload")));
-    if (!toastShows(orv::tr("warnUpSucceed"))) {
-        for (const FakeRequest& r : day().storage->server().requests())
-            qWarning() << "storage got" << r.method << r.path;
-        for (const FakeRequest& r : day().service->server().requests())
-            qWarning() << "service got" << r.method << r.path;
-        FAIL() << toasts().join(QLatin1Char('|')).toStdString();
-    }
+    ASSERT_TRUE(toastShows(orv::tr("warnUpSucceed"))) << toasts().join(QLatin1Char('|')).toStdString();
 
     // The storage holds the template file, its picture and its thumbnail; the service registered the file.
     const QList<FakeLabelService::Json> listed = day().service->privateTemplates(kUser);
@@ -153,7 +149,8 @@ TEST_F(CloudDay, Step2_TemplateUploadedToThePrivateLibrary)
     ASSERT_TRUE(url.startsWith(pub)) << url.toStdString();
     ASSERT_TRUE(thumbnail.startsWith(pub)) << thumbnail.toStdString();
     const QByteArray file = day().storage->objects().value(keyOf(url));
-    ASSERT_FALSE(file.isEmpty()) << url.toStdString() << " in " << day().storage->objects().keys().join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(file.isEmpty()) << url.toStdString() << " in "
+                                 << day().storage->objects().keys().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(day().storage->objects().contains(keyOf(thumbnail)));
     // The stored file names its picture by the storage's address, and the storage holds that picture.
     const auto json = nlohmann::ordered_json::parse(file.toStdString(), nullptr, false);
@@ -193,7 +190,7 @@ TEST_F(CloudDay, Step3_SharedTextOnTheClipboardAndFromMeListsIt)
     click(waitFor(QStringLiteral("alertRightButton")));
 
     ASSERT_NO_FATAL_FAILURE(goHome());
-    click(waitFor(QStringLiteral("homeShare")));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("homeShare")));
     click(waitFor(QStringLiteral("shareTabFromMe")));
     EXPECT_NE(cardNamed(kName, "templateCard", waitFor(QStringLiteral("shareFromMeList"))), nullptr);
 }
@@ -207,7 +204,7 @@ TEST_F(CloudDay, Step4_SecondAccountFetchesTheSharedTemplate)
     EXPECT_EQ(shownAccount(), QStringLiteral("tomas.berg"));
 
     ASSERT_NO_FATAL_FAILURE(goHome());
-    click(waitFor(QStringLiteral("homeShare")));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("homeShare")));
     click(waitFor(QStringLiteral("shareTabToMe")));
     QWidget* field = waitFor(QStringLiteral("shareCodeField"));
     ASSERT_NE(field, nullptr);
@@ -223,7 +220,8 @@ TEST_F(CloudDay, Step4_SecondAccountFetchesTheSharedTemplate)
         click(waitFor(QStringLiteral("shareCodeGet")));
     };
     // A code this installation issued is refused here, whoever is signed in, and nothing is asked.
-    const qsizetype asked = day().service->requestsTo(QStringLiteral("shareCode/getTemplateByShareCode")).size();
+    const qsizetype asked =
+            day().service->requestsTo(QStringLiteral("shareCode/getTemplateByShareCode")).size();
     ASSERT_NO_FATAL_FAILURE(paste(day().shareText));
     ASSERT_TRUE(toastShows(orv::tr("shareFromMeToast")));
     EXPECT_EQ(day().service->requestsTo(QStringLiteral("shareCode/getTemplateByShareCode")).size(), asked);
@@ -260,10 +258,14 @@ TEST_F(CloudDay, Step5_PublicTemplateChosenByGroupAndTypeOpens)
     // The public library has two groups; the price tag lies in the second group's type.
     const auto jar = test::barcodeSet(30, 20, {QStringLiteral("JAR-0001")});
     const auto tag = test::barcodeSet(50, 30, {QStringLiteral("PUB-0001")});
-    day().service->addPublicTemplate(1, QStringLiteral("Food"), 11, QStringLiteral("Jars"),
-                                     QStringLiteral("Jam jar"), jar->toJson());
-    day().service->addPublicTemplate(2, QStringLiteral("Retail"), 21, QStringLiteral("Shelves"),
-                                     QStringLiteral("Price tag"), tag->toJson());
+    day().service->addPublicTemplate(
+            1, QStringLiteral("Food"), 11, QStringLiteral("Jars"), QStringLiteral("Jam jar"), jar->toJson());
+    day().service->addPublicTemplate(2,
+                                     QStringLiteral("Retail"),
+                                     21,
+                                     QStringLiteral("Shelves"),
+                                     QStringLiteral("Price tag"),
+                                     tag->toJson());
 
     ASSERT_NO_FATAL_FAILURE(libraryTab("tabPublic"));
     QWidget* publicPage = waitFor(QStringLiteral("publicTemplatePage"));
@@ -299,21 +301,12 @@ TEST_F(CloudDayAfterRestart, Step8_LanguageSwitchedAndTheUpdateFeedChecked)
     // The sign-in outlived the restart.
     ASSERT_NO_FATAL_FAILURE(goHome());
     CLOUD_WAIT(shownAccount() == QStringLiteral("tomas.berg"));
-    click(waitFor(QStringLiteral("homeSetting")));
+    // The start-up's own checks read the feed as it was, naming an old version.
+    CLOUD_WAIT(!day().service->requestsTo(QStringLiteral("/feed/appcast.xml")).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("homeSetting")));
     QWidget* settings = waitFor(QStringLiteral("settingPage"));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(textOf(QStringLiteral("settingLanguageTitle"), settings), QStringLiteral("Language"));
-
-    // Chinese: the settings and the home page behind them speak it at once.
-    click(waitFor(QStringLiteral("settingLanguage"), settings));
-    click(waitFor(QStringLiteral("language_zh_CN")));
-    CLOUD_WAIT(textOf(QStringLiteral("settingLanguageTitle"), settings) == QStringLiteral("语言切换"));
-    CLOUD_WAIT(textOf(QStringLiteral("homeTemplates")) == QStringLiteral("我的模板"));
-    // And back.
-    click(waitFor(QStringLiteral("settingLanguage"), settings));
-    click(waitFor(QStringLiteral("language_en")));
-    CLOUD_WAIT(textOf(QStringLiteral("settingLanguageTitle"), settings) == QStringLiteral("Language"));
-    CLOUD_WAIT(textOf(QStringLiteral("homeTemplates")) == QStringLiteral("Templates"));
 
     // A feed with a newer version: the notice names it and its link.
     const QString link = QStringLiteral("https://example.com/orvelle-9.9.0");
@@ -325,10 +318,22 @@ TEST_F(CloudDayAfterRestart, Step8_LanguageSwitchedAndTheUpdateFeedChecked)
     CLOUD_WAIT(waitFor(QStringLiteral("upgradeMessage"), nullptr, 0) == nullptr);
 
     // A feed whose newest version is older than the program's: it is current.
-    day().service->setFeedVersion(QStringLiteral("1.0.0"), QStringLiteral("https://example.com/orvelle-1.0.0"));
+    day().service->setFeedVersion(QStringLiteral("1.0.0"),
+                                  QStringLiteral("https://example.com/orvelle-1.0.0"));
     click(waitFor(QStringLiteral("settingVersion"), settings));
     EXPECT_TRUE(toastShows(orv::tr("upgrade.currentIsLatestVersion")));
     EXPECT_EQ(waitFor(QStringLiteral("upgradeMessage"), nullptr, 0), nullptr);
+
+    // Chinese: the settings and the home page behind them speak it at once.
+    click(waitFor(QStringLiteral("settingLanguage"), settings));
+    click(waitFor(QStringLiteral("language_zh_CN")));
+    CLOUD_WAIT(textOf(QStringLiteral("settingLanguageTitle"), settings) == QStringLiteral("语言切换"));
+    CLOUD_WAIT(textOf(QStringLiteral("homeTemplates")) == QStringLiteral("我的模板"));
+    // And back.
+    click(waitFor(QStringLiteral("settingLanguage"), settings));
+    click(waitFor(QStringLiteral("language_en")));
+    CLOUD_WAIT(textOf(QStringLiteral("settingLanguageTitle"), settings) == QStringLiteral("Language"));
+    CLOUD_WAIT(textOf(QStringLiteral("homeTemplates")) == QStringLiteral("Templates"));
     click(waitFor(QStringLiteral("pageDialogClose")));
     CLOUD_WAIT(waitFor(QStringLiteral("settingPage"), nullptr, 0) == nullptr);
 }
