@@ -1,5 +1,7 @@
 #include "fake_label_service.h"
 
+#include "cloud/role.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 
@@ -170,6 +172,97 @@ Json FakeLabelService::netTemplate(const FakeRequest& request, const QString& id
                 {"colNum", request.param(QStringLiteral("colNum")).toInt()}};
 }
 
+bool FakeLabelService::isAdministrator(const QString& username) const
+{
+    return m_accounts.value(username).roleId == QLatin1String(kAdminRoleId);
+}
+
+Json FakeLabelService::feedbackJson(const Feedback& entry) const
+{
+    Json json = entry.report;
+    json["feedbackId"] = entry.id;
+    json["userId"] = text(entry.username);
+    json["askCount"] = entry.askCount;
+    json["replyCount"] = entry.replyCount;
+    return json;
+}
+
+FakeReply
+FakeLabelService::answerFeedback(const QString& api, const FakeRequest& request, const QString& user)
+{
+    const qint64 id = request.param(QStringLiteral("feedbackId")).toLongLong();
+    Feedback* found = nullptr;
+    for (Feedback& entry : m_feedback) {
+        if (entry.id == id)
+            found = &entry;
+    }
+    // A report is the business of the user who sent it and of the administrators.
+    if (found != nullptr && found->username != user && !isAdministrator(user))
+        return refused(1030, "not your report");
+    const bool firstPage = request.param(QStringLiteral("pageIndex")).toInt() == 0;
+    if (api == u"feedback/add") {
+        const Json body = request.json();
+        if (!body.is_object())
+            return refused(1031, "unreadable report");
+        Feedback entry;
+        entry.id = ++m_next;
+        entry.username = user;
+        entry.report = Json{{"content", body.value("content", Json(nullptr))},
+                            {"pics", body.value("pics", Json::array())},
+                            {"contact", body.value("contact", Json(nullptr))},
+                            {"platform", "desktop"},
+                            {"createTime", QDateTime::currentMSecsSinceEpoch()},
+                            {"updateTime", QDateTime::currentMSecsSinceEpoch()}};
+        entry.askCount = 1;
+        m_feedback.prepend(entry);
+        return FakeReply::envelope(nullptr);
+    }
+    if (api == u"feedback/listHistory" || api == u"feedback/listAll") {
+        const bool all = api == u"feedback/listAll";
+        if (all && !isAdministrator(user))
+            return refused(1032, "administrators only");
+        Json list = Json::array();
+        for (const Feedback& entry : m_feedback) {
+            if (firstPage && (all || entry.username == user))
+                list.push_back(feedbackJson(entry));
+        }
+        return FakeReply::envelope(list);
+    }
+    if (api == u"feedback/getUnreadMessageCount") {
+        Json list = Json::array();
+        for (const Feedback& entry : m_feedback) {
+            if (entry.username == user && entry.replyCount > 0)
+                list.push_back(Json{{"feedbackId", entry.id},
+                                    {"replyCount", entry.replyCount},
+                                    {"updateTime", entry.report.value("updateTime", 0)}});
+        }
+        return FakeReply::envelope(list);
+    }
+    if (found == nullptr)
+        return refused(1033, "no such report");
+    if (api == u"feedback/listAllMessage")
+        return FakeReply::envelope(array(found->messages));
+    if (api == u"feedback/replyMessage") {
+        const int role = isAdministrator(user) && request.param(QStringLiteral("roleType")) == u"1" ? 1 : 0;
+        found->messages.append(Json{{"feedbackId", found->id},
+                                    {"roleType", role},
+                                    {"content", text(request.param(QStringLiteral("content")))},
+                                    {"type", request.param(QStringLiteral("type")).toInt()},
+                                    {"createTime", QDateTime::currentMSecsSinceEpoch()},
+                                    {"id", ++m_next}});
+        ++(role == 1 ? found->replyCount : found->askCount);
+        return FakeReply::envelope(nullptr);
+    }
+    if (api == u"feedback/setMessageRead") {
+        if (request.param(QStringLiteral("roleType")) == u"1" && isAdministrator(user))
+            found->askCount = 0;
+        else if (found->username == user)
+            found->replyCount = 0;
+        return FakeReply::envelope(nullptr);
+    }
+    return FakeReply::envelope(nullptr);
+}
+
 FakeReply FakeLabelService::answer(const FakeRequest& request)
 {
     if (request.path == u"/feed/appcast.xml") {
@@ -203,10 +296,7 @@ FakeReply FakeLabelService::answer(const FakeRequest& request)
         if (m_codes.value(username).isEmpty() || m_codes.value(username) != param("verifyCode"))
             return refused(1002, "wrong verification code");
         m_codes.remove(username);
-        addAccount({username,
-                    fromBase64(param("password")),
-                    QStringLiteral("5e1d9c7b3a2f4068b9d1c5e7a3f20b84"),
-                    {}});
+        addAccount({username, fromBase64(param("password")), QString::fromLatin1(kOrdinaryRoleId), {}});
         return FakeReply::envelope(nullptr);
     }
     if (api == u"appUser/loginByUser") {
@@ -250,6 +340,11 @@ FakeReply FakeLabelService::answer(const FakeRequest& request)
         if (found == m_shared.cend())
             return refused(1020, "no such share code");
         return FakeReply::envelope(*found);
+    }
+    if (api.startsWith(u"feedback/")) {
+        if (!user)
+            return refused(1010, "sign in first");
+        return answerFeedback(api, request, *user);
     }
     if (api == u"template/industry/v1/groups")
         return FakeReply::envelope(array(m_groups));

@@ -70,6 +70,21 @@ public:
     /// computer) of the account that owns the template.
     QString issueShareCode(const Json& netTemplate);
 
+    /// One problem report with its thread: roleType 0 the reporting user, 1 an administrator; type 0 a text,
+    /// 1 a picture's address. askCount counts the user's messages no administrator has read, replyCount
+    /// the administrators' messages the user has not read.
+    struct Feedback
+    {
+        qint64 id = 0;
+        QString username;
+        Json report;
+        QList<Json> messages;
+        int askCount = 0;
+        int replyCount = 0;
+    };
+
+    [[nodiscard]] const QList<Feedback>& feedback() const { return m_feedback; }
+
     /// The desktop configuration the service hands out.
     Json pConfig = Json{{"vendorId", nullptr}, {"hideMenus", Json::array()}};
 
@@ -85,6 +100,9 @@ private:
     /// The account the request's token belongs to; none without a valid one.
     [[nodiscard]] std::optional<QString> signedIn(const FakeRequest& request) const;
     [[nodiscard]] Json userJson(const Account& account, const QString& token) const;
+    [[nodiscard]] bool isAdministrator(const QString& username) const;
+    [[nodiscard]] Json feedbackJson(const Feedback& entry) const;
+    FakeReply answerFeedback(const QString& api, const FakeRequest& request, const QString& user);
     [[nodiscard]] Json netTemplate(const FakeRequest& request, const QString& id, int group, int type) const;
 
     FakeCloud m_server;
@@ -97,6 +115,7 @@ private:
     QList<Json> m_groups;
     QHash<QString, QList<Json>> m_public;
     QHash<QString, QByteArray> m_files;
+    QList<Feedback> m_feedback;
     QByteArray m_feed;
     int m_next = 0;
 };

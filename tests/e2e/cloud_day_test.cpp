@@ -3,6 +3,7 @@
 
 #include "cloud_day.h"
 
+#include "cloud/role.h"
 #include "editor/editor_session.h"
 #include "editor/el_custom_content.h"
 #include "model/element_type.h"
@@ -10,6 +11,7 @@
 #include "platform/file_dialogs.h"
 #include "print_fixture.h"
 #include "shell/clipboard_util.h"
+#include "shell/serial_number_image.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
 
@@ -30,6 +32,8 @@ const QString kUser = QStringLiteral("mara.lind@example.com");
 const QString kPassword = QStringLiteral("Shelf2026");
 const QString kSecondUser = QStringLiteral("tomas.berg@example.com");
 const QString kSecondPassword = QStringLiteral("Crate2026");
+const QString kAdmin = QStringLiteral("desk@example.com");
+const QString kAdminPassword = QStringLiteral("Desk2026");
 const QString kName = QStringLiteral("Jar labels");
 
 // Where the elements go on the 40 x 30 mm label, in millimetres from its top-left corner.
@@ -198,7 +202,7 @@ TEST_F(CloudDay, Step3_SharedTextOnTheClipboardAndFromMeListsIt)
 TEST_F(CloudDay, Step4_SecondAccountFetchesTheSharedTemplate)
 {
     day().service->addAccount(
-            {kSecondUser, kSecondPassword, QStringLiteral("5e1d9c7b3a2f4068b9d1c5e7a3f20b84"), std::nullopt});
+            {kSecondUser, kSecondPassword, QString::fromLatin1(kOrdinaryRoleId), std::nullopt});
     ASSERT_NO_FATAL_FAILURE(signOut());
     ASSERT_NO_FATAL_FAILURE(signIn(kSecondUser, kSecondPassword));
     EXPECT_EQ(shownAccount(), QStringLiteral("tomas.berg"));
@@ -294,6 +298,80 @@ TEST_F(CloudDay, Step5_PublicTemplateChosenByGroupAndTypeOpens)
     const auto& elements = page->session().templateSet()->templates.front().elements;
     ASSERT_EQ(elements.size(), 1U);
     EXPECT_EQ(elements.front().contents.front().content.value_or(QString()), QStringLiteral("PUB-0001"));
+}
+
+TEST_F(CloudDay, Step6_FeedbackWithAPictureAnsweredByAnAdministrator)
+{
+    // The user, still the second account, reports a problem with a picture.
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("homeFeedback")));
+    QWidget* page = waitFor(QStringLiteral("feedbackPage"));
+    ASSERT_NE(page, nullptr);
+    typeInto(waitFor(QStringLiteral("feedbackText"), page), QStringLiteral("The jar label prints too pale"));
+    FileDialogs::queueAnswer({day().picture});
+    click(waitFor(QStringLiteral("feedbackAddPicture"), page));
+    CLOUD_WAIT(waitFor(QStringLiteral("feedbackPictureTile"), page, 0) != nullptr);
+    click(waitFor(QStringLiteral("feedbackSubmit"), page));
+    ASSERT_TRUE(toastShows(orv::tr("submitSuccessToast"))) << toasts().join(QLatin1Char('|')).toStdString();
+    CLOUD_WAIT(waitFor(QStringLiteral("feedbackPage"), nullptr, 0) == nullptr);
+    ASSERT_EQ(day().service->feedback().size(), 1);
+    const FakeLabelService::Feedback& report = day().service->feedback().front();
+    EXPECT_EQ(report.username, kSecondUser);
+    EXPECT_NE(report.report.value("content", "").find("The jar label prints too pale"), std::string::npos);
+    const auto pictures = report.report.value("pics", FakeLabelService::Json::array());
+    ASSERT_EQ(pictures.size(), 1U);
+    EXPECT_TRUE(day().storage->objects().contains(
+            keyOf(QString::fromStdString(pictures.front().get<std::string>()))));
+
+    // An administrator answers in the feedback centre: a text and a picture.
+    day().service->addAccount({kAdmin, kAdminPassword, QString::fromLatin1(kAdminRoleId), std::nullopt});
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_NO_FATAL_FAILURE(signIn(kAdmin, kAdminPassword));
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("homeAdminFeedback")));
+    QWidget* centre = waitFor(QStringLiteral("adminFeedbackPage"));
+    ASSERT_NE(centre, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("feedbackItem"), centre));
+    QWidget* input = waitFor(QStringLiteral("feedbackInput"), centre);
+    typeInto(input, QStringLiteral("Please raise the print density"));
+    click(waitFor(QStringLiteral("feedbackSend"), centre));
+    CLOUD_WAIT(day().service->feedback().front().messages.size() == 1);
+    FileDialogs::queueAnswer({day().picture});
+    // The chosen picture goes into the input and is sent with the send button.
+    click(waitFor(QStringLiteral("feedbackSendPicture"), centre));
+    click(waitFor(QStringLiteral("feedbackSend"), centre));
+    CLOUD_WAIT(day().service->feedback().front().messages.size() == 2);
+    const FakeLabelService::Json answer = day().service->feedback().front().messages.back();
+    EXPECT_EQ(answer.value("roleType", -1), 1);
+    EXPECT_EQ(answer.value("type", -1), 1);
+    const QString answerPicture = QString::fromStdString(answer.value("content", ""));
+    EXPECT_TRUE(day().storage->objects().contains(keyOf(answerPicture))) << answerPicture.toStdString();
+    click(waitFor(QStringLiteral("pageDialogClose")));
+    CLOUD_WAIT(waitFor(QStringLiteral("adminFeedbackPage"), nullptr, 0) == nullptr);
+
+    // Back as the user: two unread replies, which the thread shows, text and picture; reading clears them.
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_NO_FATAL_FAILURE(signIn(kSecondUser, kSecondPassword));
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("homeFeedback")));
+    page = waitFor(QStringLiteral("feedbackPage"));
+    ASSERT_NE(page, nullptr);
+    auto* badge = qobject_cast<SerialNumberImage*>(waitFor(QStringLiteral("feedbackHistoryBadge"), page));
+    ASSERT_NE(badge, nullptr);
+    CLOUD_WAIT(badge->count() == 2);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("feedbackHistory"), page));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("feedbackItem"), page));
+    CLOUD_WAIT(textOf(QStringLiteral("feedbackMessageText"), page)
+               == QStringLiteral("Please raise the print density"));
+    QWidget* shown = waitFor(QStringLiteral("feedbackMessagePicture"), page);
+    ASSERT_NE(shown, nullptr);
+    CLOUD_WAIT(badge->count() == 0);
+    EXPECT_EQ(day().service->feedback().front().replyCount, 0);
+    click(waitFor(QStringLiteral("pageDialogClose")));
+    CLOUD_WAIT(waitFor(QStringLiteral("feedbackPage"), nullptr, 0) == nullptr);
+    auto* homeBadge = qobject_cast<SerialNumberImage*>(waitFor(QStringLiteral("homeFeedbackBadge")));
+    ASSERT_NE(homeBadge, nullptr);
+    EXPECT_EQ(homeBadge->count(), 0);
 }
 
 TEST_F(CloudDayAfterRestart, Step8_LanguageSwitchedAndTheUpdateFeedChecked)
