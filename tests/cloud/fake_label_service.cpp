@@ -353,6 +353,23 @@ FakeReply FakeLabelService::answer(const FakeRequest& request)
     }
     if (api == u"vendor/getPConfig")
         return FakeReply::envelope(pConfig);
+    if (api.startsWith(u"vendor/") && (!user || !isAdministrator(*user)))
+        return refused(1040, "administrators only");
+    if (api == u"vendor/list")
+        return FakeReply::envelope(Json::array({vendor}));
+    if (api == u"vendor/listUncheckedModifyRequestCount")
+        return FakeReply::envelope(Json::object());
+    if (api == u"vendor/getPConfigById")
+        return FakeReply::envelope(param("vendorId") == QString::fromStdString(vendor.value("vendorId", ""))
+                                           ? pConfig
+                                           : Json(nullptr));
+    if (api == u"vendor/setPConfig") {
+        const Json body = request.json();
+        if (!body.is_object() || body.value("vendorId", Json(nullptr)) != vendor["vendorId"])
+            return refused(1041, "no such vendor");
+        pConfig = body;
+        return FakeReply::envelope(nullptr);
+    }
     return FakeReply::envelope(nullptr);
 }
 

@@ -85,8 +85,17 @@ public:
 
     [[nodiscard]] const QList<Feedback>& feedback() const { return m_feedback; }
 
-    /// The desktop configuration the service hands out.
-    Json pConfig = Json{{"vendorId", nullptr}, {"hideMenus", Json::array()}};
+    /// The one vendor ("v-1") whose desktop configuration the service hands out; administrators change it.
+    Json vendor = Json{{"vendorId", "v-1"},
+                       {"name", "Velmora Labels"},
+                       {"logo", ""},
+                       {"region", "DE"},
+                       {"featureLabels", Json::array()},
+                       {"hotline", "+49 30 000000"},
+                       {"isActive", true},
+                       {"isLock", false},
+                       {"admin", ""}};
+    Json pConfig = Json{{"vendorId", "v-1"}, {"hideMenus", Json::array()}};
 
     /// The requests to "label/" + `apiPath`, or to `apiPath` itself when it starts with a slash.
     [[nodiscard]] QList<FakeRequest> requestsTo(const QString& apiPath) const;

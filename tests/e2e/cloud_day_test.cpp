@@ -374,6 +374,42 @@ TEST_F(CloudDay, Step6_FeedbackWithAPictureAnsweredByAnAdministrator)
     EXPECT_EQ(homeBadge->count(), 0);
 }
 
+TEST_F(CloudDay, Step7a_AdministratorHidesAHomeEntryOfTheDesktopConfiguration)
+{
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_NO_FATAL_FAILURE(signIn(kAdmin, kAdminPassword));
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    EXPECT_NE(waitFor(QStringLiteral("homeContactUs")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("homeEditVendor")));
+    QWidget* vendors = waitFor(QStringLiteral("serviceProvidersList"));
+    ASSERT_NE(vendors, nullptr);
+    QWidget* card = waitFor(QStringLiteral("vendorCard0"), vendors);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("vendorName"), card), QStringLiteral("Velmora Labels"));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("vendorEditRights"), card));
+    // The desktop side first: its hidden entries as the service has them, none yet.
+    QWidget* desktop = waitFor(QStringLiteral("vendorPConfigPage"));
+    ASSERT_NE(desktop, nullptr);
+    CLOUD_WAIT(!day().service->requestsTo(QStringLiteral("vendor/getPConfigById")).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("pConfigMenu_0-3"), desktop));
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("pConfigSubmit"), desktop));
+    CLOUD_WAIT(day().service->pConfig.value("hideMenus", FakeLabelService::Json::array())
+               == FakeLabelService::Json::array({"0-3"}));
+
+    // The day goes on as the user.
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_NO_FATAL_FAILURE(signIn(kSecondUser, kSecondPassword));
+}
+
+TEST_F(CloudDayAfterRestart, Step7b_TheHiddenEntryStaysHiddenAfterARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(goHome());
+    // The desktop configuration arrives with the start: "Contact us" goes, the other entries stay.
+    CLOUD_WAIT(!day().service->requestsTo(QStringLiteral("vendor/getPConfig")).isEmpty());
+    EXPECT_NE(waitFor(QStringLiteral("homeTutorial")), nullptr);
+    CLOUD_WAIT(waitFor(QStringLiteral("homeContactUs"), nullptr, 0) == nullptr);
+}
+
 TEST_F(CloudDayAfterRestart, Step8_LanguageSwitchedAndTheUpdateFeedChecked)
 {
     // The sign-in outlived the restart.
