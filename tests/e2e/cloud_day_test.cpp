@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QUrl>
 
 namespace orv::e2e::cloud {
@@ -336,9 +337,14 @@ TEST_F(CloudDay, Step6_FeedbackWithAPictureAnsweredByAnAdministrator)
     typeInto(input, QStringLiteral("Please raise the print density"));
     click(waitFor(QStringLiteral("feedbackSend"), centre));
     CLOUD_WAIT(day().service->feedback().front().messages.size() == 1);
+    // The text sent, the input empties.
+    auto* typed = qobject_cast<QTextEdit*>(input);
+    ASSERT_NE(typed, nullptr);
+    CLOUD_WAIT(typed->toPlainText().isEmpty());
     FileDialogs::queueAnswer({day().picture});
     // The chosen picture goes into the input and is sent with the send button.
     click(waitFor(QStringLiteral("feedbackSendPicture"), centre));
+    CLOUD_WAIT(!typed->toPlainText().isEmpty());
     click(waitFor(QStringLiteral("feedbackSend"), centre));
     CLOUD_WAIT(day().service->feedback().front().messages.size() == 2);
     const FakeLabelService::Json answer = day().service->feedback().front().messages.back();
@@ -387,12 +393,19 @@ TEST_F(CloudDay, Step7a_AdministratorHidesAHomeEntryOfTheDesktopConfiguration)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(textOf(QStringLiteral("vendorName"), card), QStringLiteral("Velmora Labels"));
     ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("vendorEditRights"), card));
-    // The desktop side first: its hidden entries as the service has them, none yet.
+    // The page opens on the phone app's side; the switch leads to the desktop's, which loads its hidden
+    // entries as the service has them (none yet).
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("vendorConfigSwitch")));
     QWidget* desktop = waitFor(QStringLiteral("vendorPConfigPage"));
     ASSERT_NE(desktop, nullptr);
     CLOUD_WAIT(!day().service->requestsTo(QStringLiteral("vendor/getPConfigById")).isEmpty());
+    // The page waits for its record under a loading veil; the user waits with it.
+    CLOUD_WAIT(waitFor(QStringLiteral("loadingOverlay"), nullptr, 0) == nullptr);
     ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("pConfigMenu_0-3"), desktop));
     ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("pConfigSubmit"), desktop));
+    // It asks first.
+    ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("alertRightButton")));
+    EXPECT_TRUE(toastShows(QStringLiteral("操作成功"))) << toasts().join(QLatin1Char('|')).toStdString();
     CLOUD_WAIT(day().service->pConfig.value("hideMenus", FakeLabelService::Json::array())
                == FakeLabelService::Json::array({"0-3"}));
 
