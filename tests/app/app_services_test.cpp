@@ -30,6 +30,14 @@ QString title(const SettingPage& page)
     return label != nullptr ? label->text() : QString();
 }
 
+// The settings page and the update check compare with the version the program is built as; a build that
+// called itself 0.0.0 took every release in the feed for a newer one.
+TEST(AppServicesTest, TheProgramReportsTheVersionItIsBuiltAs)
+{
+    ASSERT_TRUE(QCoreApplication::applicationVersion().isEmpty());
+    EXPECT_EQ(Application::getVersion(), QStringLiteral(ORV_PROJECT_VERSION));
+}
+
 // What start-up installs is what the settings page offers: the version entry runs the update check.
 TEST(AppServicesTest, StartUpInstallsTheSettingsUpdateCheck)
 {

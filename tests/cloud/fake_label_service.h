@@ -1,0 +1,132 @@
+#pragma once
+
+#include "fake_cloud.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace orv {
+
+/// The label service as a whole, in the test process over HTTPS: accounts with verification codes and
+/// sign-in tokens, each account's private templates, share codes, the public library, the desktop
+/// configuration and an update feed. It keeps what it receives, so that a second account sees what the
+/// first left; paths it does not know answer an empty success, as a service that has nothing to say.
+class FakeLabelService : public QObject
+{
+    Q_OBJECT
+public:
+    using Json = nlohmann::ordered_json;
+
+    FakeLabelService();
+
+    /// The program's base address: "https://localhost:port/label/".
+    [[nodiscard]] QUrl baseUrl() const;
+    /// The update feed's address.
+    [[nodiscard]] QUrl feedUrl() const;
+
+    struct Account
+    {
+        QString username;
+        QString password;
+        QString roleId;
+        std::optional<QString> vendorId;
+    };
+
+    /// An account that exists before the day starts (an administrator, say).
+    void addAccount(const Account& account);
+    [[nodiscard]] std::optional<Account> account(const QString& username) const;
+    /// The last verification code sent to `username`.
+    [[nodiscard]] QString codeSentTo(const QString& username) const;
+
+    /// From now on every token the service gave out is refused with the token-expired answer.
+    void expireTokens() { m_tokensExpired = true; }
+
+    /// A public group with one type, holding `file` (a template file's JSON) under `name`.
+    void addPublicTemplate(int group,
+                           const QString& groupName,
+                           int type,
+                           const QString& typeName,
+                           const QString& name,
+                           const Json& file);
+
+    /// The update feed names `version` (downloadable at `link`) as the newest.
+    void setFeedVersion(const QString& version, const QString& link);
+
+    /// The templates in the private library of `username`, as the listing answers them.
+    [[nodiscard]] QList<Json> privateTemplates(const QString& username) const
+    {
+        return m_private.value(username);
+    }
+
+    /// The templates registered behind share codes, by code.
+    [[nodiscard]] const QHash<QString, Json>& shared() const { return m_shared; }
+
+    /// A share code for `netTemplate`, issued as to another installation of the program (a phone, another
+    /// computer) of the account that owns the template.
+    QString issueShareCode(const Json& netTemplate);
+
+    /// One problem report with its thread: roleType 0 the reporting user, 1 an administrator; type 0 a text,
+    /// 1 a picture's address. askCount counts the user's messages no administrator has read, replyCount
+    /// the administrators' messages the user has not read.
+    struct Feedback
+    {
+        qint64 id = 0;
+        QString username;
+        Json report;
+        QList<Json> messages;
+        int askCount = 0;
+        int replyCount = 0;
+    };
+
+    [[nodiscard]] const QList<Feedback>& feedback() const { return m_feedback; }
+
+    /// The one vendor ("v-1") whose desktop configuration the service hands out; administrators change it.
+    Json vendor = Json{{"vendorId", "v-1"},
+                       {"name", "Velmora Labels"},
+                       {"logo", ""},
+                       {"region", "DE"},
+                       {"featureLabels", Json::array()},
+                       {"hotline", "+49 30 000000"},
+                       {"isActive", true},
+                       {"isLock", false},
+                       {"admin", ""}};
+    Json pConfig = Json{{"vendorId", "v-1"}, {"hideMenus", Json::array()}};
+
+    /// The requests to "label/" + `apiPath`, or to `apiPath` itself when it starts with a slash.
+    [[nodiscard]] QList<FakeRequest> requestsTo(const QString& apiPath) const;
+
+    void forgetRequests() { m_server.clearRequests(); }
+
+    [[nodiscard]] const FakeCloud& server() const { return m_server; }
+
+private:
+    FakeReply answer(const FakeRequest& request);
+    /// The account the request's token belongs to; none without a valid one.
+    [[nodiscard]] std::optional<QString> signedIn(const FakeRequest& request) const;
+    [[nodiscard]] Json userJson(const Account& account, const QString& token) const;
+    [[nodiscard]] bool isAdministrator(const QString& username) const;
+    [[nodiscard]] Json feedbackJson(const Feedback& entry) const;
+    FakeReply answerFeedback(const QString& api, const FakeRequest& request, const QString& user);
+    [[nodiscard]] Json netTemplate(const FakeRequest& request, const QString& id, int group, int type) const;
+
+    FakeCloud m_server;
+    QHash<QString, Account> m_accounts;
+    QHash<QString, QString> m_codes;
+    QHash<QString, QString> m_tokens;
+    bool m_tokensExpired = false;
+    QHash<QString, QList<Json>> m_private;
+    QHash<QString, Json> m_shared;
+    QList<Json> m_groups;
+    QHash<QString, QList<Json>> m_public;
+    QHash<QString, QByteArray> m_files;
+    QList<Feedback> m_feedback;
+    QByteArray m_feed;
+    int m_next = 0;
+};
+
+} // namespace orv
