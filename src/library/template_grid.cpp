@@ -20,6 +20,13 @@ TemplateGrid::TemplateGrid(const TileLayout& layout, QWidget* parent)
     setSizePolicy(policy);
 }
 
+TemplateGrid::~TemplateGrid()
+{
+    // The scroll bar must not reach this grid while the base class takes the cards apart.
+    disconnect(m_scrollWatch);
+    m_onDemand = false;
+}
+
 QScrollArea* TemplateGrid::inScrollArea()
 {
     auto* content = new QWidget;
@@ -164,7 +171,7 @@ bool TemplateGrid::event(QEvent* event)
 
 bool TemplateGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+    if (m_viewport && watched == m_viewport && event->type() == QEvent::Resize)
         fillShown();
     return QWidget::eventFilter(watched, event);
 }
@@ -209,24 +216,24 @@ void TemplateGrid::watchScrollArea()
     }
     if (found == m_scrollArea)
         return;
-    if (m_scrollArea) {
-        m_scrollArea->viewport()->removeEventFilter(this);
-        disconnect(m_scrollArea->verticalScrollBar(), nullptr, this, nullptr);
-    }
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
+    disconnect(m_scrollWatch);
     m_scrollArea = found;
+    m_viewport = found ? found->viewport() : nullptr;
     if (found) {
-        found->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         // Connected after the scroll area's own handler, so the content has moved when this runs.
-        connect(found->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillShown(); });
+        m_scrollWatch =
+                connect(found->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillShown(); });
     }
 }
 
 QRect TemplateGrid::shownRect() const
 {
-    if (!m_scrollArea)
+    if (!m_viewport)
         return rect();
-    const QWidget* viewport = m_scrollArea->viewport();
-    return {mapFrom(viewport, QPoint(0, 0)), viewport->size()};
+    return {mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size()};
 }
 
 void TemplateGrid::fillShown()

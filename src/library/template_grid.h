@@ -37,6 +37,7 @@ public:
     using TileFactory = std::function<QWidget*(int index)>;
 
     explicit TemplateGrid(const TileLayout& layout, QWidget* parent = nullptr);
+    ~TemplateGrid() override;
 
     /// The grid at the top of a frameless scrolling column with the library pages' margins.
     [[nodiscard]] QScrollArea* inScrollArea();
@@ -90,6 +91,8 @@ private:
     TileFactory m_make;
     bool m_onDemand = false;
     QPointer<QAbstractScrollArea> m_scrollArea;
+    QPointer<QWidget> m_viewport;
+    QMetaObject::Connection m_scrollWatch;
 };
 
 } // namespace orv
