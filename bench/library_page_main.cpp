@@ -185,12 +185,19 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
+// What a running event loop does between events: delete the cards let go. Outside exec() the bench does it.
+void deleteLeftCards()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs the event loop until the page has its listing.
 void waitIdle(LocalTemplateV1Page& page)
 {
     while (!page.isIdle())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
+    deleteLeftCards();
 }
 
 double residentMb()
@@ -279,6 +286,7 @@ void BM_ScrollFolder10k(benchmark::State& state)
         const int next = bar->value() + 120;
         bar->setValue(next > bar->maximum() ? 0 : next);
         QCoreApplication::processEvents();
+        deleteLeftCards();
         viewport->repaint();
         longest = std::max(longest, static_cast<double>(frame.nsecsElapsed()) / 1e6);
         ++frames;

@@ -418,6 +418,8 @@ void LocalTemplateV1Page::rebuild()
                     [this, folder](const QString& text) { handleRenameComplete(folder, text); });
     }
     m_folderGrid->setVisible(!m_folders.isEmpty());
+    // Shown first, so the grid's new height reaches the layout.
+    m_templateGrid->setVisible(!m_templates.isEmpty());
     // Cards are made as they scroll into view; after a listing only the ones whose entry changed are made
     // again.
     QStringList keys;
@@ -437,7 +439,6 @@ void LocalTemplateV1Page::rebuild()
                 &LocalTemplateV1Page::openContextMenu);
         return card;
     });
-    m_templateGrid->setVisible(!m_templates.isEmpty());
 }
 
 void LocalTemplateV1Page::openFolder(const TemplateFile& folder)

@@ -1,6 +1,7 @@
 #include "library/template_grid.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -91,7 +92,15 @@ void TemplateGrid::clear()
     m_indexOf.clear();
     m_make = nullptr;
     m_onDemand = false;
+    relayout();
+}
+
+void TemplateGrid::relayout()
+{
     updateGeometry();
+    // The scroll area sizes its content again only when asked; the content's new height must reach it.
+    if (m_scrollArea)
+        QCoreApplication::postEvent(m_scrollArea, new QEvent(QEvent::LayoutRequest));
 }
 
 void TemplateGrid::setTiles(const QStringList& keys, TileFactory make)
@@ -114,7 +123,7 @@ void TemplateGrid::setTiles(const QStringList& keys, TileFactory make)
             ++it;
         }
     }
-    updateGeometry();
+    relayout();
     fillShown();
 }
 
@@ -181,13 +190,15 @@ void TemplateGrid::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     place();
     if (event->oldSize().width() != event->size().width())
-        updateGeometry();
+        relayout();
 }
 
 void TemplateGrid::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     watchScrollArea();
+    // The count may have changed while the grid was hidden, when its size hint reached no layout.
+    relayout();
     fillShown();
 }
 

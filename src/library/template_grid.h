@@ -75,6 +75,8 @@ protected:
 
 private:
     [[nodiscard]] QRect tileRect(int index) const;
+    /// Tells the layout and the scroll area around the grid that its height changed.
+    void relayout();
     void place();
     /// Makes the cards near the shown part and drops the ones far from it.
     void fillShown();

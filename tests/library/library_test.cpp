@@ -617,6 +617,7 @@ TEST_F(LibraryTest, AFolderOfManyTemplatesMakesCardsForWhatIsShownAndASaveRemake
     EXPECT_LT(page->findChildren<QWidget*>(QStringLiteral("templateCard")).size(), 32);
 
     auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("libraryScroll"));
+    ASSERT_TRUE(waitFor([scroll] { return scroll->verticalScrollBar()->maximum() > 8000; })) << "40 rows";
     wheelToTheEnd(scroll);
     ASSERT_TRUE(waitFor([page] { return cardNamed(page, QStringLiteral("Set 100")) != nullptr; }));
     EXPECT_EQ(cardNamed(page, QStringLiteral("Set 259")), nullptr);
@@ -663,9 +664,12 @@ TEST_F(LibraryTest, AFolderOfManyTemplatesMakesCardsForWhatIsShownAndASaveRemake
     EXPECT_NE(cardNamed(page, QStringLiteral("Set 102")), nullptr);
 
     // A folder entered again starts at its top.
+    scroll->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(waitFor([page] { return findVisible(page, QStringLiteral("pathUp")) != nullptr; }));
     click(findVisible(page, QStringLiteral("pathUp")));
     ASSERT_TRUE(waitFor([page] { return page->isIdle() && page->currentPath() == QStringLiteral("0"); }));
     ASSERT_TRUE(waitFor([page] { return findVisible(page, QStringLiteral("folderIcon")) != nullptr; }));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     doubleClick(findVisible(page, QStringLiteral("folderIcon")));
     ASSERT_TRUE(waitFor(
             [page] { return page->isIdle() && cardNamed(page, QStringLiteral("Set 259")) != nullptr; }));
