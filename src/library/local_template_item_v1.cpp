@@ -62,7 +62,7 @@ void LocalTemplateItemV1::build(LocalTemplateDisplayType displayType)
     column->addStretch(1);
 
     auto* nameRow = new QHBoxLayout;
-    m_name = TemplateCardText::label(QStringLiteral("cardName"), {}, 14, QColor(0x33, 0x33, 0x33));
+    m_name = TemplateCardText::elidedLabel(QStringLiteral("cardName"), {}, 14, QColor(0x33, 0x33, 0x33));
     m_name->setText(m_file.name);
     m_name->setToolTip(m_file.name);
     m_name->setMinimumWidth(1);

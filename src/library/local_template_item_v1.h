@@ -38,6 +38,9 @@ public:
 
     [[nodiscard]] bool hovered() const { return m_hovered; }
 
+    /// The square the thumbnail is drawn in; the texts sit below it.
+    [[nodiscard]] QRect thumbnailBox() const;
+
 signals:
     void contextMenuRequested(const QPoint& globalPosition);
 
@@ -53,7 +56,6 @@ private:
     void build(LocalTemplateDisplayType displayType);
     void setHovered(bool hovered);
     void loadThumbnail();
-    [[nodiscard]] QRect thumbnailBox() const;
 
     TemplateFile m_file;
     bool m_isFile;

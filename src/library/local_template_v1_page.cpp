@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -49,6 +50,20 @@ const QString kTopLevel = QStringLiteral("0");
 QString newFolderKey()
 {
     return QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+// What a template card shows, as one text: a card whose text is unchanged after a listing is kept, with
+// the highlight the pointer gave it.
+QString cardKey(const TemplateFile& entry)
+{
+    const QByteArray pages = entry.undecodedPages ? entry.undecodedPages->bytes : QByteArray();
+    const int columns = entry.undecodedPages ? 0 : entry.firstPageColumns().value_or(0);
+    return QString::number(entry.id) + QLatin1Char('|') + QString::number(entry.tm_update.value_or(-1))
+           + QLatin1Char('|') + QString::number(entry.tm_count.value_or(-1)) + QLatin1Char('|')
+           + QString::number(entry.width) + QLatin1Char('x') + QString::number(entry.height)
+           + QLatin1Char('|') + QString::number(columns) + QLatin1Char('|')
+           + QString::number(qHash(pages), 16) + QLatin1Char('|') + entry.thumbnail.value_or(QString())
+           + QLatin1Char('|') + entry.name;
 }
 
 // The folder picture, painted so the tile needs no image file.
@@ -132,7 +147,8 @@ public:
         auto* field = new QLineEdit(m_folder.name);
         field->setObjectName(QStringLiteral("folderRenameField"));
         field->setAlignment(Qt::AlignCenter);
-        layout()->replaceWidget(m_name, field);
+        // The layout hands back the name's item, which is ours to free.
+        delete layout()->replaceWidget(m_name, field);
         m_name->hide();
         auto done = std::make_shared<bool>(false);
         QObject::connect(field, &QLineEdit::editingFinished, field, [field, done, onComplete] {
@@ -246,6 +262,7 @@ LocalTemplateV1Page::LocalTemplateV1Page(bool isChooser,
     inner->addWidget(m_templateGrid);
     inner->addStretch(1);
     auto* scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("libraryScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -285,8 +302,11 @@ void LocalTemplateV1Page::retranslate()
 {
     m_emptyText->setText(orv::tr("localPageLoadStatusNoTemplate"));
     m_newFolder->setToolTip(orv::tr("newFolder"));
-    if (!m_folders.isEmpty() || !m_templates.isEmpty())
+    if (!m_folders.isEmpty() || !m_templates.isEmpty()) {
+        // Every card again, in the new language.
+        m_templateGrid->clear();
         rebuild();
+    }
 }
 
 QString LocalTemplateV1Page::freeFolderName(const QList<TemplateFile>& folders)
@@ -318,8 +338,10 @@ LocalTemplateV1Page::renameRefusal(const QList<TemplateFile>& folders, qint64 fo
 
 void LocalTemplateV1Page::reload()
 {
-    m_load->setState(PageLoadState::Loading);
-    m_templates.clear();
+    // Cards already shown stay until the new listing replaces them: a save elsewhere neither blanks the
+    // page nor loses the place the user scrolled to.
+    if (m_load->state() != PageLoadState::Content)
+        m_load->setState(PageLoadState::Loading);
     loadFilesByPath(currentPath());
 }
 
@@ -351,6 +373,10 @@ void LocalTemplateV1Page::loadFilesByPath(const QString& key)
                 }
                 const bool empty = listed->isEmpty() && key == kTopLevel && !m_isChooser;
                 m_load->setState(empty ? PageLoadState::Empty : PageLoadState::Content);
+                // Another folder starts at its top; the same folder listed again keeps its place.
+                if (key != m_listedKey)
+                    m_scroll->verticalScrollBar()->setValue(0);
+                m_listedKey = key;
                 rebuild();
             });
 }
@@ -424,17 +450,27 @@ void LocalTemplateV1Page::rebuild()
                     [this, folder](const QString& text) { handleRenameComplete(folder, text); });
     }
     m_folderGrid->setVisible(!m_folders.isEmpty());
-    m_templateGrid->clear();
-    for (const TemplateFile& entry : std::as_const(m_templates)) {
+    // Shown first, so the grid's new height reaches the layout.
+    m_templateGrid->setVisible(!m_templates.isEmpty());
+    // Cards are made as they scroll into view; after a listing only the ones whose entry changed are made
+    // again.
+    QStringList keys;
+    keys.reserve(m_templates.size());
+    for (const TemplateFile& entry : std::as_const(m_templates))
+        keys.append(cardKey(entry));
+    // The factory keeps the list its keys were made from (a shared copy), whatever the page lists next.
+    m_templateGrid->setTiles(keys, [this, entries = m_templates](int index) -> QWidget* {
+        if (index < 0 || index >= entries.size())
+            return nullptr;
+        const TemplateFile& entry = entries.at(index);
         const bool selected = m_selected && !m_selected->dir && m_selected->id == entry.id;
         auto* card = new LocalTemplateItemV1(entry, LocalTemplateDisplayType::Local, selected);
         connect(card,
                 &LocalTemplateItemV1::contextMenuRequested,
                 this,
                 &LocalTemplateV1Page::openContextMenu);
-        m_templateGrid->addTile(card);
-    }
-    m_templateGrid->setVisible(!m_templates.isEmpty());
+        return card;
+    });
 }
 
 void LocalTemplateV1Page::openFolder(const TemplateFile& folder)

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -108,6 +109,9 @@ private:
     TemplateGrid* m_folderGrid;
     TemplateGrid* m_templateGrid;
     QLabel* m_emptyText;
+    QScrollArea* m_scroll = nullptr;
+    /// The folder of the listing shown.
+    QString m_listedKey = QStringLiteral("0");
     std::vector<Subscription> m_subscriptions;
 };
 

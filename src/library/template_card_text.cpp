@@ -4,6 +4,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPainter>
 
 namespace orv::TemplateCardText {
 
@@ -33,9 +34,29 @@ QString columnText(std::optional<int> columns)
     return orv::tr("columnNum") + QLatin1Char(' ') + QString::number(*columns);
 }
 
-QLabel* label(const QString& objectName, const QString& text, int pixelSize, const QColor& color)
+namespace {
+
+class ElidedLabel : public QLabel
 {
-    auto* label = new QLabel(text);
+public:
+    using QLabel::QLabel;
+
+    [[nodiscard]] QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect box = contentsRect();
+        painter.drawText(box,
+                         static_cast<int>(alignment()) | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+    }
+};
+
+void style(QLabel* label, const QString& objectName, int pixelSize, const QColor& color)
+{
     label->setObjectName(objectName);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
@@ -44,6 +65,22 @@ QLabel* label(const QString& objectName, const QString& text, int pixelSize, con
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+} // namespace
+
+QLabel* elidedLabel(const QString& objectName, const QString& text, int pixelSize, const QColor& color)
+{
+    auto* label = new ElidedLabel(text);
+    style(label, objectName, pixelSize, color);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel* label(const QString& objectName, const QString& text, int pixelSize, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    style(label, objectName, pixelSize, color);
     return label;
 }
 

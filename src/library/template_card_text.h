@@ -31,6 +31,11 @@ namespace TemplateCardText {
 [[nodiscard]] QLabel*
 label(const QString& objectName, const QString& text, int pixelSize, const QColor& color);
 
+/// The same text for a name: one line that ends in "…" where the card is too narrow, while `text()` stays
+/// whole.
+[[nodiscard]] QLabel*
+elidedLabel(const QString& objectName, const QString& text, int pixelSize, const QColor& color);
+
 /// The soft shadow a card gains under the pointer, or none.
 void setHoverShadow(QWidget* card, bool hovered, const QColor& color = QColor(0, 0, 0, 50));
 

@@ -21,11 +21,14 @@ ListenerKeyboardKey::ListenerKeyboardKey(Qt::Key key,
     layout->setSpacing(0);
     if (child != nullptr)
         layout->addWidget(child);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+    m_focusWatch = connect(
+            qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
 }
 
 ListenerKeyboardKey::~ListenerKeyboardKey()
 {
+    // Deleting the children below moves the focus; by then this is no longer a ListenerKeyboardKey.
+    disconnect(m_focusWatch);
     if (m_attached)
         qApp->removeEventFilter(this);
 }

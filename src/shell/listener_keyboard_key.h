@@ -35,6 +35,7 @@ private:
     std::function<void()> m_callback;
     bool m_attached = false;
     bool m_shownOnce = false;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace orv

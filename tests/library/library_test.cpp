@@ -11,6 +11,10 @@
 #include "shell/page_load_view.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace orv {
 namespace {
@@ -589,6 +593,179 @@ TEST_F(LibraryTest, FlatPageCardsShowTheirButtonsUnderThePointerAndDeleteAfterAs
     ASSERT_TRUE(waitFor([] { return !setFolderExists(3); }));
     EXPECT_FALSE(row(3));
     EXPECT_TRUE(row(2)) << "only the chosen set goes";
+}
+
+// The area the home page leaves its library in a 1366 × 768 window: the left column (200) and the settings
+// column (300) beside it, the tab bar above.
+const QSize kSmallLibrary(866, 700);
+
+QList<LocalTemplateItemV1*> shownCards(QWidget* page)
+{
+    QList<LocalTemplateItemV1*> shown;
+    for (auto* card : page->findChildren<LocalTemplateItemV1*>(QStringLiteral("templateCard"))) {
+        if (card->isVisible())
+            shown.append(card);
+    }
+    return shown;
+}
+
+LocalTemplateItemV1* cardNamed(QWidget* page, const QString& name)
+{
+    for (LocalTemplateItemV1* card : shownCards(page)) {
+        if (card->findChild<QLabel*>(QStringLiteral("cardName"))->text() == name)
+            return card;
+    }
+    return nullptr;
+}
+
+// Turns the wheel over the list until it stops moving.
+void wheelToTheEnd(QScrollArea* scroll)
+{
+    QWidget* viewport = scroll->viewport();
+    const QPoint at = viewport->rect().center();
+    for (int step = 0;
+         step < 500 && scroll->verticalScrollBar()->value() < scroll->verticalScrollBar()->maximum();
+         ++step) {
+        QWheelEvent wheel(at,
+                          viewport->mapToGlobal(at),
+                          QPoint(),
+                          QPoint(0, -120),
+                          Qt::NoButton,
+                          Qt::NoModifier,
+                          Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(viewport, &wheel);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(LibraryTest, AFolderOfManyTemplatesMakesCardsForWhatIsShownAndASaveRemakesOnlyWhatChanged)
+{
+    constexpr int kMany = 160;
+    saveFolder(1, QStringLiteral("f1"), QStringLiteral("Shelf"));
+    for (qint64 id = 100; id < 100 + kMany; ++id)
+        saveTemplate(id, QStringLiteral("f1"));
+    auto* page = show(new LocalTemplateV1Page);
+    page->resize(kSmallLibrary);
+    ASSERT_TRUE(waitFor(
+            [page] { return page->isIdle() && findVisible(page, QStringLiteral("folderIcon")) != nullptr; }));
+    doubleClick(findVisible(page, QStringLiteral("folderIcon")));
+    ASSERT_TRUE(waitFor([page] { return page->isIdle() && page->templates().size() == kMany; }));
+    ASSERT_TRUE(waitFor([page] { return cardNamed(page, QStringLiteral("Set 259")) != nullptr; }))
+            << "the newest first";
+    // Four cards a row and about two rows a screen: cards for the screen and the next half, not 160.
+    EXPECT_LT(page->findChildren<QWidget*>(QStringLiteral("templateCard")).size(), 32);
+
+    auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("libraryScroll"));
+    ASSERT_TRUE(waitFor([scroll] { return scroll->verticalScrollBar()->maximum() > 8000; })) << "40 rows";
+    wheelToTheEnd(scroll);
+    ASSERT_TRUE(waitFor([page] { return cardNamed(page, QStringLiteral("Set 100")) != nullptr; }));
+    EXPECT_EQ(cardNamed(page, QStringLiteral("Set 259")), nullptr);
+    ASSERT_TRUE(waitFor([page] {
+        return page->findChildren<QWidget*>(QStringLiteral("templateCard")).size() < 48;
+    })) << "cards far behind are let go";
+    LocalTemplateItemV1* last = cardNamed(page, QStringLiteral("Set 100"));
+    EXPECT_TRUE(page->rect().contains(last->mapTo(page, last->rect().center())));
+
+    // One set renamed and saved: the page lists again in place, and only that card is made anew.
+    const int position = scroll->verticalScrollBar()->value();
+    QList<QPointer<LocalTemplateItemV1>> kept;
+    for (LocalTemplateItemV1* card : shownCards(page)) {
+        if (card != last)
+            kept.append(card);
+    }
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_TRUE(waitResult(m_db->renameFileNameById(100, QStringLiteral("Renamed"))).ok());
+    EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{{}, 100});
+    ASSERT_TRUE(waitFor(
+            [page] { return page->isIdle() && cardNamed(page, QStringLiteral("Renamed")) != nullptr; }));
+    EXPECT_EQ(cardNamed(page, QStringLiteral("Set 100")), nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), position);
+    for (const QPointer<LocalTemplateItemV1>& card : kept) {
+        ASSERT_FALSE(card.isNull());
+        EXPECT_TRUE(card->isVisible());
+    }
+
+    // The menu and a double-click act on a card made on the way down.
+    std::vector<qint64> opened;
+    Subscription heard = EventBusExt::getDefault().on<TemplateEditEvent>(
+            [&opened](const TemplateEditEvent& event) { opened.push_back(event.set.id); });
+    doubleClick(cardNamed(page, QStringLiteral("Renamed")));
+    ASSERT_TRUE(waitFor([&opened] {
+        drainBus();
+        return !opened.empty();
+    }));
+    EXPECT_EQ(opened.front(), 100);
+    chooseFromMenu(cardNamed(page, QStringLiteral("Set 101")), QStringLiteral("delete"));
+    confirmAlert();
+    ASSERT_TRUE(waitFor([page] { return page->isIdle() && page->templates().size() == kMany - 1; }));
+    EXPECT_FALSE(row(101));
+    ASSERT_TRUE(waitFor([page] { return cardNamed(page, QStringLiteral("Set 101")) == nullptr; }));
+    EXPECT_NE(cardNamed(page, QStringLiteral("Set 102")), nullptr);
+
+    // A folder entered again starts at its top.
+    scroll->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(waitFor([page] { return findVisible(page, QStringLiteral("pathUp")) != nullptr; }));
+    click(findVisible(page, QStringLiteral("pathUp")));
+    ASSERT_TRUE(waitFor([page] { return page->isIdle() && page->currentPath() == QStringLiteral("0"); }));
+    ASSERT_TRUE(waitFor([page] { return findVisible(page, QStringLiteral("folderIcon")) != nullptr; }));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    doubleClick(findVisible(page, QStringLiteral("folderIcon")));
+    ASSERT_TRUE(waitFor(
+            [page] { return page->isIdle() && cardNamed(page, QStringLiteral("Set 259")) != nullptr; }));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(LibraryTest, CardCaptionsStayWholeAndApartInASmallWindow)
+{
+    struct Entry
+    {
+        qint64 id;
+        QString name;
+        qint64 printed;
+    };
+
+    const Entry entries[] = {
+            {1, QStringLiteral("Cold storage shelf label with a very long name indeed"), 123456},
+            {2, QStringLiteral("Price"), 999},
+            {3, QString(40, QChar(0x6807)), 25000}, // a long Chinese name
+    };
+    for (const Entry& entry : entries) {
+        TemplateFile set = saveTemplate(entry.id);
+        set.name = entry.name;
+        set.tm_count = entry.printed;
+        set.templates.front().colNum = 2;
+        ASSERT_TRUE(waitResult(m_db->save(set)).ok());
+    }
+    auto* page = show(new LocalTemplateV1Page);
+    page->resize(kSmallLibrary);
+    ASSERT_TRUE(waitFor([page] { return page->isIdle() && shownCards(page).size() == 3; }));
+    for (LocalTemplateItemV1* card : shownCards(page)) {
+        auto* name = card->findChild<QLabel*>(QStringLiteral("cardName"));
+        SCOPED_TRACE(name->text().toStdString());
+        const QRect picture = card->thumbnailBox();
+        QList<QRect> taken;
+        for (const char* part : {"cardName", "cardColumns", "cardSize", "cardPrinted"}) {
+            auto* label = card->findChild<QLabel*>(QLatin1String(part));
+            ASSERT_NE(label, nullptr) << part;
+            ASSERT_TRUE(label->isVisible()) << part;
+            const QRect box(label->mapTo(card, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(card->rect().contains(box)) << part;
+            EXPECT_GE(box.top(), picture.bottom()) << part << ": below the thumbnail";
+            EXPECT_GE(box.height(), label->fontMetrics().height()) << part << ": whole lines";
+            for (const QRect& other : std::as_const(taken))
+                EXPECT_FALSE(box.intersects(other)) << part;
+            taken.append(box);
+            // Every text but the name is shown whole; the name ends in "…" where it is too long.
+            if (label != name) {
+                EXPECT_GE(box.width(), label->fontMetrics().horizontalAdvance(label->text())) << part;
+            }
+        }
+    }
+    // The long name still reads whole where it matters: in the label's text and its tooltip.
+    auto* longName = cardNamed(page, entries[0].name);
+    ASSERT_NE(longName, nullptr);
+    EXPECT_EQ(longName->findChild<QLabel*>(QStringLiteral("cardName"))->toolTip(), entries[0].name);
 }
 
 TEST_F(LibraryTest, AFailingCatalogueShowsTheRetryViewInsteadOfSpinning)
