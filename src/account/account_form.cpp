@@ -3,6 +3,7 @@
 #include "account/account_rules.h"
 #include "account/account_widgets.h"
 #include "account/code_countdown.h"
+#include "base/async.h"
 #include "cloud/user_request.h"
 #include "shell/app_theme.h"
 #include "shell/lang_util.h"
@@ -126,20 +127,20 @@ void AccountForm::requestCode()
         });
     }
     m_getCode->setBusy(true);
-    request.then(this, [self](const HttpResponse&) {
-        if (self)
-            self->m_getCode->setBusy(false);
-    });
+    request.then(this, Async::reported([self](const HttpResponse&) {
+                     if (self)
+                         self->m_getCode->setBusy(false);
+                 }));
 }
 
 void AccountForm::holdWhileRunning(QPushButton* button, QFuture<HttpResponse> request)
 {
     button->setEnabled(false);
     const QPointer<QPushButton> guard(button);
-    request.then(this, [guard](const HttpResponse&) {
-        if (guard)
-            guard->setEnabled(true);
-    });
+    request.then(this, Async::reported([guard](const HttpResponse&) {
+                     if (guard)
+                         guard->setEnabled(true);
+                 }));
 }
 
 void AccountForm::toastError(const QString& message)

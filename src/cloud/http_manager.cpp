@@ -1,5 +1,6 @@
 #include "cloud/http_manager.h"
 
+#include "base/async.h"
 #include "base/event_bus.h"
 #include "base/json_read.h"
 #include "cloud/cloud_environment.h"
@@ -228,11 +229,11 @@ QFuture<HttpResponse> HttpManager::requestLabelHttp(const QString& baseUrl,
     const QUrl url(baseUrl + path);
     return requestHttp(url, method, params, isBody, sensitive)
             .then(this,
-                  [this, onSuccess = std::move(onSuccess), onError = std::move(onError)](
-                          const HttpResponse& response) {
+                  Async::reported([this, onSuccess = std::move(onSuccess), onError = std::move(onError)](
+                                          const HttpResponse& response) {
                       unpack(response, onSuccess, onError);
                       return response;
-                  });
+                  }));
 }
 
 void HttpManager::unpack(const HttpResponse& response, const OnData& onSuccess, const OnError& onError) const
@@ -293,8 +294,8 @@ QFuture<HttpResponse> HttpManager::requestCustomHttp(const QUrl& url,
 {
     return requestHttp(url, method, params, isBody, false)
             .then(this,
-                  [onSuccess = std::move(onSuccess),
-                   onError = std::move(onError)](const HttpResponse& response) {
+                  Async::reported([onSuccess = std::move(onSuccess),
+                                   onError = std::move(onError)](const HttpResponse& response) {
                       if (response.statusCode != 200) {
                           if (onError)
                               onError(response.statusCode, response.statusMessage);
@@ -309,7 +310,7 @@ QFuture<HttpResponse> HttpManager::requestCustomHttp(const QUrl& url,
                       if (!read && onError)
                           onError(kNoReply, QStringLiteral("error，") + replyText(response.data));
                       return response;
-                  });
+                  }));
 }
 
 QFuture<HttpResponse> HttpManager::requestHttp(
@@ -351,11 +352,11 @@ QFuture<HttpResponse> HttpManager::downloadFile(const QUrl& url, const QString& 
     transfer.request.setUrl(url);
     transfer.verb = QByteArrayLiteral("GET");
     transfer.savePath = path;
-    return perform(std::move(transfer)).then(this, [](HttpResponse response) {
-        if (!isSuccess(response.statusCode))
-            response.statusCode = -1;
-        return response;
-    });
+    return perform(std::move(transfer)).then(this, Async::reported([](HttpResponse response) {
+                                                 if (!isSuccess(response.statusCode))
+                                                     response.statusCode = -1;
+                                                 return response;
+                                             }));
 }
 
 QFuture<HttpResponse> HttpManager::perform(Transfer transfer)

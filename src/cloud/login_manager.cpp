@@ -1,5 +1,6 @@
 #include "cloud/login_manager.h"
 
+#include "base/async.h"
 #include "base/json_read.h"
 #include "base/log.h"
 #include "cloud/cloud_session.h"
@@ -71,9 +72,9 @@ QFuture<void> LoginManager::login(UserModel user)
                                  return true;
                              },
                              {})
-                             .then([](const HttpResponse&) {});
+                             .then(Async::reported([](const HttpResponse&) {}));
     } else {
-        remembered = SpUtils::saveUserInfo(user).then([](const Status&) {});
+        remembered = SpUtils::saveUserInfo(user).then(Async::reported([](const Status&) {}));
     }
     emit loginChanged();
     return remembered;
@@ -101,14 +102,16 @@ QFuture<void> LoginManager::restore(VendorCheck check)
                     },
                     {})
                     .then(QCoreApplication::instance(),
-                          [done = std::move(done)](const HttpResponse&) { done(); });
+                          Async::reported([done = std::move(done)](const HttpResponse&) { done(); }));
         };
     }
     const quint64 generation = m_generation;
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     (void)SpUtils::getUserInfo().then(
-            this, [this, generation, done, check = std::move(check)](const std::optional<UserModel>& stored) {
+            this,
+            Async::reported([this, generation, done, check = std::move(check)](
+                                    const std::optional<UserModel>& stored) {
                 CloudSession::instance().setHaveFeedbackMsg(SpUtils::getHaveFeedbackMsg());
                 // Someone signed in or out while the keyring answered: that state wins.
                 if (generation != m_generation) {
@@ -139,7 +142,7 @@ QFuture<void> LoginManager::restore(VendorCheck check)
                             emit self->loginChanged();
                         },
                         [done] { done->finish(); });
-            });
+            }));
     return done->future();
 }
 

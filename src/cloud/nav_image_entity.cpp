@@ -1,5 +1,6 @@
 #include "cloud/nav_image_entity.h"
 
+#include "base/async.h"
 #include "cloud/cloud_json.h"
 #include "cloud/http_manager.h"
 #include "store/file_utils.h"
@@ -87,9 +88,9 @@ QFuture<std::optional<QString>> NavImageEntity::getDownFile()
     // caller keeps it.
     return HttpManager::getInstance()
             .downloadFile(QUrl(image), *file)
-            .then([file, previous = localFile](const HttpResponse& response) {
+            .then(Async::reported([file, previous = localFile](const HttpResponse& response) {
                 return response.statusCode == 200 ? file : previous;
-            });
+            }));
 }
 
 nlohmann::ordered_json BatchNavImage::toJson() const

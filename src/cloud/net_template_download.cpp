@@ -1,5 +1,6 @@
 #include "cloud/net_template_download.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "cloud/http_manager.h"
@@ -105,7 +106,9 @@ void fetchPictures(TemplateSet set, const QString& folder, Done done)
         }
         HttpManager::getInstance()
                 .downloadFile(QUrl(addresses[k]), *target)
-                .then(qApp, [arrived](const HttpResponse& response) { arrived(response.statusCode == 200); });
+                .then(qApp, Async::reported([arrived](const HttpResponse& response) {
+                          arrived(response.statusCode == 200);
+                      }));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "cloud/qiniu_storage.h"
 
+#include "base/async.h"
 #include "base/json_read.h"
 #include "base/time_utils.h"
 #include "cloud/http_manager.h"
@@ -335,13 +336,14 @@ QFuture<Result<QString>> QiNiuStorage::putFile(const UploadFile& file, const QSt
 QFuture<QString> QiNiuStorage::uploadFile(const UploadFile& file, const QString& token)
 {
     const QString key = file.key;
-    return putFile(file, token).then(this, [key](const Result<QString>& result) {
-        if (result.ok())
-            return *result;
-        HttpManager::getInstance().log(QStringLiteral("QiNiuStorage file=") + key
-                                       + QStringLiteral(" ,error= ") + result.error().message);
-        return QString();
-    });
+    return putFile(file, token).then(this, Async::reported([key](const Result<QString>& result) {
+                                         if (result.ok())
+                                             return *result;
+                                         HttpManager::getInstance().log(QStringLiteral("QiNiuStorage file=")
+                                                                        + key + QStringLiteral(" ,error= ")
+                                                                        + result.error().message);
+                                         return QString();
+                                     }));
 }
 
 QFuture<QStringList> QiNiuStorage::uploadFiles(const QList<UploadFile>& files, const QString& token)
@@ -364,13 +366,13 @@ QFuture<QStringList> QiNiuStorage::uploadFiles(const QList<UploadFile>& files, c
         return future;
     }
     for (qsizetype i = 0; i < files.size(); ++i) {
-        uploadFile(files.at(i), token).then(this, [batch, i](const QString& key) {
-            batch->keys[i] = key;
-            if (--batch->pending == 0) {
-                batch->promise.addResult(batch->keys);
-                batch->promise.finish();
-            }
-        });
+        uploadFile(files.at(i), token).then(this, Async::reported([batch, i](const QString& key) {
+                                                batch->keys[i] = key;
+                                                if (--batch->pending == 0) {
+                                                    batch->promise.addResult(batch->keys);
+                                                    batch->promise.finish();
+                                                }
+                                            }));
     }
     return future;
 }

@@ -1,5 +1,6 @@
 #include "cloud/share_code_manager.h"
 
+#include "base/async.h"
 #include "base/event_bus.h"
 #include "base/json_read.h"
 #include "base/log.h"
@@ -83,14 +84,14 @@ void saveSharedFromMe(TemplateSet set, std::function<void(bool)> done)
     set.tm_update = TimeUtils::currentTimeMillis();
     TemplateDbHelper::getInstance()
             .save(set, TemplateSource::ShareFromMe)
-            .then(qApp, [done = std::move(done)](const Result<TemplateSet>& saved) {
-                if (!saved.ok())
-                    jLog(QStringLiteral("shared copy not kept: ") + saved.error().message);
-                else
-                    EventBusExt::getDefault().fire(ShareTemplateEvent{});
-                if (done)
-                    done(saved.ok());
-            });
+            .then(qApp, Async::reported([done = std::move(done)](const Result<TemplateSet>& saved) {
+                      if (!saved.ok())
+                          jLog(QStringLiteral("shared copy not kept: ") + saved.error().message);
+                      else
+                          EventBusExt::getDefault().fire(ShareTemplateEvent{});
+                      if (done)
+                          done(saved.ok());
+                  }));
 }
 
 void keepSharedCopy(const NetTemplate& netTemplate, std::function<void(bool)> done)

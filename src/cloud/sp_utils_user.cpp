@@ -1,5 +1,6 @@
 #include "cloud/sp_utils_user.h"
 
+#include "base/async.h"
 #include "base/log.h"
 
 namespace orv::SpUtils {
@@ -7,14 +8,14 @@ namespace orv::SpUtils {
 QFuture<std::optional<UserModel>> getUserInfo()
 {
     return getUserInfoJson().then(QtFuture::Launch::Sync,
-                                  [](const std::optional<nlohmann::ordered_json>& json) {
+                                  Async::reported([](const std::optional<nlohmann::ordered_json>& json) {
                                       if (!json)
                                           return std::optional<UserModel>();
                                       auto user = UserModel::fromJson(*json);
                                       if (!user)
                                           jLog("stored login is not a user record");
                                       return user;
-                                  });
+                                  }));
 }
 
 QFuture<Status> saveUserInfo(const UserModel& user)

@@ -1,5 +1,6 @@
 #include "cloud/upload_util.h"
 
+#include "base/async.h"
 #include "base/json_read.h"
 #include "base/time_utils.h"
 
@@ -117,12 +118,14 @@ void uploadFile(const UploadFile& file, OnFileUploaded callback)
 {
     withValidToken(
             [file, callback](const QString& token) {
-                storage().uploadFile(file, token).then(qApp, [file, callback](const QString& key) {
-                    if (key.isEmpty())
-                        callback(-1, file.key, QString::fromUtf8(kPutFailed));
-                    else
-                        callback(0, key, std::nullopt);
-                });
+                storage()
+                        .uploadFile(file, token)
+                        .then(qApp, Async::reported([file, callback](const QString& key) {
+                                  if (key.isEmpty())
+                                      callback(-1, file.key, QString::fromUtf8(kPutFailed));
+                                  else
+                                      callback(0, key, std::nullopt);
+                              }));
             },
             [file, callback] { callback(-1, file.key, QString::fromUtf8(kTokenFailed)); });
 }
@@ -131,10 +134,13 @@ void uploadFiles(const QList<UploadFile>& files, OnFilesUploaded callback)
 {
     withValidToken(
             [files, callback](const QString& token) {
-                storage().uploadFiles(files, token).then(qApp, [callback](const QStringList& keys) {
-                    HttpManager::getInstance().log(QStringLiteral("_upload#result=%1").arg(keys.size()));
-                    callback(keys, std::nullopt);
-                });
+                storage()
+                        .uploadFiles(files, token)
+                        .then(qApp, Async::reported([callback](const QStringList& keys) {
+                                  HttpManager::getInstance().log(
+                                          QStringLiteral("_upload#result=%1").arg(keys.size()));
+                                  callback(keys, std::nullopt);
+                              }));
             },
             [callback] { callback(std::nullopt, QString::fromUtf8(kTokenFailed)); });
 }

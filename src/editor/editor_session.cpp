@@ -1,5 +1,6 @@
 #include "editor/editor_session.h"
 
+#include "base/async.h"
 #include "base/screen_utils.h"
 #include "base/time_utils.h"
 #include "editor/editor_session_utils.h"
@@ -265,10 +266,11 @@ void EditorSession::stampCatalogue()
     if (m_catalogue == nullptr)
         return;
     const qint64 id = m_set->id;
-    m_catalogue->updateById(id, TimeUtils::currentTimeMillis()).then(this, [id](const Result<int>& changed) {
-        if (changed.ok() && *changed == 1)
-            post(LocalTemplateUpdateEvent{{}, id});
-    });
+    m_catalogue->updateById(id, TimeUtils::currentTimeMillis())
+            .then(this, Async::reported([id](const Result<int>& changed) {
+                      if (changed.ok() && *changed == 1)
+                          post(LocalTemplateUpdateEvent{{}, id});
+                  }));
 }
 
 void EditorSession::checkStyleVersions()

@@ -1,3 +1,4 @@
+#include "base/async.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "editor/editor_session.h"
@@ -127,21 +128,22 @@ void EditorSession::writeSet(int kind, const TemplateUtils::SavedFiles& before)
     const auto set = m_set;
     // The application as context: a tab closed while the row is written still tells the library.
     m_catalogue->saveEdited(TemplateFile::fromTemplateSet(*set))
-            .then(QCoreApplication::instance(), [self, set, kind, before](const Result<TemplateFile>& saved) {
-                QString failure;
-                if (saved.ok()) {
-                    set->tm_count = saved->tm_count;
-                    set->path = saved->path;
-                    postSaved(set->id);
-                } else {
-                    jLog(QStringLiteral("save failed: ") + saved.error().message);
-                    // The row still names the files of the last save; the new ones were never used.
-                    TemplateUtils::discardNewFiles(*set, before);
-                    failure = TemplateUtils::saveFailureKey(saved.error());
-                }
-                if (self)
-                    self->finishSave(kind, saved.ok(), failure);
-            });
+            .then(QCoreApplication::instance(),
+                  Async::reported([self, set, kind, before](const Result<TemplateFile>& saved) {
+                      QString failure;
+                      if (saved.ok()) {
+                          set->tm_count = saved->tm_count;
+                          set->path = saved->path;
+                          postSaved(set->id);
+                      } else {
+                          jLog(QStringLiteral("save failed: ") + saved.error().message);
+                          // The row still names the files of the last save; the new ones were never used.
+                          TemplateUtils::discardNewFiles(*set, before);
+                          failure = TemplateUtils::saveFailureKey(saved.error());
+                      }
+                      if (self)
+                          self->finishSave(kind, saved.ok(), failure);
+                  }));
 }
 
 void EditorSession::finishSave(int kind, bool ok, const QString& failureKey)
@@ -237,14 +239,15 @@ void EditorSession::saveAs(const QString& name, const QString& folderPath)
             m_catalogue = &TemplateDbHelper::getInstance();
         QPointer<EditorSession> self(this);
         m_catalogue->save(TemplateFile::fromTemplateSet(*copy))
-                .then(QCoreApplication::instance(), [self, copy](const Result<TemplateFile>& saved) {
-                    if (saved.ok())
-                        postSaved(copy->id);
-                    else
-                        jLog(QStringLiteral("save as failed: ") + saved.error().message);
-                    if (self)
-                        self->finishSave(1, saved.ok());
-                });
+                .then(QCoreApplication::instance(),
+                      Async::reported([self, copy](const Result<TemplateFile>& saved) {
+                          if (saved.ok())
+                              postSaved(copy->id);
+                          else
+                              jLog(QStringLiteral("save as failed: ") + saved.error().message);
+                          if (self)
+                              self->finishSave(1, saved.ok());
+                      }));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "editpage/material_list_page.h"
 
+#include "base/async.h"
 #include "cloud/http_manager.h"
 #include "cloud/template_request.h"
 #include "shell/cache_web_image.h"
@@ -352,14 +353,14 @@ void MaterialListPage::pick(const QString& address)
     const QPointer<MaterialListPage> self(this);
     HttpManager::getInstance()
             .downloadFile(QUrl(address), *file)
-            .then(this, [self, address, path](const HttpResponse& response) {
-                // The file stays in the cache for a later pick; a closed picker answers nothing.
-                if (isGone(self))
-                    return;
-                self->m_downloading.remove(address);
-                if (response.statusCode == 200)
-                    self->finishPick(path);
-            });
+            .then(this, Async::reported([self, address, path](const HttpResponse& response) {
+                      // The file stays in the cache for a later pick; a closed picker answers nothing.
+                      if (isGone(self))
+                          return;
+                      self->m_downloading.remove(address);
+                      if (response.statusCode == 200)
+                          self->finishPick(path);
+                  }));
 }
 
 void MaterialListPage::finishPick(const QString& path)

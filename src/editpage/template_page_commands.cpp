@@ -1,3 +1,4 @@
+#include "base/async.h"
 #include "editor/action_stack.h"
 #include "editor/canvas_widget.h"
 #include "editor/editor_session.h"
@@ -112,18 +113,19 @@ void TemplatePage::handleSaveTemplate()
     TemplateDbHelper& catalogue = m_catalogue != nullptr ? *m_catalogue : TemplateDbHelper::getInstance();
     const qint64 id = setId();
     const QPointer<TemplatePage> self(this);
-    catalogue.getTemplateSetById(id).then(this, [self, id](const Result<std::optional<TemplateFile>>& found) {
-        if (!self)
-            return;
-        if (found.ok() && found.value().has_value()) {
-            self->post(SaveTemplateEvent{{}, 0, id, std::nullopt});
-            return;
-        }
-        self->chooseTemplateLocation([self, id](std::optional<QString> folder) {
-            if (self && folder)
-                self->post(SaveTemplateEvent{{}, 0, id, folder});
-        });
-    });
+    catalogue.getTemplateSetById(id).then(
+            this, Async::reported([self, id](const Result<std::optional<TemplateFile>>& found) {
+                if (!self)
+                    return;
+                if (found.ok() && found.value().has_value()) {
+                    self->post(SaveTemplateEvent{{}, 0, id, std::nullopt});
+                    return;
+                }
+                self->chooseTemplateLocation([self, id](std::optional<QString> folder) {
+                    if (self && folder)
+                        self->post(SaveTemplateEvent{{}, 0, id, folder});
+                });
+            }));
 }
 
 // The shortcut table: exact modifiers, no auto-repeat, only while the keyboard is within the page.

@@ -1,5 +1,6 @@
 #include "library/library_actions.h"
 
+#include "base/async.h"
 #include "base/event_bus.h"
 #include "base/log.h"
 #include "shell/alert_dialog.h"
@@ -102,7 +103,7 @@ void deleteTemplate(QWidget* context, const TemplateSet& set, std::function<void
         }
         TemplateDbHelper::getInstance().deleteFile(id).then(
                 guard ? static_cast<QObject*>(guard.data()) : qApp,
-                [guard, id, deleted](const Result<int>& result) {
+                Async::reported([guard, id, deleted](const Result<int>& result) {
                     if (!result.ok()) {
                         // The row stays, so its files stay too; the list shows it unchanged.
                         jLog(QStringLiteral("delete failed: ") + result.error().message);
@@ -112,7 +113,7 @@ void deleteTemplate(QWidget* context, const TemplateSet& set, std::function<void
                     clearTemplateCache(id);
                     if (deleted && guard)
                         deleted();
-                });
+                }));
     };
     showAlertDialog(context, orv::tr("dialogFeedbackTitleRemind"), orv::tr("deletedTemplateHint"), options);
 }

@@ -1,5 +1,6 @@
 #include "library/local_template_v1_page.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "kit/context_menu_entry.h"
@@ -353,32 +354,32 @@ void LocalTemplateV1Page::loadFilesByPath(const QString& key)
     const std::optional<bool> dirs = m_isChooser ? std::optional<bool>(true) : std::nullopt;
     TemplateDbHelper::getInstance()
             .getTemplateFileListByPath(key, dirs, PageDecoding::Deferred)
-            .then(this, [this, generation, key](const Result<QList<TemplateFile>>& listed) {
-                --m_pending;
-                // A later listing (another folder, a refresh) supersedes this one.
-                if (generation != m_generation)
-                    return;
-                if (!listed.ok()) {
-                    jLog(QStringLiteral("listing failed: ") + listed.error().message);
-                    m_load->setState(PageLoadState::Fail);
-                    return;
-                }
-                m_folders.clear();
-                m_templates.clear();
-                for (const TemplateFile& entry : *listed) {
-                    if (!entry.dir)
-                        m_templates.append(entry);
-                    else if (!m_hideFolderSId || entry.sId != *m_hideFolderSId)
-                        m_folders.append(entry);
-                }
-                const bool empty = listed->isEmpty() && key == kTopLevel && !m_isChooser;
-                m_load->setState(empty ? PageLoadState::Empty : PageLoadState::Content);
-                // Another folder starts at its top; the same folder listed again keeps its place.
-                if (key != m_listedKey)
-                    m_scroll->verticalScrollBar()->setValue(0);
-                m_listedKey = key;
-                rebuild();
-            });
+            .then(this, Async::reported([this, generation, key](const Result<QList<TemplateFile>>& listed) {
+                      --m_pending;
+                      // A later listing (another folder, a refresh) supersedes this one.
+                      if (generation != m_generation)
+                          return;
+                      if (!listed.ok()) {
+                          jLog(QStringLiteral("listing failed: ") + listed.error().message);
+                          m_load->setState(PageLoadState::Fail);
+                          return;
+                      }
+                      m_folders.clear();
+                      m_templates.clear();
+                      for (const TemplateFile& entry : *listed) {
+                          if (!entry.dir)
+                              m_templates.append(entry);
+                          else if (!m_hideFolderSId || entry.sId != *m_hideFolderSId)
+                              m_folders.append(entry);
+                      }
+                      const bool empty = listed->isEmpty() && key == kTopLevel && !m_isChooser;
+                      m_load->setState(empty ? PageLoadState::Empty : PageLoadState::Content);
+                      // Another folder starts at its top; the same folder listed again keeps its place.
+                      if (key != m_listedKey)
+                          m_scroll->verticalScrollBar()->setValue(0);
+                      m_listedKey = key;
+                      rebuild();
+                  }));
 }
 
 void LocalTemplateV1Page::rebuildPathBar()
@@ -497,7 +498,7 @@ void LocalTemplateV1Page::createNewFolder()
             newFolderKey(), now, freeFolderName(m_folders), currentPath(), now, now);
     const int generation = m_generation;
     TemplateDbHelper::getInstance().saveTemplateFile(folder).then(
-            this, [this, generation](const std::optional<TemplateFile>& saved) {
+            this, Async::reported([this, generation](const std::optional<TemplateFile>& saved) {
                 if (!saved) {
                     toast(this, orv::tr("newFolderFailHint"), kToastError);
                     return;
@@ -508,7 +509,7 @@ void LocalTemplateV1Page::createNewFolder()
                 m_renamingId = saved->id;
                 m_load->setState(PageLoadState::Content);
                 rebuild();
-            });
+            }));
 }
 
 void LocalTemplateV1Page::startRename(const TemplateFile& folder)
@@ -524,12 +525,12 @@ void LocalTemplateV1Page::handleRenameComplete(const TemplateFile& folder, const
     } else {
         TemplateDbHelper::getInstance()
                 .renameFileNameById(folder.id, text)
-                .then(this, [this](const Status& status) {
-                    if (!status.ok()) {
-                        jLog(QStringLiteral("rename failed: ") + status.error().message);
-                        toast(this, orv::tr("fileNameFailHint"), kToastError);
-                    }
-                });
+                .then(this, Async::reported([this](const Status& status) {
+                          if (!status.ok()) {
+                              jLog(QStringLiteral("rename failed: ") + status.error().message);
+                              toast(this, orv::tr("fileNameFailHint"), kToastError);
+                          }
+                      }));
         // Statements run in the order issued, so this listing already sees the new name.
         loadFilesByPath(currentPath());
     }
@@ -606,25 +607,25 @@ void LocalTemplateV1Page::moveEntry(const TemplateFile& entry)
     const std::optional<QString> hide = entry.dir ? std::optional<QString>(entry.sId) : std::nullopt;
     TemplateUtils::showTemplateLocationChoosePop(
             this, orv::tr("moveSelectTitle"), orv::tr("moveSelectButton"), hide)
-            .then(this, [this, entry](const std::optional<QString>& chosen) {
-                if (!chosen || *chosen == entry.path) {
-                    loadFilesByPath(currentPath());
-                    return;
-                }
-                // Only what the catalogue did is reported, and the list shows it.
-                TemplateDbHelper::getInstance()
-                        .moveFile(entry.id, *chosen)
-                        .then(this, [this](const Result<int>& moved) {
-                            if (moved.ok() && *moved > 0) {
-                                toast(this, orv::tr("moveSuccessful"), kToastSuccess);
-                            } else {
-                                if (!moved.ok())
-                                    jLog(QStringLiteral("move failed: ") + moved.error().message);
-                                toast(this, orv::tr("moveFail"), kToastError);
-                            }
-                            loadFilesByPath(currentPath());
-                        });
-            });
+            .then(this, Async::reported([this, entry](const std::optional<QString>& chosen) {
+                      if (!chosen || *chosen == entry.path) {
+                          loadFilesByPath(currentPath());
+                          return;
+                      }
+                      // Only what the catalogue did is reported, and the list shows it.
+                      TemplateDbHelper::getInstance()
+                              .moveFile(entry.id, *chosen)
+                              .then(this, [this](const Result<int>& moved) {
+                                  if (moved.ok() && *moved > 0) {
+                                      toast(this, orv::tr("moveSuccessful"), kToastSuccess);
+                                  } else {
+                                      if (!moved.ok())
+                                          jLog(QStringLiteral("move failed: ") + moved.error().message);
+                                      toast(this, orv::tr("moveFail"), kToastError);
+                                  }
+                                  loadFilesByPath(currentPath());
+                              });
+                  }));
 }
 
 void LocalTemplateV1Page::deleteTemplate(const TemplateFile& entry)
@@ -653,48 +654,49 @@ void LocalTemplateV1Page::deleteFolder(const TemplateFile& folder)
         search->step = [self, folder, search](const QStringList& keys) {
             TemplateDbHelper::getInstance()
                     .getTemplateFileListByPaths(keys, PageDecoding::Deferred)
-                    .then(self, [self, folder, search](const Result<QList<TemplateFile>>& level) {
-                        if (!level.ok()) {
-                            jLog(QStringLiteral("folder search failed: ") + level.error().message);
-                            search->step = nullptr;
-                            return;
-                        }
-                        QStringList next;
-                        for (const TemplateFile& entry : *level) {
-                            search->found.append(entry);
-                            if (entry.dir)
-                                next.append(entry.sId);
-                        }
-                        if (!next.isEmpty()) {
-                            search->step(next);
-                            return;
-                        }
-                        QList<qint64> ids{folder.id};
-                        QList<qint64> templateIds;
-                        for (const TemplateFile& entry : std::as_const(search->found)) {
-                            ids.append(entry.id);
-                            if (!entry.dir)
-                                templateIds.append(entry.id);
-                        }
-                        search->step = nullptr;
-                        // An open tab must never save into a folder that is gone.
-                        if (LibraryActions::anyOpen(templateIds)) {
-                            LibraryActions::showEditHint(self);
-                            return;
-                        }
-                        TemplateDbHelper::getInstance().deleteFiles(ids).then(
-                                self, [self, templateIds](const Status& deleted) {
-                                    if (!deleted.ok()) {
-                                        jLog(QStringLiteral("folder delete failed: ")
-                                             + deleted.error().message);
-                                        toast(self, orv::tr("deleteFail"), kToastError);
-                                        return;
-                                    }
-                                    for (const qint64 id : templateIds)
-                                        LibraryActions::clearTemplateCache(id);
-                                    self->loadFilesByPath(self->currentPath());
-                                });
-                    });
+                    .then(self,
+                          Async::reported([self, folder, search](const Result<QList<TemplateFile>>& level) {
+                              if (!level.ok()) {
+                                  jLog(QStringLiteral("folder search failed: ") + level.error().message);
+                                  search->step = nullptr;
+                                  return;
+                              }
+                              QStringList next;
+                              for (const TemplateFile& entry : *level) {
+                                  search->found.append(entry);
+                                  if (entry.dir)
+                                      next.append(entry.sId);
+                              }
+                              if (!next.isEmpty()) {
+                                  search->step(next);
+                                  return;
+                              }
+                              QList<qint64> ids{folder.id};
+                              QList<qint64> templateIds;
+                              for (const TemplateFile& entry : std::as_const(search->found)) {
+                                  ids.append(entry.id);
+                                  if (!entry.dir)
+                                      templateIds.append(entry.id);
+                              }
+                              search->step = nullptr;
+                              // An open tab must never save into a folder that is gone.
+                              if (LibraryActions::anyOpen(templateIds)) {
+                                  LibraryActions::showEditHint(self);
+                                  return;
+                              }
+                              TemplateDbHelper::getInstance().deleteFiles(ids).then(
+                                      self, [self, templateIds](const Status& deleted) {
+                                          if (!deleted.ok()) {
+                                              jLog(QStringLiteral("folder delete failed: ")
+                                                   + deleted.error().message);
+                                              toast(self, orv::tr("deleteFail"), kToastError);
+                                              return;
+                                          }
+                                          for (const qint64 id : templateIds)
+                                              LibraryActions::clearTemplateCache(id);
+                                          self->loadFilesByPath(self->currentPath());
+                                      });
+                          }));
         };
         search->step({folder.sId});
     };
@@ -730,9 +732,9 @@ QFuture<std::optional<QString>> showTemplateLocationChoosePop(QWidget* context,
     QObject::connect(
             ok, &QPushButton::clicked, body, [body, page] { closeDialog(body, page->chosenPath()); });
     DialogHandle handle = showPageDialog(context, title.value_or(orv::tr("saveTemplateTitle")), body);
-    return handle.result.then([](const QVariant& value) {
+    return handle.result.then(Async::reported([](const QVariant& value) {
         return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
-    });
+    }));
 }
 
 } // namespace TemplateUtils

@@ -1,5 +1,6 @@
 #include "library/recent_template_page.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "kit/context_menu_entry.h"
 #include "library/library_actions.h"
@@ -73,17 +74,17 @@ void RecentTemplatePage::reload()
     const int generation = ++m_generation;
     TemplateDbHelper& db = TemplateDbHelper::getInstance();
     (m_kind == Kind::Recent ? db.getAllSetsByOpenTime(PageDecoding::Deferred) : db.getTemplatesByOffset())
-            .then(this, [this, generation](const Result<QList<TemplateSet>>& listed) {
-                if (generation != m_generation)
-                    return;
-                if (!listed.ok()) {
-                    jLog(QStringLiteral("recent listing failed: ") + listed.error().message);
-                    m_load->setState(PageLoadState::Fail);
-                    return;
-                }
-                m_templates = *listed;
-                rebuild();
-            });
+            .then(this, Async::reported([this, generation](const Result<QList<TemplateSet>>& listed) {
+                      if (generation != m_generation)
+                          return;
+                      if (!listed.ok()) {
+                          jLog(QStringLiteral("recent listing failed: ") + listed.error().message);
+                          m_load->setState(PageLoadState::Fail);
+                          return;
+                      }
+                      m_templates = *listed;
+                      rebuild();
+                  }));
 }
 
 void RecentTemplatePage::rebuild()

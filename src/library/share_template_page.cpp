@@ -1,5 +1,6 @@
 #include "library/share_template_page.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "cloud/cloud_events.h"
@@ -245,18 +246,18 @@ void ShareTemplatePage::readList(TemplateSource source)
     const int generation = m_generation;
     TemplateDbHelper::getInstance()
             .getAllSetsByOffset(source, 0, PageDecoding::Deferred)
-            .then(this, [this, toMe, generation](const Result<QList<TemplateSet>>& listed) {
-                if (generation != m_generation)
-                    return;
-                PageLoadView* load = toMe ? m_toMeLoad : m_fromMeLoad;
-                if (!listed.ok()) {
-                    jLog(QStringLiteral("shared listing failed: ") + listed.error().message);
-                    load->setState(PageLoadState::Fail);
-                    return;
-                }
-                (toMe ? m_toMe : m_fromMe) = *listed;
-                rebuild(toMe);
-            });
+            .then(this, Async::reported([this, toMe, generation](const Result<QList<TemplateSet>>& listed) {
+                      if (generation != m_generation)
+                          return;
+                      PageLoadView* load = toMe ? m_toMeLoad : m_fromMeLoad;
+                      if (!listed.ok()) {
+                          jLog(QStringLiteral("shared listing failed: ") + listed.error().message);
+                          load->setState(PageLoadState::Fail);
+                          return;
+                      }
+                      (toMe ? m_toMe : m_fromMe) = *listed;
+                      rebuild(toMe);
+                  }));
 }
 
 void ShareTemplatePage::rebuild(bool toMe)
@@ -333,19 +334,19 @@ void ShareTemplatePage::keepFetched(TemplateSet set, const QString& code)
     set.tm_is_opened = false;
     TemplateDbHelper::getInstance()
             .save(set, TemplateSource::ShareToMe)
-            .then(this, [this, set, code](const Result<TemplateSet>& saved) {
-                fetchDone();
-                if (!saved.ok()) {
-                    jLog(QStringLiteral("fetched template not kept: ") + saved.error().message);
-                    toast(this, orv::tr("downloadFailed"), kToastError);
-                    return;
-                }
-                rememberFetched(code, set.id);
-                m_toMe.prepend(set);
-                rebuild(true);
-                m_code->clear();
-                reload();
-            });
+            .then(this, Async::reported([this, set, code](const Result<TemplateSet>& saved) {
+                      fetchDone();
+                      if (!saved.ok()) {
+                          jLog(QStringLiteral("fetched template not kept: ") + saved.error().message);
+                          toast(this, orv::tr("downloadFailed"), kToastError);
+                          return;
+                      }
+                      rememberFetched(code, set.id);
+                      m_toMe.prepend(set);
+                      rebuild(true);
+                      m_code->clear();
+                      reload();
+                  }));
 }
 
 void ShareTemplatePage::markOpened(qint64 id)
@@ -355,24 +356,25 @@ void ShareTemplatePage::markOpened(qint64 id)
     const bool fromMe = std::any_of(m_fromMe.cbegin(), m_fromMe.cend(), unopened);
     if (!toMe && !fromMe)
         return;
-    TemplateDbHelper::getInstance().markSharedOpened(id).then(this, [this, id](const Result<int>& marked) {
-        if (!marked.ok()) {
-            jLog(QStringLiteral("shared set not marked opened: ") + marked.error().message);
-            return;
-        }
-        for (const bool list : {true, false}) {
-            QList<TemplateSet>& sets = list ? m_toMe : m_fromMe;
-            bool changed = false;
-            for (TemplateSet& set : sets) {
-                if (set.id == id && set.tm_is_opened != true) {
-                    set.tm_is_opened = true;
-                    changed = true;
+    TemplateDbHelper::getInstance().markSharedOpened(id).then(
+            this, Async::reported([this, id](const Result<int>& marked) {
+                if (!marked.ok()) {
+                    jLog(QStringLiteral("shared set not marked opened: ") + marked.error().message);
+                    return;
                 }
-            }
-            if (changed)
-                rebuild(list);
-        }
-    });
+                for (const bool list : {true, false}) {
+                    QList<TemplateSet>& sets = list ? m_toMe : m_fromMe;
+                    bool changed = false;
+                    for (TemplateSet& set : sets) {
+                        if (set.id == id && set.tm_is_opened != true) {
+                            set.tm_is_opened = true;
+                            changed = true;
+                        }
+                    }
+                    if (changed)
+                        rebuild(list);
+                }
+            }));
 }
 
 void ShareTemplatePage::openContextMenu(const TemplateSet& set, const QPoint& globalPosition)
@@ -411,15 +413,15 @@ void ShareTemplatePage::onDelete(const TemplateSet& set)
     // Only the shared row goes: a local template with the same id stays, and so do the files they share.
     TemplateDbHelper::getInstance()
             .deleteById(id, toMe ? TemplateSource::ShareToMe : TemplateSource::ShareFromMe)
-            .then(this, [this, toMe, id](const Result<int>& deleted) {
-                if (!deleted.ok()) {
-                    jLog(QStringLiteral("shared delete failed: ") + deleted.error().message);
-                    return;
-                }
-                QList<TemplateSet>& shown = toMe ? m_toMe : m_fromMe;
-                shown.removeIf([id](const TemplateSet& kept) { return kept.id == id; });
-                rebuild(toMe);
-            });
+            .then(this, Async::reported([this, toMe, id](const Result<int>& deleted) {
+                      if (!deleted.ok()) {
+                          jLog(QStringLiteral("shared delete failed: ") + deleted.error().message);
+                          return;
+                      }
+                      QList<TemplateSet>& shown = toMe ? m_toMe : m_fromMe;
+                      shown.removeIf([id](const TemplateSet& kept) { return kept.id == id; });
+                      rebuild(toMe);
+                  }));
 }
 
 } // namespace orv

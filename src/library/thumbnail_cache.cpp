@@ -1,5 +1,6 @@
 #include "library/thumbnail_cache.h"
 
+#include "base/async.h"
 #include "store/file_utils.h"
 
 #include <QCache>
@@ -82,7 +83,7 @@ void load(const QString& path, const QSize& box, QObject* context, std::function
             cache().images.insert(key, new QImage(image), static_cast<int>(image.width() * image.height()));
         }
         return image;
-    }).then(context, [done = std::move(done)](const QImage& image) { done(image); });
+    }).then(context, Async::reported([done = std::move(done)](const QImage& image) { done(image); }));
 }
 
 void clear()

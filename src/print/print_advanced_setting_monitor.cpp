@@ -1,5 +1,6 @@
 #include "print/print_advanced_setting_monitor.h"
 
+#include "base/async.h"
 #include "base/event_bus.h"
 #include "print/print_events.h"
 #include "store/template_db_helper.h"
@@ -40,21 +41,22 @@ void PrintAdvancedSettingMonitor::saveChanges(TemplateDbHelper& db,
 {
     const TemplateSet saved = *m_set;
     const int margin = saved.templates.empty() ? 0 : saved.templates.front().colMargin;
-    db.save(saved).then(context,
-                        [this, saved, margin, done = std::move(done)](const Result<TemplateSet>& result) {
-                            if (!result.ok()) {
-                                if (done)
-                                    done(result.error());
-                                return;
-                            }
-                            templateWidth = saved.width;
-                            templateHeight = saved.height;
-                            colMargin = margin;
-                            EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{{}, saved.id});
-                            EventBusExt::getDefault().fire(TemplateSaveOrChangeEvent{{}, saved.id, true});
-                            if (done)
-                                done({});
-                        });
+    db.save(saved).then(
+            context,
+            Async::reported([this, saved, margin, done = std::move(done)](const Result<TemplateSet>& result) {
+                if (!result.ok()) {
+                    if (done)
+                        done(result.error());
+                    return;
+                }
+                templateWidth = saved.width;
+                templateHeight = saved.height;
+                colMargin = margin;
+                EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{{}, saved.id});
+                EventBusExt::getDefault().fire(TemplateSaveOrChangeEvent{{}, saved.id, true});
+                if (done)
+                    done({});
+            }));
 }
 
 } // namespace orv

@@ -1,5 +1,6 @@
 #include "print/print_page.h"
 
+#include "base/async.h"
 #include "base/event_bus.h"
 #include "base/log.h"
 #include "model/el_data.h"
@@ -503,13 +504,13 @@ void PrintPage::listPrinters()
             [service] { return service->printers(); },
             timeout,
             Error{-1, QStringLiteral("the print service did not answer within %1 s").arg(timeout / 1000.0)})
-            .then(this, [this, listing](const Result<QList<PrinterInfo>>& listed) {
-                if (listing != m_listings)
-                    return;
-                m_listing = false;
-                takePrinters(listed);
-                refresh();
-            });
+            .then(this, Async::reported([this, listing](const Result<QList<PrinterInfo>>& listed) {
+                      if (listing != m_listings)
+                          return;
+                      m_listing = false;
+                      takePrinters(listed);
+                      refresh();
+                  }));
 }
 
 void PrintPage::takePrinters(const Result<QList<PrinterInfo>>& listed)
@@ -840,12 +841,12 @@ void PrintPage::savePrintCount(qint64 labels)
     const qint64 id = m_set->id;
     // The page closes right after; the libraries still hear of the new count.
     m_services.db->updateByPrintCount(id, count).then(
-            QCoreApplication::instance(), [id](const Result<int>& changed) {
+            QCoreApplication::instance(), Async::reported([id](const Result<int>& changed) {
                 if (changed.ok() && *changed == 1)
                     EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{{}, id});
                 else if (!changed.ok())
                     jLog(changed.error().message);
-            });
+            }));
 }
 
 void PrintPage::onClose()

@@ -1,5 +1,6 @@
 #include "print/section_print_run.h"
 
+#include "base/async.h"
 #include "base/log.h"
 
 #include <QElapsedTimer>
@@ -174,18 +175,18 @@ void SectionPrintRun::runSlice()
 void SectionPrintRun::waitForHandOver()
 {
     const quint64 wait = ++m_wait;
-    m_pending.then(this, [this, wait](const Status& accepted) {
-        if (wait != m_wait || !m_waiting)
-            return;
-        m_waiting = false;
-        settle(accepted, m_pendingPages, m_pendingLabels);
-        if (m_ended) {
-            finish(m_outcome.state);
-            emit finished(m_outcome);
-            return;
-        }
-        runSlice();
-    });
+    m_pending.then(this, Async::reported([this, wait](const Status& accepted) {
+                       if (wait != m_wait || !m_waiting)
+                           return;
+                       m_waiting = false;
+                       settle(accepted, m_pendingPages, m_pendingLabels);
+                       if (m_ended) {
+                           finish(m_outcome.state);
+                           emit finished(m_outcome);
+                           return;
+                       }
+                       runSlice();
+                   }));
 }
 
 void SectionPrintRun::stop()

@@ -1,5 +1,6 @@
 #include "vendor/nav_image_card.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "cloud/upload_util.h"
@@ -173,12 +174,12 @@ QWidget* NavImageCard::row(int index, int position)
     connect(link, &QToolButton::clicked, this, [this, index] {
         DialogHandle handle = AddLinkDialog::show(this, m_entries.value(index));
         const QPointer<NavImageCard> self(this);
-        handle.result.then(this, [self, index](const QVariant& result) {
-            if (!self || !result.isValid() || index >= self->m_entries.size())
-                return;
-            self->m_entries[index].link = result.toString();
-            self->draw();
-        });
+        handle.result.then(this, Async::reported([self, index](const QVariant& result) {
+                               if (!self || !result.isValid() || index >= self->m_entries.size())
+                                   return;
+                               self->m_entries[index].link = result.toString();
+                               self->draw();
+                           }));
     });
     line->addWidget(link);
     auto* remove = new QToolButton;

@@ -1,5 +1,6 @@
 #include "vendor/service_providers_edit_page.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "cloud/upload_util.h"
@@ -217,12 +218,12 @@ ServiceProvidersEditPage::ServiceProvidersEditPage(QWidget* parent)
             return;
         DialogHandle handle = Navigator::pushNamed(this, QLatin1String(GlobalRouters::kCountryList));
         const QPointer<ServiceProvidersEditPage> self(this);
-        handle.result.then(this, [self](const QVariant& result) {
-            if (!self || !result.canConvert<Country>() || !result.isValid())
-                return;
-            self->m_country = result.value<Country>();
-            self->drawArea();
-        });
+        handle.result.then(this, Async::reported([self](const QVariant& result) {
+                               if (!self || !result.canConvert<Country>() || !result.isValid())
+                                   return;
+                               self->m_country = result.value<Country>();
+                               self->drawArea();
+                           }));
     };
     column->addWidget(area);
     for (size_t i = 1; i < std::size(kFields); ++i)

@@ -1,5 +1,6 @@
 #include "vendor/service_providers_list.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "cloud/vendor_request.h"
 #include "platform/url_launcher.h"
@@ -155,12 +156,12 @@ void ServiceProvidersList::pushToEditPage(const std::optional<VendorModel>& vend
     DialogHandle handle =
             Navigator::pushNamed(this, QLatin1String(GlobalRouters::kServiceProvidersEdit), arguments);
     const QPointer<ServiceProvidersList> self(this);
-    handle.result.then(this, [self](const QVariant& result) {
-        if (!self || result != QVariant(true))
-            return;
-        self->m_load->setState(PageLoadState::Loading);
-        self->requestList();
-    });
+    handle.result.then(this, Async::reported([self](const QVariant& result) {
+                           if (!self || result != QVariant(true))
+                               return;
+                           self->m_load->setState(PageLoadState::Loading);
+                           self->requestList();
+                       }));
 }
 
 void ServiceProvidersList::deleteVendor(const QString& vendorId)

@@ -1,5 +1,6 @@
 #include "vendor/vendor_app_config_page.h"
 
+#include "base/async.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "cloud/upload_util.h"
@@ -283,10 +284,10 @@ QWidget* VendorAppConfigPage::printerTile(int index)
                          QVariant::fromValue(EditPrinterInfoArguments{printer}));
         DialogHandle handle =
                 Navigator::pushNamed(this, QLatin1String(GlobalRouters::kPageEditPrinterInfo), arguments);
-        handle.result.then(this, [self = QPointer(this)](const QVariant&) {
-            if (self)
-                self->drawPrinters();
-        });
+        handle.result.then(this, Async::reported([self = QPointer(this)](const QVariant&) {
+                               if (self)
+                                   self->drawPrinters();
+                           }));
     });
     return tile;
 }
@@ -297,16 +298,16 @@ void VendorAppConfigPage::addPrinters()
     for (MachineModel& model : *models)
         model.selected = false;
     DialogHandle handle = showEditPrinterDialog(this, models);
-    handle.result.then(this, [self = QPointer(this), models](const QVariant&) {
-        if (!self)
-            return;
-        for (const MachineModel& model : *models) {
-            if (model.selected)
-                self->m_printers.append(
-                        std::make_shared<VendorPrinter>(VendorRules::printerFromModel(model)));
-        }
-        self->drawPrinters();
-    });
+    handle.result.then(this, Async::reported([self = QPointer(this), models](const QVariant&) {
+                           if (!self)
+                               return;
+                           for (const MachineModel& model : *models) {
+                               if (model.selected)
+                                   self->m_printers.append(std::make_shared<VendorPrinter>(
+                                           VendorRules::printerFromModel(model)));
+                           }
+                           self->drawPrinters();
+                       }));
 }
 
 void VendorAppConfigPage::change()
