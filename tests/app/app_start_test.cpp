@@ -21,7 +21,11 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <algorithm>
+#include <tuple>
 
 namespace orv {
 namespace {
@@ -137,6 +141,92 @@ TEST_F(AppStartTest, OpeningATemplateStampsItsOpenTime)
     EXPECT_EQ(startApp(host, m_options), 0);
     ASSERT_TRUE(stamped.has_value());
     EXPECT_GT(*stamped, 1000);
+}
+
+// The names of the cards a library page shows, in reading order.
+QStringList cardNames(QWidget* page)
+{
+    QList<QWidget*> cards;
+    for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("templateCard"))) {
+        if (card->isVisible())
+            cards.append(card);
+    }
+    std::sort(cards.begin(), cards.end(), [](QWidget* a, QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QStringList names;
+    for (QWidget* card : std::as_const(cards)) {
+        if (auto* name = card->findChild<QLabel*>(QStringLiteral("cardName")))
+            names.append(name->text());
+    }
+    return names;
+}
+
+// "Recently" orders the library by the last opening: a template opened from the library in this run comes
+// first there at once, without a restart or a refresh.
+TEST_F(AppStartTest, RecentlyFollowsTheTemplatesOpenedInThisRun)
+{
+    {
+        TemplateDbHelper seed(m_options.dataFolder);
+        ASSERT_TRUE(seed.opened().result().ok());
+        const std::tuple<qint64, const char*, qint64> sets[] = {{61, "Jam", 1000}, {62, "Tea", 2000}};
+        for (const auto& [id, name, opened] : sets) {
+            TemplateFile set = TemplateFile::createTemplateSet(
+                    id, QString::fromLatin1(name), QStringLiteral("0"), 400, 240, id, id);
+            set.tm_open = opened;
+            ASSERT_TRUE(seed.save(set).result().ok());
+        }
+    }
+    QMainWindow window;
+    HostContext host{qApp, &window, {}};
+    QStringList before;
+    QStringList afterOpening;
+    QTimer::singleShot(0, &window, [&] {
+        // However the steps end, the program is left through its quit question.
+        const auto quit = qScopeGuard([&] {
+            window.close();
+            QTimer::singleShot(
+                    0, &window, [&] { test::click(findVisible(&window, QStringLiteral("alertRightButton"))); });
+        });
+        auto* home = findVisible(&window, QStringLiteral("homePage"));
+        ASSERT_NE(home, nullptr);
+        test::click(findVisible(home, QStringLiteral("homeRecent")));
+        auto recent = [&] { return findVisible(&window, QStringLiteral("recentTemplatePage")); };
+        (void)test::waitFor([&] { return recent() && (before = cardNames(recent())).size() == 2; }, 10000);
+
+        test::click(findVisible(home, QStringLiteral("homeTemplates")));
+        QWidget* jam = nullptr;
+        (void)test::waitFor(
+                [&] {
+                    QWidget* library = findVisible(&window, QStringLiteral("localTemplatePage"));
+                    if (library == nullptr)
+                        return false;
+                    for (QWidget* card : library->findChildren<QWidget*>(QStringLiteral("templateCard"))) {
+                        auto* name = card->findChild<QLabel*>(QStringLiteral("cardName"));
+                        if (card->isVisible() && name != nullptr && name->text() == QStringLiteral("Jam"))
+                            jam = card;
+                    }
+                    return jam != nullptr;
+                },
+                10000);
+        ASSERT_NE(jam, nullptr);
+        QTest::mouseDClick(jam, Qt::LeftButton, {}, jam->rect().center());
+        EXPECT_TRUE(test::waitFor([&] { return findVisible(&window, QStringLiteral("templatePage")); }, 10000));
+
+        test::click(findVisible(&window, QStringLiteral("homeTab")));
+        EXPECT_TRUE(test::waitFor([&] { return findVisible(&window, QStringLiteral("homePage")); }, 10000));
+        test::click(findVisible(&window, QStringLiteral("homeRecent")));
+        (void)test::waitFor(
+                [&] {
+                    return recent()
+                           && (afterOpening = cardNames(recent()))
+                                      == QStringList{QStringLiteral("Jam"), QStringLiteral("Tea")};
+                },
+                10000);
+    });
+    EXPECT_EQ(startApp(host, m_options), 0);
+    EXPECT_EQ(before, (QStringList{QStringLiteral("Tea"), QStringLiteral("Jam")}));
+    EXPECT_EQ(afterOpening, (QStringList{QStringLiteral("Jam"), QStringLiteral("Tea")}));
 }
 
 TEST_F(AppStartTest, RegistersTheVendorPagesWithTheirCountryList)
