@@ -14,9 +14,11 @@ namespace orv {
 
 namespace {
 
-QString kindIcon(int from)
+QString kindIcon(const CustomData& part)
 {
-    switch (from) {
+    if (!part.column.isEmpty())
+        return QStringLiteral(":/images/ico_operation_insert_excel.svg");
+    switch (part.from.value_or(CustomData::kFixedText)) {
     case CustomData::kSerial:
         return QStringLiteral(":/images/ico_operation_insert_serial.svg");
     case CustomData::kQuote:
@@ -59,6 +61,7 @@ ElCustomListButton::ElCustomListButton(
     setObjectName(QStringLiteral("customListButton"));
     setAttribute(Qt::WA_Hover);
     setFixedHeight(kHeight);
+    m_icon->setObjectName(QStringLiteral("customIcon"));
     m_icon->setFixedSize(kIconSize, kIconSize);
     m_label->setObjectName(QStringLiteral("customLabel"));
     QFont font = m_label->font();
@@ -96,13 +99,14 @@ void ElCustomListButton::setPart(const CustomData& part)
 {
     m_part = part;
     const int from = m_part.from.value_or(CustomData::kFixedText);
-    QString text = m_part.content;
+    // A part bound to a spreadsheet shows its column, not the cell of the current data page.
+    QString text = m_part.column.isEmpty() ? m_part.content : m_part.column;
     if (from == CustomData::kQuote) {
         m_part.changeContent = m_host != nullptr ? m_host->quotedText(m_part) : m_part.changeContent;
         text = m_part.changeContent;
     }
     m_label->setText(labelFor(text));
-    m_icon->setPixmap(QIcon(kindIcon(from)).pixmap(kIconSize, kIconSize));
+    m_icon->setPixmap(QIcon(kindIcon(m_part)).pixmap(kIconSize, kIconSize));
     setMouseOver(m_mouseOver);
 }
 

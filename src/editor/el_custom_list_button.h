@@ -11,8 +11,9 @@ namespace orv {
 
 class CustomContentHost;
 
-/// One row of the parts list of the text content panel: the part's kind and text, and while the pointer
-/// is over it the delete, edit (quotes only), up and down tools. A click elsewhere on the row chooses it.
+/// One row of the parts list of the text content panel: the part's kind and text (a part bound to a
+/// spreadsheet: the spreadsheet icon and its column), and while the pointer is over it the delete, edit
+/// (quotes only), up and down tools. A click elsewhere on the row chooses it.
 class ElCustomListButton : public QWidget
 {
     Q_OBJECT

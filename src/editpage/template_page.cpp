@@ -62,6 +62,11 @@ TemplatePage::TemplatePage(const TemplateSet& set, QWidget* parent)
         if (event.setId == id && !m_canvas->hasFocus())
             m_canvas->setFocus(Qt::OtherFocusReason);
     }));
+    // Opening a set whose tab is open already only shows the tab; it still counts as an opening.
+    m_subscriptions.push_back(bus.on<TemplateEditEvent>([this, id](const TemplateEditEvent& event) {
+        if (event.set.id == id)
+            m_session->stampCatalogue();
+    }));
     qApp->installEventFilter(this);
     refresh();
 }

@@ -239,9 +239,15 @@ void TextContentMenu::rebuildRows(const std::vector<CustomData>& list)
         row->deleteLater();
     }
     m_rowWidgets.clear();
+    const ElDataPtr owner = element();
+    const bool bound = owner && owner->state && owner->state->sourceType == 1;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int index = static_cast<int>(i);
-        auto* row = new ElCustomListButton(list[i], index == m_index, index, nullptr, m_rowsHolder);
+        CustomData shownPart = list[i];
+        // A template read from its file no longer knows the column its rows came from.
+        if (bound && shownPart.column.isEmpty())
+            shownPart.column = orv::tr("titleExcel");
+        auto* row = new ElCustomListButton(shownPart, index == m_index, index, nullptr, m_rowsHolder);
         row->setObjectName(QStringLiteral("part%1").arg(index));
         connect(row, &ElCustomListButton::chosen, this, &TextContentMenu::chooseIndex);
         connect(row, &ElCustomListButton::deleteRequested, this, &TextContentMenu::deletePart);

@@ -40,6 +40,7 @@ std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, 
         part.length = 4;
         part.transPeriod = 1;
         part.id = baseId + qint64(cell.column) * rowCount + (cell.row - firstRow);
+        part.column = grid.titleText(cell.column);
         element.contents[size_t(cell.row - firstRow)] = Content(text, std::vector<CustomData>{part});
     }
 

@@ -19,9 +19,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -163,7 +163,7 @@ QStringList cardNames(QWidget* page)
 }
 
 // "Recently" orders the library by the last opening: a template opened from the library in this run comes
-// first there at once, without a restart or a refresh.
+// first there at once, also when its tab was open already.
 TEST_F(AppStartTest, RecentlyFollowsTheTemplatesOpenedInThisRun)
 {
     {
@@ -177,56 +177,78 @@ TEST_F(AppStartTest, RecentlyFollowsTheTemplatesOpenedInThisRun)
             ASSERT_TRUE(seed.save(set).result().ok());
         }
     }
+    const QStringList jamFirst{QStringLiteral("Jam"), QStringLiteral("Tea")};
+    const QStringList teaFirst{QStringLiteral("Tea"), QStringLiteral("Jam")};
     QMainWindow window;
     HostContext host{qApp, &window, {}};
-    QStringList before;
-    QStringList afterOpening;
+    std::vector<QStringList> seen;
     QTimer::singleShot(0, &window, [&] {
         // However the steps end, the program is left through its quit question.
         const auto quit = qScopeGuard([&] {
             window.close();
-            QTimer::singleShot(
-                    0, &window, [&] { test::click(findVisible(&window, QStringLiteral("alertRightButton"))); });
+            QTimer::singleShot(0, &window, [&] {
+                test::click(findVisible(&window, QStringLiteral("alertRightButton")));
+            });
         });
-        auto* home = findVisible(&window, QStringLiteral("homePage"));
-        ASSERT_NE(home, nullptr);
-        test::click(findVisible(home, QStringLiteral("homeRecent")));
-        auto recent = [&] { return findVisible(&window, QStringLiteral("recentTemplatePage")); };
-        (void)test::waitFor([&] { return recent() && (before = cardNames(recent())).size() == 2; }, 10000);
-
-        test::click(findVisible(home, QStringLiteral("homeTemplates")));
-        QWidget* jam = nullptr;
-        (void)test::waitFor(
-                [&] {
-                    QWidget* library = findVisible(&window, QStringLiteral("localTemplatePage"));
-                    if (library == nullptr)
-                        return false;
-                    for (QWidget* card : library->findChildren<QWidget*>(QStringLiteral("templateCard"))) {
-                        auto* name = card->findChild<QLabel*>(QStringLiteral("cardName"));
-                        if (card->isVisible() && name != nullptr && name->text() == QStringLiteral("Jam"))
-                            jam = card;
-                    }
-                    return jam != nullptr;
-                },
-                10000);
-        ASSERT_NE(jam, nullptr);
-        QTest::mouseDClick(jam, Qt::LeftButton, {}, jam->rect().center());
-        EXPECT_TRUE(test::waitFor([&] { return findVisible(&window, QStringLiteral("templatePage")); }, 10000));
-
-        test::click(findVisible(&window, QStringLiteral("homeTab")));
-        EXPECT_TRUE(test::waitFor([&] { return findVisible(&window, QStringLiteral("homePage")); }, 10000));
-        test::click(findVisible(&window, QStringLiteral("homeRecent")));
-        (void)test::waitFor(
-                [&] {
-                    return recent()
-                           && (afterOpening = cardNames(recent()))
-                                      == QStringList{QStringLiteral("Jam"), QStringLiteral("Tea")};
-                },
-                10000);
+        const auto goHome = [&](const char* entry) {
+            test::click(findVisible(&window, QStringLiteral("homeTab")));
+            QWidget* home = nullptr;
+            (void)test::waitFor([&] { return (home = findVisible(&window, QStringLiteral("homePage"))); },
+                                10000);
+            if (home != nullptr)
+                test::click(findVisible(home, QString::fromLatin1(entry)));
+        };
+        // What Recently shows once it shows `expected`, or what it showed last.
+        const auto recently = [&](const QStringList& expected) {
+            goHome("homeRecent");
+            QStringList names;
+            (void)test::waitFor(
+                    [&] {
+                        QWidget* page = findVisible(&window, QStringLiteral("recentTemplatePage"));
+                        return page != nullptr && (names = cardNames(page)) == expected;
+                    },
+                    10000);
+            seen.push_back(names);
+        };
+        const auto openFromLibrary = [&](const QString& name) {
+            goHome("homeTemplates");
+            QWidget* card = nullptr;
+            (void)test::waitFor(
+                    [&] {
+                        QWidget* library = findVisible(&window, QStringLiteral("localTemplatePage"));
+                        for (QWidget* candidate : library != nullptr ? library->findChildren<QWidget*>(
+                                                          QStringLiteral("templateCard"))
+                                                                     : QList<QWidget*>{}) {
+                            auto* label = candidate->findChild<QLabel*>(QStringLiteral("cardName"));
+                            if (candidate->isVisible() && label != nullptr && label->text() == name)
+                                card = candidate;
+                        }
+                        return card != nullptr;
+                    },
+                    10000);
+            if (card == nullptr)
+                return;
+            QTest::mouseDClick(card, Qt::LeftButton, {}, card->rect().center());
+            (void)test::waitFor(
+                    [&] {
+                        QWidget* page = findVisible(&window, QStringLiteral("templatePage"));
+                        return page != nullptr
+                               && page->property("templateSetId").toLongLong()
+                                          == (name == QLatin1String("Jam") ? 61 : 62);
+                    },
+                    10000);
+        };
+        recently(teaFirst);
+        openFromLibrary(QStringLiteral("Jam"));
+        recently(jamFirst);
+        openFromLibrary(QStringLiteral("Tea"));
+        recently(teaFirst);
+        // Jam's tab is open: opening it again only shows the tab, and still counts as an opening.
+        openFromLibrary(QStringLiteral("Jam"));
+        recently(jamFirst);
     });
     EXPECT_EQ(startApp(host, m_options), 0);
-    EXPECT_EQ(before, (QStringList{QStringLiteral("Tea"), QStringLiteral("Jam")}));
-    EXPECT_EQ(afterOpening, (QStringList{QStringLiteral("Jam"), QStringLiteral("Tea")}));
+    EXPECT_EQ(seen, (std::vector<QStringList>{teaFirst, jamFirst, teaFirst, jamFirst}));
 }
 
 TEST_F(AppStartTest, RegistersTheVendorPagesWithTheirCountryList)
