@@ -57,9 +57,6 @@ public:
     /// The catalogue saves go to; the process-wide one unless set.
     void setCatalogue(TemplateDbHelper* catalogue) { m_catalogue = catalogue; }
 
-    /// Marks the set opened now in the catalogue, for the recent list; the library hears of it.
-    void stampCatalogue();
-
     [[nodiscard]] qint64 setId() const { return m_set->id; }
 
     [[nodiscard]] const std::shared_ptr<TemplateSet>& templateSet() const { return m_set; }
@@ -329,6 +326,7 @@ private:
     [[nodiscard]] ElDataPtr makeCopy(const ElData& source, int index);
     void refillClipboard(const std::vector<ElDataPtr>& elements);
     void pushMoves(const std::vector<ElDataPtr>& elements, const std::vector<QPointF>& before);
+    void stampCatalogue();
     void finishSave(int kind, bool ok, const QString& failureKey = {});
     void writeSet(int kind, const TemplateUtils::SavedFiles& before);
 

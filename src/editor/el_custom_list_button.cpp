@@ -14,11 +14,11 @@ namespace orv {
 
 namespace {
 
-QString kindIcon(const CustomData& part)
+QString kindIcon(int from, bool column)
 {
-    if (!part.column.isEmpty())
+    if (column)
         return QStringLiteral(":/images/ico_operation_insert_excel.svg");
-    switch (part.from.value_or(CustomData::kFixedText)) {
+    switch (from) {
     case CustomData::kSerial:
         return QStringLiteral(":/images/ico_operation_insert_serial.svg");
     case CustomData::kQuote:
@@ -100,14 +100,20 @@ void ElCustomListButton::setPart(const CustomData& part)
     m_part = part;
     const int from = m_part.from.value_or(CustomData::kFixedText);
     // A part bound to a spreadsheet shows its column, not the cell of the current data page.
-    QString text = m_part.column.isEmpty() ? m_part.content : m_part.column;
+    QString text = m_column.isEmpty() ? m_part.content : m_column;
     if (from == CustomData::kQuote) {
         m_part.changeContent = m_host != nullptr ? m_host->quotedText(m_part) : m_part.changeContent;
         text = m_part.changeContent;
     }
     m_label->setText(labelFor(text));
-    m_icon->setPixmap(QIcon(kindIcon(m_part)).pixmap(kIconSize, kIconSize));
+    m_icon->setPixmap(QIcon(kindIcon(from, !m_column.isEmpty())).pixmap(kIconSize, kIconSize));
     setMouseOver(m_mouseOver);
+}
+
+void ElCustomListButton::setColumn(const QString& column)
+{
+    m_column = column;
+    setPart(m_part);
 }
 
 QString ElCustomListButton::label() const

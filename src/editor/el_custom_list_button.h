@@ -41,6 +41,9 @@ public:
     /// Shows a part again, after the element's contents changed. A quote's text is stored in the part.
     void setPart(const CustomData& part);
 
+    /// Shows the part as the spreadsheet column it is bound to (none: as its own text).
+    void setColumn(const QString& column);
+
     [[nodiscard]] const CustomData& part() const { return m_part; }
 
     [[nodiscard]] int index() const { return m_index; }
@@ -70,6 +73,7 @@ private:
     void setMouseOver(bool over);
 
     CustomData m_part;
+    QString m_column;
     bool m_selected;
     int m_index;
     const CustomContentHost* m_host;

@@ -63,7 +63,6 @@ CustomData CustomData::copyData(const CustomData& part)
     copy.transPeriod = part.transPeriod;
     copy.periodLeft = part.periodLeft;
     copy.changeContent = part.changeContent;
-    copy.column = part.column;
     copy.stepCount = 0;
     return copy;
 }

@@ -37,9 +37,6 @@ struct CustomData
     int periodLeft = 0;
     /// Advances made since the part was read or copied; not stored.
     qint64 stepCount = 0;
-    /// The spreadsheet column a bound part was read from, as the import window titled it; not stored, so
-    /// empty in a template read from its file.
-    QString column;
 
     [[nodiscard]] static Result<CustomData> fromJson(const JsonRead::Json& json);
     [[nodiscard]] JsonRead::Json toJson() const;

@@ -9,6 +9,7 @@
 #include "model/typed_text_codec.h"
 #include "panels/serial_code.h"
 #include "panels/shortcut_switch.h"
+#include "sheet/excel_binding.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -243,11 +244,12 @@ void TextContentMenu::rebuildRows(const std::vector<CustomData>& list)
     const bool bound = owner && owner->state && owner->state->sourceType == 1;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int index = static_cast<int>(i);
-        CustomData shownPart = list[i];
-        // A template read from its file no longer knows the column its rows came from.
-        if (bound && shownPart.column.isEmpty())
-            shownPart.column = orv::tr("titleExcel");
-        auto* row = new ElCustomListButton(shownPart, index == m_index, index, nullptr, m_rowsHolder);
+        auto* row = new ElCustomListButton(list[i], index == m_index, index, nullptr, m_rowsHolder);
+        if (bound) {
+            // A template read from its file no longer knows the column its rows came from.
+            const QString column = ExcelBinding::columnOf(list[i]);
+            row->setColumn(column.isEmpty() ? text(QStringLiteral("titleExcel")) : column);
+        }
         row->setObjectName(QStringLiteral("part%1").arg(index));
         connect(row, &ElCustomListButton::chosen, this, &TextContentMenu::chooseIndex);
         connect(row, &ElCustomListButton::deleteRequested, this, &TextContentMenu::deletePart);

@@ -253,7 +253,7 @@ TEST_F(TextContentMenuTest, SpreadsheetBoundElementRefusesPartsButMayBeBoundAgai
 }
 
 // A bound element lists its rows' part as the column it came from, with the spreadsheet's icon; a template
-// read back from its file no longer knows the column's name and shows the spreadsheet alone.
+// read from its file no longer knows the column's name and shows the spreadsheet alone.
 TEST_F(TextContentMenuTest, BoundPartShowsItsSpreadsheetColumn)
 {
     ExcelGrid grid(1);
@@ -283,13 +283,11 @@ TEST_F(TextContentMenuTest, BoundPartShowsItsSpreadsheetColumn)
     };
     ORV_WAIT(showsColumn(QStringLiteral("code")));
 
-    // Written to the file and read again.
-    const auto stored = ElData::toTElementIfNeeded(*element, 1.0);
-    ASSERT_TRUE(stored.has_value());
-    ElDataPtr reread = ElData::fromElement(*stored, 1.0, 0);
-    ASSERT_NE(reread, nullptr);
+    // Rows of a template read from its file: bound, but the column's title was never stored.
+    Content row;
+    row.list = std::vector<CustomData>{makePart(CustomData::kFixedText, "222")};
+    const ElDataPtr reread = place(ElData::text(20, 20, {row}));
     ASSERT_EQ(reread->state->sourceType, 1);
-    place(reread);
     ORV_WAIT(showsColumn(PropertyPanel::text(QStringLiteral("titleExcel"))));
 }
 
