@@ -271,6 +271,10 @@ TEST_F(TextContentMenuTest, BoundPartShowsItsSpreadsheetColumn)
     click(tool("importExcel"));
     settle();
     ASSERT_EQ(texts(element), QStringList{QStringLiteral("111")});
+    // The import leaves nothing selected; the user picks the element again.
+    session->select(element);
+    settle();
+    ASSERT_NE(menu(), nullptr);
 
     const QImage sheetIcon =
             QIcon(QStringLiteral(":/images/ico_operation_insert_excel.svg")).pixmap(15, 15).toImage();
