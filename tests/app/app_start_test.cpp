@@ -190,13 +190,21 @@ TEST_F(AppStartTest, RecentlyFollowsTheTemplatesOpenedInThisRun)
                 test::click(findVisible(&window, QStringLiteral("alertRightButton")));
             });
         });
+        // The home page rebuilds its entries when the configuration answers: each is looked up right before
+        // its click.
+        const auto clickWhenShown = [&](const QString& name) {
+            QWidget* shown = nullptr;
+            (void)test::waitFor(
+                    [&] {
+                        QCoreApplication::processEvents();
+                        return (shown = findVisible(&window, name)) != nullptr;
+                    },
+                    10000);
+            test::click(shown);
+        };
         const auto goHome = [&](const char* entry) {
-            test::click(findVisible(&window, QStringLiteral("homeTab")));
-            QWidget* home = nullptr;
-            (void)test::waitFor([&] { return (home = findVisible(&window, QStringLiteral("homePage"))); },
-                                10000);
-            if (home != nullptr)
-                test::click(findVisible(home, QString::fromLatin1(entry)));
+            clickWhenShown(QStringLiteral("homeTab"));
+            clickWhenShown(QString::fromLatin1(entry));
         };
         // What Recently shows once it shows `expected`, or what it showed last.
         const auto recently = [&](const QStringList& expected) {
@@ -215,6 +223,8 @@ TEST_F(AppStartTest, RecentlyFollowsTheTemplatesOpenedInThisRun)
             QWidget* card = nullptr;
             (void)test::waitFor(
                     [&] {
+                        QCoreApplication::processEvents();
+                        card = nullptr;
                         QWidget* library = findVisible(&window, QStringLiteral("localTemplatePage"));
                         for (QWidget* candidate : library != nullptr ? library->findChildren<QWidget*>(
                                                           QStringLiteral("templateCard"))
