@@ -14,8 +14,10 @@ namespace orv {
 
 namespace {
 
-QString kindIcon(int from)
+QString kindIcon(int from, bool column)
 {
+    if (column)
+        return QStringLiteral(":/images/ico_operation_insert_excel.svg");
     switch (from) {
     case CustomData::kSerial:
         return QStringLiteral(":/images/ico_operation_insert_serial.svg");
@@ -59,6 +61,7 @@ ElCustomListButton::ElCustomListButton(
     setObjectName(QStringLiteral("customListButton"));
     setAttribute(Qt::WA_Hover);
     setFixedHeight(kHeight);
+    m_icon->setObjectName(QStringLiteral("customIcon"));
     m_icon->setFixedSize(kIconSize, kIconSize);
     m_label->setObjectName(QStringLiteral("customLabel"));
     QFont font = m_label->font();
@@ -96,14 +99,21 @@ void ElCustomListButton::setPart(const CustomData& part)
 {
     m_part = part;
     const int from = m_part.from.value_or(CustomData::kFixedText);
-    QString text = m_part.content;
+    // A part bound to a spreadsheet shows its column, not the cell of the current data page.
+    QString text = m_column.isEmpty() ? m_part.content : m_column;
     if (from == CustomData::kQuote) {
         m_part.changeContent = m_host != nullptr ? m_host->quotedText(m_part) : m_part.changeContent;
         text = m_part.changeContent;
     }
     m_label->setText(labelFor(text));
-    m_icon->setPixmap(QIcon(kindIcon(from)).pixmap(kIconSize, kIconSize));
+    m_icon->setPixmap(QIcon(kindIcon(from, !m_column.isEmpty())).pixmap(kIconSize, kIconSize));
     setMouseOver(m_mouseOver);
+}
+
+void ElCustomListButton::setColumn(const QString& column)
+{
+    m_column = column;
+    setPart(m_part);
 }
 
 QString ElCustomListButton::label() const

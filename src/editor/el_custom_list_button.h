@@ -11,8 +11,9 @@ namespace orv {
 
 class CustomContentHost;
 
-/// One row of the parts list of the text content panel: the part's kind and text, and while the pointer
-/// is over it the delete, edit (quotes only), up and down tools. A click elsewhere on the row chooses it.
+/// One row of the parts list of the text content panel: the part's kind and text (a part bound to a
+/// spreadsheet: the spreadsheet icon and its column), and while the pointer is over it the delete, edit
+/// (quotes only), up and down tools. A click elsewhere on the row chooses it.
 class ElCustomListButton : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
 
     /// Shows a part again, after the element's contents changed. A quote's text is stored in the part.
     void setPart(const CustomData& part);
+
+    /// Shows the part as the spreadsheet column it is bound to (none: as its own text).
+    void setColumn(const QString& column);
 
     [[nodiscard]] const CustomData& part() const { return m_part; }
 
@@ -69,6 +73,7 @@ private:
     void setMouseOver(bool over);
 
     CustomData m_part;
+    QString m_column;
     bool m_selected;
     int m_index;
     const CustomContentHost* m_host;

@@ -1,5 +1,6 @@
 #include "editpage/template_page.h"
 
+#include "base/time_utils.h"
 #include "editor/action_manager.h"
 #include "editor/canvas_widget.h"
 #include "editor/editor_session.h"
@@ -61,6 +62,16 @@ TemplatePage::TemplatePage(const TemplateSet& set, QWidget* parent)
     m_subscriptions.push_back(bus.on<RefreshTemplateEvent>([this, id](const RefreshTemplateEvent& event) {
         if (event.setId == id && !m_canvas->hasFocus())
             m_canvas->setFocus(Qt::OtherFocusReason);
+    }));
+    // Opening a set whose tab is open already only shows the tab; it still counts as an opening.
+    m_subscriptions.push_back(bus.on<TemplateEditEvent>([this, id](const TemplateEditEvent& event) {
+        if (event.set.id != id)
+            return;
+        TemplateDbHelper& catalogue = m_catalogue != nullptr ? *m_catalogue : TemplateDbHelper::getInstance();
+        catalogue.updateById(id, TimeUtils::currentTimeMillis()).then(this, [id](const Result<int>& changed) {
+            if (changed.ok() && *changed == 1)
+                EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{{}, id});
+        });
     }));
     qApp->installEventFilter(this);
     refresh();

@@ -10,6 +10,7 @@
 #include "model/typed_text_codec.h"
 #include "panels/serial_code.h"
 #include "panels/shortcut_switch.h"
+#include "sheet/excel_binding.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -240,9 +241,16 @@ void TextContentMenu::rebuildRows(const std::vector<CustomData>& list)
         row->deleteLater();
     }
     m_rowWidgets.clear();
+    const ElDataPtr owner = element();
+    const bool bound = owner && owner->state && owner->state->sourceType == 1;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int index = static_cast<int>(i);
         auto* row = new ElCustomListButton(list[i], index == m_index, index, nullptr, m_rowsHolder);
+        if (bound) {
+            // A template read from its file no longer knows the column its rows came from.
+            const QString column = ExcelBinding::columnOf(list[i]);
+            row->setColumn(column.isEmpty() ? text(QStringLiteral("titleExcel")) : column);
+        }
         row->setObjectName(QStringLiteral("part%1").arg(index));
         connect(row, &ElCustomListButton::chosen, this, &TextContentMenu::chooseIndex);
         connect(row, &ElCustomListButton::deleteRequested, this, &TextContentMenu::deletePart);

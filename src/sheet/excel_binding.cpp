@@ -4,8 +4,45 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <utility>
 
 namespace orv::ExcelBinding {
+namespace {
+
+// Parts by id and cell text: ids of two imports may meet, their texts rarely too.
+using ColumnKey = std::pair<qint64, QString>;
+
+std::mutex& columnsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<ColumnKey, QString>& columns()
+{
+    static std::map<ColumnKey, QString> titles;
+    return titles;
+}
+
+void remember(const CustomData& part, const QString& title)
+{
+    if (!part.id)
+        return;
+    const std::lock_guard guard(columnsLock());
+    columns()[ColumnKey(*part.id, part.content)] = title;
+}
+
+} // namespace
+
+QString columnOf(const CustomData& part)
+{
+    if (!part.id)
+        return {};
+    const std::lock_guard guard(columnsLock());
+    const auto found = columns().find(ColumnKey(*part.id, part.content));
+    return found != columns().end() ? found->second : QString();
+}
 
 std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, qint64 baseId)
 {
@@ -40,6 +77,7 @@ std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, 
         part.length = 4;
         part.transPeriod = 1;
         part.id = baseId + qint64(cell.column) * rowCount + (cell.row - firstRow);
+        remember(part, grid.titleText(cell.column));
         element.contents[size_t(cell.row - firstRow)] = Content(text, std::vector<CustomData>{part});
     }
 

@@ -18,4 +18,8 @@ namespace orv::ExcelBinding {
 /// selected. Elements come in column order.
 [[nodiscard]] std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, qint64 baseId);
 
+/// The title of the column (as the import window showed it) that `addExcelElement` made `part` from in this
+/// run; empty for any other part. Templates do not store it, so a template read from its file has none.
+[[nodiscard]] QString columnOf(const CustomData& part);
+
 } // namespace orv::ExcelBinding

@@ -21,9 +21,13 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <tuple>
 
 namespace orv {
 namespace {
@@ -139,6 +143,124 @@ TEST_F(AppStartTest, OpeningATemplateStampsItsOpenTime)
     EXPECT_EQ(startApp(host, m_options), 0);
     ASSERT_TRUE(stamped.has_value());
     EXPECT_GT(*stamped, 1000);
+}
+
+// The names of the cards a library page shows, in reading order.
+QStringList cardNames(QWidget* page)
+{
+    QList<QWidget*> cards;
+    for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("templateCard"))) {
+        if (card->isVisible())
+            cards.append(card);
+    }
+    std::sort(cards.begin(), cards.end(), [](QWidget* a, QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QStringList names;
+    for (QWidget* card : std::as_const(cards)) {
+        if (auto* name = card->findChild<QLabel*>(QStringLiteral("cardName")))
+            names.append(name->text());
+    }
+    return names;
+}
+
+// "Recently" orders the library by the last opening: a template opened from the library in this run comes
+// first there at once, also when its tab was open already.
+TEST_F(AppStartTest, RecentlyFollowsTheTemplatesOpenedInThisRun)
+{
+    {
+        TemplateDbHelper seed(m_options.dataFolder);
+        ASSERT_TRUE(seed.opened().result().ok());
+        const std::tuple<qint64, const char*, qint64> sets[] = {{61, "Jam", 1000}, {62, "Tea", 2000}};
+        for (const auto& [id, name, opened] : sets) {
+            TemplateFile set = TemplateFile::createTemplateSet(
+                    id, QString::fromLatin1(name), QStringLiteral("0"), 400, 240, id, id);
+            set.tm_open = opened;
+            ASSERT_TRUE(seed.save(set).result().ok());
+        }
+    }
+    const QStringList jamFirst{QStringLiteral("Jam"), QStringLiteral("Tea")};
+    const QStringList teaFirst{QStringLiteral("Tea"), QStringLiteral("Jam")};
+    QMainWindow window;
+    HostContext host{qApp, &window, {}};
+    std::vector<QStringList> seen;
+    QTimer::singleShot(0, &window, [&] {
+        // However the steps end, the program is left through its quit question.
+        const auto quit = qScopeGuard([&] {
+            window.close();
+            QTimer::singleShot(0, &window, [&] {
+                test::click(findVisible(&window, QStringLiteral("alertRightButton")));
+            });
+        });
+        // The home page rebuilds its entries when the configuration answers: each is looked up right before
+        // its click.
+        const auto clickWhenShown = [&](const QString& name) {
+            QWidget* shown = nullptr;
+            (void)test::waitFor(
+                    [&] {
+                        QCoreApplication::processEvents();
+                        return (shown = findVisible(&window, name)) != nullptr;
+                    },
+                    10000);
+            test::click(shown);
+        };
+        const auto goHome = [&](const char* entry) {
+            clickWhenShown(QStringLiteral("homeTab"));
+            clickWhenShown(QString::fromLatin1(entry));
+        };
+        // What Recently shows once it shows `expected`, or what it showed last.
+        const auto recently = [&](const QStringList& expected) {
+            goHome("homeRecent");
+            QStringList names;
+            (void)test::waitFor(
+                    [&] {
+                        QWidget* page = findVisible(&window, QStringLiteral("recentTemplatePage"));
+                        return page != nullptr && (names = cardNames(page)) == expected;
+                    },
+                    10000);
+            seen.push_back(names);
+        };
+        const auto openFromLibrary = [&](const QString& name) {
+            goHome("homeTemplates");
+            QWidget* card = nullptr;
+            (void)test::waitFor(
+                    [&] {
+                        QCoreApplication::processEvents();
+                        card = nullptr;
+                        QWidget* library = findVisible(&window, QStringLiteral("localTemplatePage"));
+                        for (QWidget* candidate : library != nullptr ? library->findChildren<QWidget*>(
+                                                          QStringLiteral("templateCard"))
+                                                                     : QList<QWidget*>{}) {
+                            auto* label = candidate->findChild<QLabel*>(QStringLiteral("cardName"));
+                            if (candidate->isVisible() && label != nullptr && label->text() == name)
+                                card = candidate;
+                        }
+                        return card != nullptr;
+                    },
+                    10000);
+            if (card == nullptr)
+                return;
+            QTest::mouseDClick(card, Qt::LeftButton, {}, card->rect().center());
+            (void)test::waitFor(
+                    [&] {
+                        QWidget* page = findVisible(&window, QStringLiteral("templatePage"));
+                        return page != nullptr
+                               && page->property("templateSetId").toLongLong()
+                                          == (name == QLatin1String("Jam") ? 61 : 62);
+                    },
+                    10000);
+        };
+        recently(teaFirst);
+        openFromLibrary(QStringLiteral("Jam"));
+        recently(jamFirst);
+        openFromLibrary(QStringLiteral("Tea"));
+        recently(teaFirst);
+        // Jam's tab is open: opening it again only shows the tab, and still counts as an opening.
+        openFromLibrary(QStringLiteral("Jam"));
+        recently(jamFirst);
+    });
+    EXPECT_EQ(startApp(host, m_options), 0);
+    EXPECT_EQ(seen, (std::vector<QStringList>{teaFirst, jamFirst, teaFirst, jamFirst}));
 }
 
 TEST_F(AppStartTest, RegistersTheVendorPagesWithTheirCountryList)

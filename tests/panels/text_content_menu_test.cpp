@@ -5,10 +5,15 @@
 #include "panel_fixture.h"
 #include "panels/number_picker.h"
 #include "panels/shortcut_switch.h"
+#include "sheet/excel_binding.h"
+#include "sheet/excel_grid.h"
+#include "sheet/excel_grid_fixture.h"
 #include "shell/translations.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -246,6 +251,49 @@ TEST_F(TextContentMenuTest, SpreadsheetBoundElementRefusesPartsButMayBeBoundAgai
     drain();
     EXPECT_EQ(imports, 1);
     EXPECT_EQ(host.toasts.size(), 3);
+}
+
+// A bound element lists its rows' part as the column it came from, with the spreadsheet's icon; a template
+// read from its file no longer knows the column's name and shows the spreadsheet alone.
+TEST_F(TextContentMenuTest, BoundPartShowsItsSpreadsheetColumn)
+{
+    ExcelGrid grid(1);
+    grid.readSheets(makeWorkbook({{"S", {{"name", "code"}, {"Tea", "111"}, {"Jam", "222"}}}}));
+    grid.setFirstRowAsTitle(true);
+    grid.handleColumnSelect(1);
+    const auto columns = ExcelBinding::addExcelElement(grid, 1'000);
+    ASSERT_TRUE(columns.has_value());
+    ASSERT_EQ(columns->size(), 1U);
+    host.spreadsheets.push_back(*columns);
+
+    const ElDataPtr element = textWith({makePart(CustomData::kFixedText, "typed")});
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().front()->label(), QStringLiteral("typed"));
+    click(tool("importExcel"));
+    settle();
+    ASSERT_EQ(texts(element), QStringList{QStringLiteral("111")});
+    // The import leaves nothing selected; the user picks the element again.
+    session->select(element);
+    settle();
+    ASSERT_NE(menu(), nullptr);
+
+    const QImage sheetIcon =
+            QIcon(QStringLiteral(":/images/ico_operation_insert_excel.svg")).pixmap(15, 15).toImage();
+    const auto showsColumn = [&](const QString& name) {
+        const QList<ElCustomListButton*> shownRows = rows();
+        if (shownRows.size() != 1)
+            return false;
+        auto* icon = shownRows.front()->findChild<QLabel*>(QStringLiteral("customIcon"));
+        return shownRows.front()->label() == name && icon != nullptr && icon->pixmap().toImage() == sheetIcon;
+    };
+    ORV_WAIT(showsColumn(QStringLiteral("code")));
+
+    // Rows of a template read from its file: bound, but the column's title was never stored.
+    Content row;
+    row.list = std::vector<CustomData>{makePart(CustomData::kFixedText, "222")};
+    const ElDataPtr reread = place(ElData::text(20, 20, {row}));
+    ASSERT_EQ(reread->state->sourceType, 1);
+    ORV_WAIT(showsColumn(PropertyPanel::text(QStringLiteral("titleExcel"))));
 }
 
 TEST_F(TextContentMenuTest, QuotesAreRefusedForQuotedElementsAndHiddenForColumns)
