@@ -1,6 +1,7 @@
 #include "model/content.h"
 
 #include "base/style_utils.h"
+#include "model/json_text.h"
 #include "model/t_element.h"
 
 #include <algorithm>
@@ -119,6 +120,21 @@ Json Content::toJson() const
         json["list"] = nullptr;
     }
     return json;
+}
+
+void Content::appendJson(std::string& out) const
+{
+    // Most contents bound from a spreadsheet are a bare text: written without a tree.
+    if (list) {
+        JsonText::append(out, toJson());
+        return;
+    }
+    out += "{\"content\":";
+    if (content)
+        JsonText::appendString(out, *content);
+    else
+        out += "null";
+    out += ",\"list\":null}";
 }
 
 QString Content::getDisplayContent()

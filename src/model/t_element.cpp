@@ -3,6 +3,7 @@
 #include "model/el_date_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/element_type.h"
+#include "model/json_text.h"
 
 namespace orv {
 
@@ -108,11 +109,24 @@ Result<TElement> TElement::fromJson(const Json& json, int depth)
 
 Json TElement::toJson() const
 {
+    return toJson(true);
+}
+
+void TElement::appendJson(std::string& out) const
+{
+    JsonText::appendObject(out, toJson(false), "contents", [this](std::string& text) {
+        JsonText::appendArray(
+                text, contents, [](std::string& into, const Content& content) { content.appendJson(into); });
+    });
+}
+
+Json TElement::toJson(bool withContents) const
+{
     Json json = Json::object();
     json["cells"] = writeList(cells);
     json["colWidths"] = writeList(colWidths);
     json["combineCells"] = writeList(combineCells);
-    json["contents"] = writeList(contents);
+    json["contents"] = withContents ? writeList(contents) : Json::array();
     json["rowHeights"] = writeList(rowHeights);
     json["type"] = type;
     json["width"] = width;

@@ -1,5 +1,7 @@
 #include "model/template.h"
 
+#include "model/json_text.h"
+
 namespace orv {
 
 using JsonRead::Json;
@@ -66,16 +68,32 @@ Result<Template> Template::read(const Json& json, int missingPlatform)
 
 Json Template::toJson() const
 {
+    Json json = head();
+    Json list = Json::array();
+    for (const TElement& element : elements)
+        list.push_back(element.toJson());
+    json["elements"] = std::move(list);
+    return json;
+}
+
+void Template::appendJson(std::string& out) const
+{
+    JsonText::appendObject(out, head(), "elements", [this](std::string& text) {
+        JsonText::appendArray(
+                text, elements, [](std::string& into, const TElement& element) { element.appendJson(into); });
+    });
+}
+
+Json Template::head() const
+{
     Json json = Json::object();
     json["id"] = id;
     json["width"] = width;
     json["height"] = height;
     json["createTime"] = JsonRead::orNull(createTime);
     json["updateTime"] = JsonRead::orNull(updateTime);
-    Json list = Json::array();
-    for (const TElement& element : elements)
-        list.push_back(element.toJson());
-    json["elements"] = std::move(list);
+    // Filled by the callers; here for the order of the keys.
+    json["elements"] = Json::array();
     json["paperTypes"] = paperTypes;
     json["shapeType"] = shapeType;
     json["colNum"] = colNum;

@@ -5,6 +5,7 @@
 #include "model/t_element.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orv {
@@ -43,6 +44,8 @@ struct Template
     [[nodiscard]] static Result<Template> fromNet(const JsonRead::Json& json);
     /// Writes this platform's code as `platform`, whatever the page's field holds.
     [[nodiscard]] JsonRead::Json toJson() const;
+    /// Appends the text `toJson` would dump, the elements one at a time.
+    void appendJson(std::string& out) const;
 
     /// Refreshes serial numbers, fixed texts and then quotes for the next printed label. True when some
     /// element had contents to refresh; fails when a serial part cannot be computed.
@@ -55,6 +58,7 @@ struct Template
     [[nodiscard]] bool sameStoredFields(const Template& other) const;
 
 private:
+    [[nodiscard]] JsonRead::Json head() const;
     static Result<Template> read(const JsonRead::Json& json, int missingPlatform);
 };
 

@@ -1,5 +1,7 @@
 #include "model/template_set.h"
 
+#include "model/json_text.h"
+
 namespace orv {
 
 using JsonRead::Json;
@@ -190,6 +192,14 @@ Json TemplateSet::pagesToJson(const std::vector<Template>& pages)
     return array;
 }
 
+QByteArray TemplateSet::pagesToJsonText(const std::vector<Template>& pages)
+{
+    std::string text;
+    JsonText::appendArray(
+            text, pages, [](std::string& into, const Template& page) { page.appendJson(into); });
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 namespace {
 
 // The keys a template file and a cloud template file share.
@@ -251,6 +261,13 @@ bool TemplateSet::savesLocal() const
 
 Json TemplateSet::toJson() const
 {
+    Json json = head();
+    json["templates"] = pagesToJson(templates);
+    return json;
+}
+
+Json TemplateSet::head() const
+{
     Json json = Json::object();
     json["id"] = id;
     json["name"] = JsonRead::toStd(name);
@@ -261,7 +278,8 @@ Json TemplateSet::toJson() const
     json["tm_update"] = JsonRead::orNull(tm_update);
     json["thumbnail"] = JsonRead::orNull(thumbnail);
     json["page_size"] = JsonRead::orNull(page_size);
-    json["templates"] = pagesToJson(templates);
+    // Filled by the callers; here for the order of the keys.
+    json["templates"] = Json::array();
     json["save_local"] = savesLocal();
     json["tm_open"] = JsonRead::orNull(tm_open);
     json["tm_count"] = JsonRead::orNull(tm_count);
@@ -279,7 +297,11 @@ Result<TemplateSet> TemplateSet::fromJsonText(std::string_view text)
 
 QByteArray TemplateSet::toJsonText() const
 {
-    const std::string text = toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    JsonText::appendObject(text, head(), "templates", [this](std::string& into) {
+        JsonText::appendArray(
+                into, templates, [](std::string& out, const Template& page) { page.appendJson(out); });
+    });
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -488,8 +510,7 @@ QVariantMap TemplateSet::toDb(TemplateSource source) const
     } else if (savesLocal()) {
         row.insert(QStringLiteral("templates"), templateFilePath->toUtf8());
     } else {
-        const std::string text = pagesToJson(templates).dump(-1, ' ', false, Json::error_handler_t::replace);
-        row.insert(QStringLiteral("templates"), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        row.insert(QStringLiteral("templates"), pagesToJsonText(templates));
     }
     return row;
 }

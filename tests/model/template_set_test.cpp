@@ -105,6 +105,31 @@ TemplateSet richSet()
     return set;
 }
 
+// The texts written for files and catalogue rows are streamed; they must stay the tree's dump byte for byte.
+TEST(TemplateSetTest, StreamedTextIsTheDumpOfTheTree)
+{
+    TemplateSet set = richSet();
+    TElement& bound = set.templates.front().elements.front();
+    for (const QString& text : {QString(),
+                                QStringLiteral("plain 0001"),
+                                QStringLiteral("quote \" back \\ slash /"),
+                                QStringLiteral("tab\tnew\nline\r\x01\x1f\x7f"),
+                                QStringLiteral("箱 € é"),
+                                QString::fromUtf8("\xf0\x9f\x93\xa6 box"),
+                                QString(QChar(0xd800)) + QStringLiteral("lone")})
+        bound.contents.push_back(Content(text));
+    bound.contents.push_back(Content(std::nullopt));
+    const auto dump = [](const Json& json) {
+        const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    EXPECT_EQ(set.toJsonText(), dump(set.toJson()));
+    EXPECT_EQ(TemplateSet::pagesToJsonText(set.templates), dump(TemplateSet::pagesToJson(set.templates)));
+    EXPECT_EQ(TemplateSet::pagesToJsonText({}), dump(TemplateSet::pagesToJson({})));
+    const TemplateSet bare = TemplateSet::create(5, QString(), 0, 0, std::nullopt, std::nullopt);
+    EXPECT_EQ(bare.toJsonText(), dump(bare.toJson()));
+}
+
 TEST(TemplateSetTest, JsonRoundTripKeepsEveryStoredField)
 {
     struct Case
