@@ -125,16 +125,18 @@ Json Content::toJson() const
 void Content::appendJson(std::string& out) const
 {
     // Most contents bound from a spreadsheet are a bare text: written without a tree.
-    if (list) {
-        JsonText::append(out, toJson());
-        return;
-    }
     out += "{\"content\":";
     if (content)
         JsonText::appendString(out, *content);
     else
         out += "null";
-    out += ",\"list\":null}";
+    out += ",\"list\":";
+    if (list)
+        JsonText::appendArray(
+                out, *list, [](std::string& into, const CustomData& part) { part.appendJson(into); });
+    else
+        out += "null";
+    out += '}';
 }
 
 QString Content::getDisplayContent()

@@ -1,6 +1,7 @@
 #include "model/custom_data.h"
 
 #include "base/time_utils.h"
+#include "model/json_text.h"
 
 #include <algorithm>
 
@@ -50,6 +51,32 @@ Json CustomData::toJson() const
     json["transPeriod"] = transPeriod;
     json["transType"] = JsonRead::orNull(transType);
     return json;
+}
+
+namespace {
+
+template <typename Number>
+void appendNumber(std::string& out, const char* key, const std::optional<Number>& value)
+{
+    out += key;
+    out += value ? std::to_string(*value) : std::string("null");
+}
+
+} // namespace
+
+void CustomData::appendJson(std::string& out) const
+{
+    out += "{\"changeContent\":";
+    JsonText::appendString(out, changeContent);
+    out += ",\"content\":";
+    JsonText::appendString(out, content);
+    appendNumber(out, ",\"from\":", from);
+    appendNumber(out, ",\"id\":", id);
+    appendNumber(out, ",\"length\":", length);
+    appendNumber(out, ",\"transNum\":", transNum);
+    appendNumber(out, ",\"transPeriod\":", std::optional<int>(transPeriod));
+    appendNumber(out, ",\"transType\":", transType);
+    out += '}';
 }
 
 CustomData CustomData::copyData(const CustomData& part)

@@ -119,6 +119,12 @@ TEST(TemplateSetTest, StreamedTextIsTheDumpOfTheTree)
                                 QString(QChar(0xd800)) + QStringLiteral("lone")})
         bound.contents.push_back(Content(text));
     bound.contents.push_back(Content(std::nullopt));
+    CustomData odd = part(-3, QStringLiteral("a\"b\\c\n箱"), QStringLiteral("\x02"), -1700000000000);
+    odd.transNum.reset();
+    odd.length.reset();
+    odd.transType.reset();
+    odd.transPeriod = -2;
+    bound.contents.push_back(Content(QStringLiteral("joined"), std::vector<CustomData>{odd, CustomData()}));
     const auto dump = [](const Json& json) {
         const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
