@@ -122,18 +122,19 @@ Json Content::toJson() const
     return json;
 }
 
-void Content::appendJson(std::string& out) const
+void JsonText::appendContent(std::string& out, const Content& item)
 {
     // Most contents bound from a spreadsheet are a bare text: written without a tree.
     out += "{\"content\":";
-    if (content)
-        JsonText::appendString(out, *content);
+    if (item.content)
+        JsonText::appendString(out, *item.content);
     else
         out += "null";
     out += ",\"list\":";
-    if (list)
-        JsonText::appendArray(
-                out, *list, [](std::string& into, const CustomData& part) { part.appendJson(into); });
+    if (item.list)
+        JsonText::appendArray(out, *item.list, [](std::string& into, const CustomData& part) {
+            JsonText::appendCustomData(into, part);
+        });
     else
         out += "null";
     out += '}';

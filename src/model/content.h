@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace orv {
@@ -34,8 +33,6 @@ struct Content
 
     [[nodiscard]] static Result<Content> fromJson(const JsonRead::Json& json);
     [[nodiscard]] JsonRead::Json toJson() const;
-    /// Appends the text `toJson` would dump.
-    void appendJson(std::string& out) const;
 
     /// Joins the parts' shown texts (a part with none shows its own `content`), stores the result as this
     /// content's text and returns it. A content without parts returns its text.

@@ -64,18 +64,18 @@ void appendNumber(std::string& out, const char* key, const std::optional<Number>
 
 } // namespace
 
-void CustomData::appendJson(std::string& out) const
+void JsonText::appendCustomData(std::string& out, const CustomData& part)
 {
     out += "{\"changeContent\":";
-    JsonText::appendString(out, changeContent);
+    JsonText::appendString(out, part.changeContent);
     out += ",\"content\":";
-    JsonText::appendString(out, content);
-    appendNumber(out, ",\"from\":", from);
-    appendNumber(out, ",\"id\":", id);
-    appendNumber(out, ",\"length\":", length);
-    appendNumber(out, ",\"transNum\":", transNum);
-    appendNumber(out, ",\"transPeriod\":", std::optional<int>(transPeriod));
-    appendNumber(out, ",\"transType\":", transType);
+    JsonText::appendString(out, part.content);
+    appendNumber(out, ",\"from\":", part.from);
+    appendNumber(out, ",\"id\":", part.id);
+    appendNumber(out, ",\"length\":", part.length);
+    appendNumber(out, ",\"transNum\":", part.transNum);
+    appendNumber(out, ",\"transPeriod\":", std::optional<int>(part.transPeriod));
+    appendNumber(out, ",\"transType\":", part.transType);
     out += '}';
 }
 

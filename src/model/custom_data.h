@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <optional>
-#include <string>
 
 namespace orv {
 
@@ -41,8 +40,6 @@ struct CustomData
 
     [[nodiscard]] static Result<CustomData> fromJson(const JsonRead::Json& json);
     [[nodiscard]] JsonRead::Json toJson() const;
-    /// Appends the text `toJson` would dump.
-    void appendJson(std::string& out) const;
 
     /// Counters as a freshly read part has them: the start value shows for `transPeriod` labels.
     void restartCounters();

@@ -2,11 +2,20 @@
 
 #include "base/json_read.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace orv {
+struct Content;
+struct CustomData;
+struct TElement;
+struct Template;
+} // namespace orv
 
 namespace orv::JsonText {
 
@@ -37,5 +46,13 @@ void appendArray(std::string& out, const List& items, Write write)
     }
     out += ']';
 }
+
+// The texts the model's `toJson` trees dump to, written without the trees.
+void appendCustomData(std::string& out, const CustomData& part);
+void appendContent(std::string& out, const Content& content);
+void appendElement(std::string& out, const TElement& element);
+void appendPage(std::string& out, const Template& page);
+/// The text of `TemplateSet::pagesToJson(pages)`.
+[[nodiscard]] QByteArray pagesText(const std::vector<Template>& pages);
 
 } // namespace orv::JsonText

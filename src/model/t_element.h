@@ -48,8 +48,6 @@ struct TElement
     /// any table can hold.
     [[nodiscard]] static Result<TElement> fromJson(const JsonRead::Json& json);
     [[nodiscard]] JsonRead::Json toJson() const;
-    /// Appends the text `toJson` would dump, the contents one at a time.
-    void appendJson(std::string& out) const;
 
     /// True when the printed text can change from label to label.
     [[nodiscard]] bool isVolatile() const;
@@ -69,7 +67,6 @@ struct TElement
     [[nodiscard]] bool sameStoredFields(const TElement& other) const;
 
 private:
-    [[nodiscard]] JsonRead::Json toJson(bool withContents) const;
     static Result<TElement> fromJson(const JsonRead::Json& json, int depth);
     Content* firstContentWithParts();
 };

@@ -66,9 +66,31 @@ Result<Template> Template::read(const Json& json, int missingPlatform)
     return page;
 }
 
+namespace {
+
+// The page without its elements, which the callers fill; the key is here for the order of the keys.
+Json pageHead(const Template& page)
+{
+    Json json = Json::object();
+    json["id"] = page.id;
+    json["width"] = page.width;
+    json["height"] = page.height;
+    json["createTime"] = JsonRead::orNull(page.createTime);
+    json["updateTime"] = JsonRead::orNull(page.updateTime);
+    json["elements"] = Json::array();
+    json["paperTypes"] = page.paperTypes;
+    json["shapeType"] = page.shapeType;
+    json["colNum"] = page.colNum;
+    json["colMargin"] = page.colMargin;
+    json["platform"] = currentPlatformCode();
+    return json;
+}
+
+} // namespace
+
 Json Template::toJson() const
 {
-    Json json = head();
+    Json json = pageHead(*this);
     Json list = Json::array();
     for (const TElement& element : elements)
         list.push_back(element.toJson());
@@ -76,30 +98,13 @@ Json Template::toJson() const
     return json;
 }
 
-void Template::appendJson(std::string& out) const
+void JsonText::appendPage(std::string& out, const Template& page)
 {
-    JsonText::appendObject(out, head(), "elements", [this](std::string& text) {
-        JsonText::appendArray(
-                text, elements, [](std::string& into, const TElement& element) { element.appendJson(into); });
+    appendObject(out, pageHead(page), "elements", [&page](std::string& text) {
+        appendArray(text, page.elements, [](std::string& into, const TElement& element) {
+            appendElement(into, element);
+        });
     });
-}
-
-Json Template::head() const
-{
-    Json json = Json::object();
-    json["id"] = id;
-    json["width"] = width;
-    json["height"] = height;
-    json["createTime"] = JsonRead::orNull(createTime);
-    json["updateTime"] = JsonRead::orNull(updateTime);
-    // Filled by the callers; here for the order of the keys.
-    json["elements"] = Json::array();
-    json["paperTypes"] = paperTypes;
-    json["shapeType"] = shapeType;
-    json["colNum"] = colNum;
-    json["colMargin"] = colMargin;
-    json["platform"] = currentPlatformCode();
-    return json;
 }
 
 Result<bool> Template::updateIfNecessary()

@@ -5,7 +5,6 @@
 #include "model/t_element.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace orv {
@@ -44,8 +43,6 @@ struct Template
     [[nodiscard]] static Result<Template> fromNet(const JsonRead::Json& json);
     /// Writes this platform's code as `platform`, whatever the page's field holds.
     [[nodiscard]] JsonRead::Json toJson() const;
-    /// Appends the text `toJson` would dump, the elements one at a time.
-    void appendJson(std::string& out) const;
 
     /// Refreshes serial numbers, fixed texts and then quotes for the next printed label. True when some
     /// element had contents to refresh; fails when a serial part cannot be computed.
@@ -58,7 +55,6 @@ struct Template
     [[nodiscard]] bool sameStoredFields(const Template& other) const;
 
 private:
-    [[nodiscard]] JsonRead::Json head() const;
     static Result<Template> read(const JsonRead::Json& json, int missingPlatform);
 };
 

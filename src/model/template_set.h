@@ -178,8 +178,6 @@ struct TemplateSet
 
     [[nodiscard]] static Result<std::vector<Template>> pagesFromJson(const JsonRead::Json& array);
     [[nodiscard]] static JsonRead::Json pagesToJson(const std::vector<Template>& pages);
-    /// The text of `pagesToJson`, written one element and content at a time.
-    [[nodiscard]] static QByteArray pagesToJsonText(const std::vector<Template>& pages);
 
     /// Every field equal, pages compared field by field.
     [[nodiscard]] bool sameStoredFields(const TemplateSet& other) const;
@@ -193,9 +191,6 @@ protected:
                               PageDecoding decoding);
     static Status
     readPages(TemplateSet& set, const UndecodedPages& stored, const TemplateFileReader& readFile);
-
-private:
-    [[nodiscard]] JsonRead::Json head() const;
 };
 
 /// Reads a catalogue column strictly: absent for NULL, an error for another type.

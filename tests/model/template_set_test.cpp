@@ -1,6 +1,7 @@
 #include "model/template_set.h"
 
 #include "base/time_utils.h"
+#include "model/json_text.h"
 #include "model/template_file.h"
 
 #include <gtest/gtest.h>
@@ -130,8 +131,8 @@ TEST(TemplateSetTest, StreamedTextIsTheDumpOfTheTree)
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     };
     EXPECT_EQ(set.toJsonText(), dump(set.toJson()));
-    EXPECT_EQ(TemplateSet::pagesToJsonText(set.templates), dump(TemplateSet::pagesToJson(set.templates)));
-    EXPECT_EQ(TemplateSet::pagesToJsonText({}), dump(TemplateSet::pagesToJson({})));
+    EXPECT_EQ(JsonText::pagesText(set.templates), dump(TemplateSet::pagesToJson(set.templates)));
+    EXPECT_EQ(JsonText::pagesText({}), dump(TemplateSet::pagesToJson({})));
     const TemplateSet bare = TemplateSet::create(5, QString(), 0, 0, std::nullopt, std::nullopt);
     EXPECT_EQ(bare.toJsonText(), dump(bare.toJson()));
 }
