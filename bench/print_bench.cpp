@@ -1,4 +1,5 @@
 #include "base/screen_utils.h"
+#include "bench_rows.h"
 #include "model/el_data.h"
 #include "model/template_set.h"
 #include "print/pdf_document.h"
@@ -26,47 +27,9 @@ namespace {
 
 using namespace orv;
 
-QTemporaryDir& scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString csvOf(int rows)
-{
-    const QString path = scratch().filePath(QStringLiteral("rows-%1.csv").arg(rows));
-    if (QFile::exists(path))
-        return path;
-    QByteArray text = "name,code\n";
-    text.reserve(qsizetype(rows) * 24 + 16);
-    for (int i = 1; i <= rows; ++i)
-        text += "Item " + QByteArray::number(i).rightJustified(5, '0') + ",SKU-"
-                + QByteArray::number(i).rightJustified(8, '0') + "\n";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return {};
-    return path;
-}
-
-qint64 statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
-// Resets the peak resident size, so that VmHWM afterwards covers only what follows.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
+using bench::csvOf;
+using bench::resetPeak;
+using bench::statusKb;
 
 // The label with both columns bound, as the editor stores it: the spreadsheet read, every cell of both
 // columns selected and imported, each element's contents replaced by its column.

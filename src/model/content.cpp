@@ -1,6 +1,7 @@
 #include "model/content.h"
 
 #include "base/style_utils.h"
+#include "model/json_text.h"
 #include "model/t_element.h"
 
 #include <algorithm>
@@ -114,6 +115,24 @@ Json Content::toJson() const
         json["list"] = nullptr;
     }
     return json;
+}
+
+void JsonText::appendContent(std::string& out, const Content& item)
+{
+    // Most contents bound from a spreadsheet are a bare text: written without a tree.
+    out += "{\"content\":";
+    if (item.content)
+        JsonText::appendString(out, *item.content);
+    else
+        out += "null";
+    out += ",\"list\":";
+    if (item.list)
+        JsonText::appendArray(out, *item.list, [](std::string& into, const CustomData& part) {
+            JsonText::appendCustomData(into, part);
+        });
+    else
+        out += "null";
+    out += '}';
 }
 
 QString Content::getDisplayContent()

@@ -1,6 +1,7 @@
 #include "model/custom_data.h"
 
 #include "base/time_utils.h"
+#include "model/json_text.h"
 
 #include <algorithm>
 
@@ -50,6 +51,32 @@ Json CustomData::toJson() const
     json["transPeriod"] = transPeriod;
     json["transType"] = JsonRead::orNull(transType);
     return json;
+}
+
+namespace {
+
+template <typename Number>
+void appendNumber(std::string& out, const char* key, const std::optional<Number>& value)
+{
+    out += key;
+    out += value ? std::to_string(*value) : std::string("null");
+}
+
+} // namespace
+
+void JsonText::appendCustomData(std::string& out, const CustomData& part)
+{
+    out += "{\"changeContent\":";
+    JsonText::appendString(out, part.changeContent);
+    out += ",\"content\":";
+    JsonText::appendString(out, part.content);
+    appendNumber(out, ",\"from\":", part.from);
+    appendNumber(out, ",\"id\":", part.id);
+    appendNumber(out, ",\"length\":", part.length);
+    appendNumber(out, ",\"transNum\":", part.transNum);
+    appendNumber(out, ",\"transPeriod\":", std::optional<int>(part.transPeriod));
+    appendNumber(out, ",\"transType\":", part.transType);
+    out += '}';
 }
 
 CustomData CustomData::copyData(const CustomData& part)

@@ -3,6 +3,7 @@
 #include "model/el_date_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/element_type.h"
+#include "model/json_text.h"
 
 namespace orv {
 
@@ -106,32 +107,50 @@ Result<TElement> TElement::fromJson(const Json& json, int depth)
     return element;
 }
 
-Json TElement::toJson() const
+namespace {
+
+Json elementJson(const TElement& e, bool withContents)
 {
     Json json = Json::object();
-    json["cells"] = writeList(cells);
-    json["colWidths"] = writeList(colWidths);
-    json["combineCells"] = writeList(combineCells);
-    json["contents"] = writeList(contents);
-    json["rowHeights"] = writeList(rowHeights);
-    json["type"] = type;
-    json["width"] = width;
-    json["height"] = height;
-    json["id"] = id;
-    json["zOrder"] = zOrder;
-    json["startX"] = startX;
-    json["startY"] = startY;
-    json["style"] = JsonRead::orNull(style);
-    json["isReferred"] = JsonRead::orNull(isReferred);
-    json["refers"] = refers ? Json(*refers) : Json(nullptr);
-    json["isEditable"] = JsonRead::orNull(isEditable);
-    json["isReferencable"] = JsonRead::orNull(isReferencable);
-    json["isLocalOnly"] = JsonRead::orNull(isLocalOnly);
-    json["isSharable"] = JsonRead::orNull(isSharable);
-    json["sourceType"] = JsonRead::orNull(sourceType);
-    json["isLock"] = isLock;
-    json["combineId"] = combineId;
+    json["cells"] = writeList(e.cells);
+    json["colWidths"] = writeList(e.colWidths);
+    json["combineCells"] = writeList(e.combineCells);
+    json["contents"] = withContents ? writeList(e.contents) : Json::array();
+    json["rowHeights"] = writeList(e.rowHeights);
+    json["type"] = e.type;
+    json["width"] = e.width;
+    json["height"] = e.height;
+    json["id"] = e.id;
+    json["zOrder"] = e.zOrder;
+    json["startX"] = e.startX;
+    json["startY"] = e.startY;
+    json["style"] = JsonRead::orNull(e.style);
+    json["isReferred"] = JsonRead::orNull(e.isReferred);
+    json["refers"] = e.refers ? Json(*e.refers) : Json(nullptr);
+    json["isEditable"] = JsonRead::orNull(e.isEditable);
+    json["isReferencable"] = JsonRead::orNull(e.isReferencable);
+    json["isLocalOnly"] = JsonRead::orNull(e.isLocalOnly);
+    json["isSharable"] = JsonRead::orNull(e.isSharable);
+    json["sourceType"] = JsonRead::orNull(e.sourceType);
+    json["isLock"] = e.isLock;
+    json["combineId"] = e.combineId;
     return json;
+}
+
+} // namespace
+
+Json TElement::toJson() const
+{
+    return elementJson(*this, true);
+}
+
+void JsonText::appendElement(std::string& out, const TElement& element)
+{
+    appendObject(out, elementJson(element, false), "contents", [&element](std::string& text) {
+        appendArray(text, element.contents, [](std::string& into, const Content& content) {
+            appendContent(into, content);
+        });
+    });
 }
 
 bool TElement::isVolatile() const

@@ -1,5 +1,7 @@
 #include "model/template.h"
 
+#include "model/json_text.h"
+
 namespace orv {
 
 using JsonRead::Json;
@@ -64,24 +66,45 @@ Result<Template> Template::read(const Json& json, int missingPlatform)
     return page;
 }
 
-Json Template::toJson() const
+namespace {
+
+// The page without its elements, which the callers fill; the key is here for the order of the keys.
+Json pageHead(const Template& page)
 {
     Json json = Json::object();
-    json["id"] = id;
-    json["width"] = width;
-    json["height"] = height;
-    json["createTime"] = JsonRead::orNull(createTime);
-    json["updateTime"] = JsonRead::orNull(updateTime);
+    json["id"] = page.id;
+    json["width"] = page.width;
+    json["height"] = page.height;
+    json["createTime"] = JsonRead::orNull(page.createTime);
+    json["updateTime"] = JsonRead::orNull(page.updateTime);
+    json["elements"] = Json::array();
+    json["paperTypes"] = page.paperTypes;
+    json["shapeType"] = page.shapeType;
+    json["colNum"] = page.colNum;
+    json["colMargin"] = page.colMargin;
+    json["platform"] = currentPlatformCode();
+    return json;
+}
+
+} // namespace
+
+Json Template::toJson() const
+{
+    Json json = pageHead(*this);
     Json list = Json::array();
     for (const TElement& element : elements)
         list.push_back(element.toJson());
     json["elements"] = std::move(list);
-    json["paperTypes"] = paperTypes;
-    json["shapeType"] = shapeType;
-    json["colNum"] = colNum;
-    json["colMargin"] = colMargin;
-    json["platform"] = currentPlatformCode();
     return json;
+}
+
+void JsonText::appendPage(std::string& out, const Template& page)
+{
+    appendObject(out, pageHead(page), "elements", [&page](std::string& text) {
+        appendArray(text, page.elements, [](std::string& into, const TElement& element) {
+            appendElement(into, element);
+        });
+    });
 }
 
 Result<bool> Template::updateIfNecessary()

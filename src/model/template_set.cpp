@@ -1,5 +1,7 @@
 #include "model/template_set.h"
 
+#include "model/json_text.h"
+
 namespace orv {
 
 using JsonRead::Json;
@@ -190,6 +192,13 @@ Json TemplateSet::pagesToJson(const std::vector<Template>& pages)
     return array;
 }
 
+QByteArray JsonText::pagesText(const std::vector<Template>& pages)
+{
+    std::string text;
+    appendArray(text, pages, [](std::string& into, const Template& page) { appendPage(into, page); });
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 namespace {
 
 // The keys a template file and a cloud template file share.
@@ -249,23 +258,35 @@ bool TemplateSet::savesLocal() const
     return templateFilePath && !templateFilePath->isEmpty();
 }
 
-Json TemplateSet::toJson() const
+namespace {
+
+// The set without its pages, which the callers fill; the key is here for the order of the keys.
+Json setHead(const TemplateSet& set)
 {
     Json json = Json::object();
-    json["id"] = id;
-    json["name"] = JsonRead::toStd(name);
-    json["width"] = width;
-    json["height"] = height;
-    json["type"] = JsonRead::orNull(type);
-    json["tm_create"] = JsonRead::orNull(tm_create);
-    json["tm_update"] = JsonRead::orNull(tm_update);
-    json["thumbnail"] = JsonRead::orNull(thumbnail);
-    json["page_size"] = JsonRead::orNull(page_size);
+    json["id"] = set.id;
+    json["name"] = JsonRead::toStd(set.name);
+    json["width"] = set.width;
+    json["height"] = set.height;
+    json["type"] = JsonRead::orNull(set.type);
+    json["tm_create"] = JsonRead::orNull(set.tm_create);
+    json["tm_update"] = JsonRead::orNull(set.tm_update);
+    json["thumbnail"] = JsonRead::orNull(set.thumbnail);
+    json["page_size"] = JsonRead::orNull(set.page_size);
+    json["templates"] = Json::array();
+    json["save_local"] = set.savesLocal();
+    json["tm_open"] = JsonRead::orNull(set.tm_open);
+    json["tm_count"] = JsonRead::orNull(set.tm_count);
+    json["path"] = JsonRead::toStd(set.path);
+    return json;
+}
+
+} // namespace
+
+Json TemplateSet::toJson() const
+{
+    Json json = setHead(*this);
     json["templates"] = pagesToJson(templates);
-    json["save_local"] = savesLocal();
-    json["tm_open"] = JsonRead::orNull(tm_open);
-    json["tm_count"] = JsonRead::orNull(tm_count);
-    json["path"] = JsonRead::toStd(path);
     return json;
 }
 
@@ -279,7 +300,12 @@ Result<TemplateSet> TemplateSet::fromJsonText(std::string_view text)
 
 QByteArray TemplateSet::toJsonText() const
 {
-    const std::string text = toJson().dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    JsonText::appendObject(text, setHead(*this), "templates", [this](std::string& into) {
+        JsonText::appendArray(into, templates, [](std::string& out, const Template& page) {
+            JsonText::appendPage(out, page);
+        });
+    });
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -488,8 +514,7 @@ QVariantMap TemplateSet::toDb(TemplateSource source) const
     } else if (savesLocal()) {
         row.insert(QStringLiteral("templates"), templateFilePath->toUtf8());
     } else {
-        const std::string text = pagesToJson(templates).dump(-1, ' ', false, Json::error_handler_t::replace);
-        row.insert(QStringLiteral("templates"), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        row.insert(QStringLiteral("templates"), JsonText::pagesText(templates));
     }
     return row;
 }

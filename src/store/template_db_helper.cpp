@@ -659,8 +659,11 @@ QFuture<Result<TemplateFile>> TemplateDbHelper::save(const TemplateFile& given)
 
 QFuture<Result<TemplateFile>> TemplateDbHelper::saveEdited(const TemplateFile& file)
 {
-    return run([file = withTimes(file)](SqliteDb& db) -> Result<TemplateFile> {
-        TemplateFile stored = file;
+    // Held once: a set bound to a spreadsheet carries every row, and the answer is this entry.
+    auto held = std::make_shared<TemplateFile>(withTimes(file));
+    return run([held](SqliteDb& db) -> Result<TemplateFile> {
+        TemplateFile& stored = *held;
+        const TemplateFile& file = stored;
         const Status status =
                 replaceRow(db, kOwnTable, file.id, file.toDb(), [&](QVariantMap& row) -> Status {
                     auto rows = db.query(
@@ -686,7 +689,8 @@ QFuture<Result<TemplateFile>> TemplateDbHelper::saveEdited(const TemplateFile& f
             jLog(QStringLiteral("save failed: ") + status.error().message);
             return status.error();
         }
-        return stored;
+        // The body runs once; the entry is not needed after it.
+        return std::move(stored);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "model/template_set.h"
 
 #include "base/time_utils.h"
+#include "model/json_text.h"
 #include "model/template_file.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,37 @@ TemplateSet richSet()
     set.templates.push_back(second);
     set.page_size = 2;
     return set;
+}
+
+// The texts written for files and catalogue rows are streamed; they must stay the tree's dump byte for byte.
+TEST(TemplateSetTest, StreamedTextIsTheDumpOfTheTree)
+{
+    TemplateSet set = richSet();
+    TElement& bound = set.templates.front().elements.front();
+    for (const QString& text : {QString(),
+                                QStringLiteral("plain 0001"),
+                                QStringLiteral("quote \" back \\ slash /"),
+                                QStringLiteral("tab\tnew\nline\r\x01\x1f\x7f"),
+                                QStringLiteral("箱 € é"),
+                                QString::fromUtf8("\xf0\x9f\x93\xa6 box"),
+                                QString(QChar(0xd800)) + QStringLiteral("lone")})
+        bound.contents.push_back(Content(text));
+    bound.contents.push_back(Content(std::nullopt));
+    CustomData odd = part(-3, QStringLiteral("a\"b\\c\n箱"), QStringLiteral("\x02"), -1700000000000);
+    odd.transNum.reset();
+    odd.length.reset();
+    odd.transType.reset();
+    odd.transPeriod = -2;
+    bound.contents.push_back(Content(QStringLiteral("joined"), std::vector<CustomData>{odd, CustomData()}));
+    const auto dump = [](const Json& json) {
+        const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    EXPECT_EQ(set.toJsonText(), dump(set.toJson()));
+    EXPECT_EQ(JsonText::pagesText(set.templates), dump(TemplateSet::pagesToJson(set.templates)));
+    EXPECT_EQ(JsonText::pagesText({}), dump(TemplateSet::pagesToJson({})));
+    const TemplateSet bare = TemplateSet::create(5, QString(), 0, 0, std::nullopt, std::nullopt);
+    EXPECT_EQ(bare.toJsonText(), dump(bare.toJson()));
 }
 
 TEST(TemplateSetTest, JsonRoundTripKeepsEveryStoredField)
