@@ -173,8 +173,14 @@ void signIn(const QString& account, const QString& password)
     QWidget* login = waitFor(QStringLiteral("loginPage"));
     typeInto(waitFor(QStringLiteral("loginAccount"), login), account);
     typeInto(waitFor(QStringLiteral("loginPassword"), login), password);
-    click(waitFor(QStringLiteral("loginSubmit"), login));
-    CLOUD_WAIT(waitFor(QStringLiteral("loginPage"), nullptr, 0) == nullptr);
+    QWidget* submit = waitFor(QStringLiteral("loginSubmit"), login);
+    ASSERT_NE(submit, nullptr);
+    // The button stays disabled while an earlier request of the page is still being answered.
+    CLOUD_WAIT(submit->isEnabled());
+    const auto gone = [] { return waitFor(QStringLiteral("loginPage"), nullptr, 0) == nullptr; };
+    click(submit);
+    ASSERT_TRUE(QTest::qWaitFor(gone, 15000))
+            << "the sign-in page stayed; toasts: " << toasts().join(QLatin1Char('|')).toStdString();
     CLOUD_WAIT(!shownAccount().isEmpty());
 }
 
