@@ -207,6 +207,9 @@ TEST(AppServicesTest, AnExceptionInAFutureContinuationLeavesACrashReport)
 // of being given back and faulted in again.
 TEST(AppServicesTest, StartUpKeepsFreedMemoryForItsNextUse)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator replaces glibc's; its mallinfo2() reports nothing";
+#endif
     installAppServices();
     std::vector<void*> blocks(16 * 1024);
     for (void*& block : blocks)
