@@ -52,6 +52,9 @@ public:
     /// Where the per-user printer defaults are written.
     [[nodiscard]] QString lpoptionsPath() const;
 
+    /// The daemon's process id; 0 when it does not run.
+    [[nodiscard]] qint64 processId() const { return m_daemon.processId(); }
+
 private:
     bool start();
 
