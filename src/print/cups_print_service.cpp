@@ -268,9 +268,11 @@ ipp_t* postAtOnce(
     return response;
 }
 
-// The same request through libcups' own exchange, which logs in and encrypts when the server asks to.
-ipp_t* postWithLibcups(http_t* http, ipp_t* request, const char* resource, const QByteArray& document)
+// The same request through libcups' own exchange on its own connection, as jobs went before: it logs in and
+// encrypts when the server asks to.
+ipp_t* postWithLibcups(ipp_t* request, const char* resource, const QByteArray& document)
 {
+    http_t* http = CUPS_HTTP_DEFAULT;
     const auto size = static_cast<size_t>(document.size());
     if (cupsSendRequest(http, request, resource, ippLength(request) + size) != HTTP_STATUS_CONTINUE
         || cupsWriteRequestData(http, document.constData(), size) != HTTP_STATUS_CONTINUE)
@@ -306,7 +308,7 @@ Result<int> printJob(Destination& destination,
     if (response == nullptr
         && (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_UPGRADE_REQUIRED
             || status == HTTP_STATUS_EXPECTATION_FAILED)) {
-        response = postWithLibcups(http, request, resource, pdf);
+        response = postWithLibcups(request, resource, pdf);
         if (response == nullptr)
             result = lastCupsError(refused);
     } else if (response == nullptr && status != HTTP_STATUS_ERROR) {
