@@ -6,6 +6,7 @@
 #include "print/cups_print_service.h"
 #include "print/pdf_document.h"
 #include "print/print_task.h"
+#include "print/print_worker.h"
 #include "print/section_print_run.h"
 #include "render/el_widget.h"
 #include "render/render_text_measurer.h"
@@ -18,12 +19,13 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 // Batch printing as a shop does it, the whole path: a spreadsheet of N rows is read, its two columns are
 // bound to a 50 × 30 mm label's text ("Item 00001") and Code 128 ("SKU-00000001"), the rows are printed in
@@ -182,14 +184,21 @@ BENCHMARK(BM_PrintCsvRowsToPdfFiles)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 
+// One daemon for every benchmark that prints through CUPS.
+test::CupsDaemon& cupsDaemon()
+{
+    static test::CupsDaemon daemon;
+    return daemon;
+}
+
 // The same whole path printed through a CUPS daemon of the benchmark's own (a raw queue to /dev/null), as the
-// print page does it: the run on the event loop, each section handed to CUPS on another thread.
+// print page does it: the run on the event loop, each section handed to CUPS on a thread of its own.
 void BM_PrintCsvRowsToCups(benchmark::State& state)
 {
     const int wanted = static_cast<int>(state.range(0));
     const QString csv = csvOf(wanted);
     warmUp();
-    static test::CupsDaemon daemon;
+    const test::CupsDaemon& daemon = cupsDaemon();
     if (!daemon.failure().isEmpty()) {
         state.SkipWithError(("no CUPS daemon: " + daemon.failure()).toStdString().c_str());
         return;
@@ -211,16 +220,19 @@ void BM_PrintCsvRowsToCups(benchmark::State& state)
         run.setAsyncHandler([service, handingNs](PdfDocument& document, int number) {
             const QSizeF pageSize = document.firstPage() ? document.firstPage()->size : QSizeF();
             const QByteArray pdf = document.save();
-            return QtConcurrent::run([service, handingNs, pdf, pageSize, number]() -> Status {
-                QElapsedTimer clock;
-                clock.start();
-                const Result<int> job = service->printPdf(
-                        QStringLiteral("Raw"), QStringLiteral("Rows(%1)").arg(number), pdf, pageSize);
-                *handingNs += clock.nsecsElapsed();
-                if (!job.ok())
-                    return job.error();
-                return {};
-            });
+            return runWithTimeout<Status>(
+                    [service, handingNs, pdf, pageSize, number]() -> Status {
+                        QElapsedTimer clock;
+                        clock.start();
+                        const Result<int> job = service->printPdf(
+                                QStringLiteral("Raw"), QStringLiteral("Rows(%1)").arg(number), pdf, pageSize);
+                        *handingNs += clock.nsecsElapsed();
+                        if (!job.ok())
+                            return job.error();
+                        return {};
+                    },
+                    60000,
+                    Error{-1, QStringLiteral("Raw did not answer within 60 s")});
         });
         SectionRunOutcome outcome;
         QEventLoop loop;
@@ -244,6 +256,76 @@ void BM_PrintCsvRowsToCups(benchmark::State& state)
 }
 
 BENCHMARK(BM_PrintCsvRowsToCups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// CPU time a process has used so far, in milliseconds.
+double processCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name: state is the first, user and system time the 12th and 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0
+           / double(sysconf(_SC_CLK_TCK));
+}
+
+// The hand-over alone: one 30-label section of the label above, handed to CUPS 200 times in a row, each on a
+// thread of its own as the print page does; what a job costs this process's thread and the daemon.
+void BM_HandSectionsToCups(benchmark::State& state)
+{
+    warmUp();
+    const test::CupsDaemon& daemon = cupsDaemon();
+    if (!daemon.failure().isEmpty()) {
+        state.SkipWithError(("no CUPS daemon: " + daemon.failure()).toStdString().c_str());
+        return;
+    }
+    int rows = 0;
+    const auto set = boundSet(csvOf(30), rows);
+    if (!set) {
+        state.SkipWithError("the spreadsheet did not bind");
+        return;
+    }
+    QByteArray pdf;
+    QSizeF pageSize;
+    PrintTask task(set);
+    task.to = rows;
+    SectionPrintRun run(task, [&](PdfDocument& document, int) -> Status {
+        pdf = document.save();
+        pageSize = document.firstPage()->size;
+        return {};
+    });
+    if (run.runToEnd().sections != 1) {
+        state.SkipWithError("the label did not make one section");
+        return;
+    }
+    constexpr int kJobs = 200;
+    CupsPrintService service;
+    double daemonMs = 0;
+    for (auto _ : state) {
+        const double before = processCpuMs(daemon.processId());
+        for (int i = 1; i <= kJobs; ++i) {
+            Status handed;
+            std::thread([&] {
+                const Result<int> job = service.printPdf(
+                        QStringLiteral("Raw"), QStringLiteral("Rows(%1)").arg(i), pdf, pageSize);
+                if (!job.ok())
+                    handed = job.error();
+            }).join();
+            if (!handed.ok()) {
+                state.SkipWithError(handed.error().message.toStdString().c_str());
+                return;
+            }
+        }
+        daemonMs += processCpuMs(daemon.processId()) - before;
+    }
+    const double jobs = double(kJobs) * double(state.iterations());
+    state.counters["msPerJob"] =
+            benchmark::Counter(jobs, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["daemonCpuMsPerJob"] = daemonMs / jobs;
+}
+
+BENCHMARK(BM_HandSectionsToCups)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The drawing alone, without PDF pages: how much of a run is the label surface.
 void BM_DrawRowsOnly(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -34,7 +35,8 @@ bool isUserSetting(const char* name)
 
 // The job's options as lp makes them: the user's defaults for the queue (media, resolution, driver options),
 // and the document's page size where the user chose no media.
-int jobOptions(cups_dest_t* dest, cups_dinfo_t* info, const QSizeF& pageSize, cups_option_t** options)
+int jobOptions(
+        http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const QSizeF& pageSize, cups_option_t** options)
 {
     int count = 0;
     for (int i = 0; i < dest->num_options; ++i) {
@@ -52,8 +54,7 @@ int jobOptions(cups_dest_t* dest, cups_dinfo_t* info, const QSizeF& pageSize, cu
     char name[IPP_MAX_NAME];
     const char* media = nullptr;
     if (info != nullptr
-        && cupsGetDestMediaBySize(
-                CUPS_HTTP_DEFAULT, dest, info, width, length, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        && cupsGetDestMediaBySize(http, dest, info, width, length, CUPS_MEDIA_FLAGS_DEFAULT, &size))
         media = size.media;
     else if (pwgFormatSizeName(name, sizeof(name), "custom", nullptr, width, length, nullptr))
         media = name;
@@ -69,6 +70,12 @@ struct Destination
     QByteArray key;
     cups_dest_t* dest = nullptr;
     cups_dinfo_t* info = nullptr;
+    /// The queue's address and the path its jobs are posted to; empty when the server did not say.
+    QByteArray uri;
+    QByteArray resource;
+    /// The connection the jobs go over. CUPS keeps one per thread, and every hand-over has a thread of its
+    /// own; connecting anew for each job costs the server more than the job itself.
+    http_t* http = nullptr;
     QElapsedTimer used;
 
     Destination() = default;
@@ -77,6 +84,8 @@ struct Destination
 
     ~Destination()
     {
+        if (http != nullptr)
+            httpClose(http);
         if (info != nullptr)
             cupsFreeDestInfo(info);
         if (dest != nullptr)
@@ -126,6 +135,29 @@ std::unique_ptr<Destination> takeDestination(const QByteArray& printer)
     if (found->dest == nullptr)
         return nullptr;
     found->info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, found->dest);
+    if (const char* uri =
+                cupsGetOption("printer-uri-supported", found->dest->num_options, found->dest->options)) {
+        char scheme[32];
+        char user[256];
+        char host[256];
+        char resource[1024];
+        int port = 0;
+        if (httpSeparateURI(HTTP_URI_CODING_ALL,
+                            uri,
+                            scheme,
+                            sizeof(scheme),
+                            user,
+                            sizeof(user),
+                            host,
+                            sizeof(host),
+                            &port,
+                            resource,
+                            sizeof(resource))
+            >= HTTP_URI_STATUS_OK) {
+            found->uri = uri;
+            found->resource = resource;
+        }
+    }
     return found;
 }
 
@@ -182,6 +214,163 @@ Result<QList<PrinterInfo>> CupsPrintService::printers()
     return result;
 }
 
+namespace {
+
+// The error of an answer the server gave to a job: its status message, or the status itself.
+Error refusal(ipp_t* response, const QString& what)
+{
+    const ipp_status_t status = ippGetStatusCode(response);
+    ipp_attribute_t* message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+    const char* text = message != nullptr ? ippGetString(message, 0, nullptr) : ippErrorString(status);
+    return Error{static_cast<int>(status), QStringLiteral("%1: %2").arg(what, QString::fromUtf8(text))};
+}
+
+// Posts a request and its document in one piece and reads the answer: null when there is none, with
+// `status` the server's HTTP answer (HTTP_STATUS_ERROR when the connection failed). libcups' own exchange
+// sends "Expect: 100-continue" and holds the document back until the server's go-ahead, a second round trip
+// per job that a section of some dozen kilobytes does not need.
+ipp_t* postAtOnce(
+        http_t* http, ipp_t* request, const char* resource, const QByteArray& document, http_status_t& status)
+{
+    status = HTTP_STATUS_ERROR;
+    // An idle kept connection has nothing to read unless the server has closed it meanwhile.
+    if (httpWait(http, 0) != 0 && httpReconnect2(http, 30000, nullptr) != 0)
+        return nullptr;
+    const auto size = static_cast<size_t>(document.size());
+    httpClearFields(http);
+    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    httpSetLength(http, ippLength(request) + size);
+    if (httpPost(http, resource) != 0)
+        return nullptr;
+    ippSetState(request, IPP_STATE_IDLE);
+    ipp_state_t state = IPP_STATE_IDLE;
+    while ((state = ippWrite(http, request)) != IPP_STATE_DATA) {
+        if (state == IPP_STATE_ERROR)
+            return nullptr;
+    }
+    if (httpWrite2(http, document.constData(), size) < 0 || httpFlushWrite(http) < 0)
+        return nullptr;
+    while ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE) {
+    }
+    if (status != HTTP_STATUS_OK) {
+        httpFlush(http);
+        return nullptr;
+    }
+    ipp_t* response = ippNew();
+    while ((state = ippRead(http, response)) != IPP_STATE_DATA) {
+        if (state == IPP_STATE_ERROR) {
+            ippDelete(response);
+            httpFlush(http);
+            status = HTTP_STATUS_ERROR;
+            return nullptr;
+        }
+    }
+    return response;
+}
+
+// The same request through libcups' own exchange on its own connection, as jobs went before: it logs in and
+// encrypts when the server asks to.
+ipp_t* postWithLibcups(ipp_t* request, const char* resource, const QByteArray& document)
+{
+    http_t* http = CUPS_HTTP_DEFAULT;
+    const auto size = static_cast<size_t>(document.size());
+    if (cupsSendRequest(http, request, resource, ippLength(request) + size) != HTTP_STATUS_CONTINUE
+        || cupsWriteRequestData(http, document.constData(), size) != HTTP_STATUS_CONTINUE)
+        return nullptr;
+    return cupsGetResponse(http, resource);
+}
+
+// The job and its document in one Print-Job request: one exchange with the server where Create-Job and
+// Send-Document take two.
+Result<int> printJob(Destination& destination,
+                     const QString& printer,
+                     const QByteArray& title,
+                     const QByteArray& pdf,
+                     int optionCount,
+                     cups_option_t* options)
+{
+    http_t* http = destination.http;
+    const char* resource = destination.resource.constData();
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(
+            request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, destination.uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, title.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_SUBSCRIPTION);
+    const QString refused = QStringLiteral("%1 refused the job").arg(printer);
+    http_status_t status = HTTP_STATUS_ERROR;
+    ipp_t* response = postAtOnce(http, request, resource, pdf, status);
+    Result<int> result = 0;
+    if (response == nullptr
+        && (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_UPGRADE_REQUIRED
+            || status == HTTP_STATUS_EXPECTATION_FAILED)) {
+        response = postWithLibcups(request, resource, pdf);
+        if (response == nullptr)
+            result = lastCupsError(refused);
+    } else if (response == nullptr && status != HTTP_STATUS_ERROR) {
+        result = Error{static_cast<int>(status), QStringLiteral("%1: %2").arg(refused, httpStatus(status))};
+    } else if (response == nullptr) {
+        const int error = httpError(http);
+        result = Error{IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
+                       QStringLiteral("sending the document to %1 failed: %2")
+                               .arg(printer,
+                                    error != 0 ? QString::fromUtf8(strerror(error))
+                                               : QStringLiteral("the print service closed the connection"))};
+    }
+    if (response != nullptr) {
+        ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+        if (failed(ippGetStatusCode(response)))
+            result = refusal(response, refused);
+        else if (id == nullptr || ippGetInteger(id, 0) <= 0)
+            result = Error{-1, QStringLiteral("%1 took the job without naming it").arg(printer)};
+        else
+            result = ippGetInteger(id, 0);
+        ippDelete(response);
+    }
+    ippDelete(request);
+    if (httpGetState(http) != HTTP_STATE_WAITING)
+        httpFlush(http);
+    return result;
+}
+
+// The two-step way, for a queue whose address the server did not give: Create-Job, then Send-Document.
+Result<int> createAndSend(Destination& destination,
+                          const QString& printer,
+                          const QByteArray& title,
+                          const QByteArray& pdf,
+                          int optionCount,
+                          cups_option_t* options)
+{
+    http_t* http = destination.http;
+    cups_dest_t* dest = destination.dest;
+    cups_dinfo_t* info = destination.info;
+    int jobId = 0;
+    if (failed(cupsCreateDestJob(http, dest, info, &jobId, title.constData(), optionCount, options)))
+        return lastCupsError(QStringLiteral("%1 refused the job").arg(printer));
+    if (cupsStartDestDocument(http, dest, info, jobId, title.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1)
+        != HTTP_STATUS_CONTINUE) {
+        const Error error = lastCupsError(QStringLiteral("%1 refused the document").arg(printer));
+        cupsCancelDestJob(http, dest, jobId);
+        return error;
+    }
+    if (cupsWriteRequestData(http, pdf.constData(), static_cast<size_t>(pdf.size()))
+        != HTTP_STATUS_CONTINUE) {
+        const Error error = lastCupsError(QStringLiteral("sending the document to %1 failed").arg(printer));
+        cupsFinishDestDocument(http, dest, info);
+        cupsCancelDestJob(http, dest, jobId);
+        return error;
+    }
+    if (failed(cupsFinishDestDocument(http, dest, info)))
+        return lastCupsError(QStringLiteral("%1 did not take the document").arg(printer));
+    return jobId;
+}
+
+} // namespace
+
 Result<int> CupsPrintService::printPdf(const QString& printer,
                                        const QString& jobName,
                                        const QByteArray& pdf,
@@ -192,37 +381,21 @@ Result<int> CupsPrintService::printPdf(const QString& printer,
     std::unique_ptr<Destination> destination = takeDestination(name);
     if (destination == nullptr)
         return missingPrinterError(printer);
-    cups_dest_t* dest = destination->dest;
-    cups_dinfo_t* info = destination->info;
-    cups_option_t* options = nullptr;
-    const int optionCount = jobOptions(dest, info, pageSize, &options);
-    int jobId = 0;
-    Result<int> result = 0;
-    if (failed(cupsCreateDestJob(
-                CUPS_HTTP_DEFAULT, dest, info, &jobId, title.constData(), optionCount, options))) {
-        result = lastCupsError(QStringLiteral("%1 refused the job").arg(printer));
-    } else if (cupsStartDestDocument(CUPS_HTTP_DEFAULT,
-                                     dest,
-                                     info,
-                                     jobId,
-                                     title.constData(),
-                                     CUPS_FORMAT_PDF,
-                                     0,
-                                     nullptr,
-                                     1)
-               != HTTP_STATUS_CONTINUE) {
-        result = lastCupsError(QStringLiteral("%1 refused the document").arg(printer));
-        cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
-    } else if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), static_cast<size_t>(pdf.size()))
-               != HTTP_STATUS_CONTINUE) {
-        result = lastCupsError(QStringLiteral("sending the document to %1 failed").arg(printer));
-        cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info);
-        cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
-    } else if (failed(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info))) {
-        result = lastCupsError(QStringLiteral("%1 did not take the document").arg(printer));
-    } else {
-        result = jobId;
+    if (destination->http == nullptr) {
+        destination->http = httpConnect2(
+                cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+        if (destination->http == nullptr)
+            return Error{IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
+                         QStringLiteral("the print service is not reachable (%1)")
+                                 .arg(QString::fromUtf8(cupsServer()))};
     }
+    cups_option_t* options = nullptr;
+    const int optionCount =
+            jobOptions(destination->http, destination->dest, destination->info, pageSize, &options);
+    const Result<int> result =
+            destination->uri.isEmpty()
+                    ? createAndSend(*destination, printer, title, pdf, optionCount, options)
+                    : printJob(*destination, printer, title, pdf, optionCount, options);
     cupsFreeOptions(optionCount, options);
     // A queue that refused something is looked up anew next time.
     if (result.ok())

@@ -91,11 +91,11 @@ bool writeFile(const QString& path, const QByteArray& text)
 
 } // namespace
 
-CupsDaemon::CupsDaemon()
+CupsDaemon::CupsDaemon(const QByteArray& directives)
     : m_oldServer(qgetenv("CUPS_SERVER"))
     , m_oldServerRoot(qgetenv("CUPS_SERVERROOT"))
 {
-    if (!start() && m_daemon.state() != QProcess::NotRunning) {
+    if (!start(directives) && m_daemon.state() != QProcess::NotRunning) {
         m_daemon.kill();
         m_daemon.waitForFinished(5000);
     }
@@ -115,7 +115,7 @@ CupsDaemon::~CupsDaemon()
     cupsSetServer(nullptr);
 }
 
-bool CupsDaemon::start()
+bool CupsDaemon::start(const QByteArray& directives)
 {
     if (geteuid() != 0) {
         m_failure = QStringLiteral("the test daemon runs its jobs as user lp, which needs root");
@@ -143,7 +143,8 @@ bool CupsDaemon::start()
                            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
                            "</Policy>\n")
                     .arg(socket)
-                    .toUtf8();
+                    .toUtf8()
+            + directives;
     if (!writeFile(root + QStringLiteral("/cups-files.conf"), files)
         || !writeFile(root + QStringLiteral("/cupsd.conf"), daemon)
         || !writeFile(root + QStringLiteral("/labels.ppd"), kPpd)) {

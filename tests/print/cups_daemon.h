@@ -28,7 +28,8 @@ struct SpooledJob
 class CupsDaemon
 {
 public:
-    CupsDaemon();
+    /// `directives`: more lines for the daemon's configuration.
+    explicit CupsDaemon(const QByteArray& directives = {});
     ~CupsDaemon();
 
     /// Empty when the daemon runs; else why not.
@@ -52,8 +53,11 @@ public:
     /// Where the per-user printer defaults are written.
     [[nodiscard]] QString lpoptionsPath() const;
 
+    /// The daemon's process id; 0 when it does not run.
+    [[nodiscard]] qint64 processId() const { return m_daemon.processId(); }
+
 private:
-    bool start();
+    bool start(const QByteArray& directives);
 
     QTemporaryDir m_dir;
     QProcess m_daemon;

@@ -1,6 +1,7 @@
 #include "print/cups_print_service.h"
 
 #include "cups_daemon.h"
+#include "print/print_worker.h"
 #include "print/printer_channel.h"
 #include "print/printer_options.h"
 #include "print/printer_options_dialog.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -109,6 +111,91 @@ TEST_F(CupsPrintTest, SectionsArriveAsNamedJobsWithDecodablePages)
                       (std::vector<std::string>{codes[row + p].toStdString()}));
         }
         row += pdf.pages;
+    }
+}
+
+// Sections handed over as the print page does: the run on the event loop, each section on a thread of its
+// own.
+SectionRunOutcome printAsThePageDoes(const QString& queue, PrintTask& task)
+{
+    auto service = std::make_shared<CupsPrintService>();
+    SectionPrintRun run(task, [](PdfDocument&, int) -> Status { return {}; });
+    run.setAsyncHandler([service, queue, name = task.tempSet->name](PdfDocument& document, int number) {
+        const QSizeF pageSize = document.firstPage()->size;
+        const QByteArray pdf = document.save();
+        const QString job = QStringLiteral("%1(%2)").arg(name).arg(number);
+        return runWithTimeout<Status>(
+                [service, queue, job, pdf, pageSize]() -> Status {
+                    const Result<int> handed = service->printPdf(queue, job, pdf, pageSize);
+                    if (!handed.ok())
+                        return handed.error();
+                    return {};
+                },
+                20000,
+                Error{-1, QStringLiteral("%1 did not answer").arg(queue)});
+    });
+    std::optional<SectionRunOutcome> outcome;
+    QObject::connect(
+            &run, &SectionPrintRun::finished, [&](const SectionRunOutcome& ended) { outcome = ended; });
+    run.start();
+    QDeadlineTimer deadline(30000);
+    while (!outcome && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!outcome) {
+        SectionRunOutcome late;
+        late.state = SectionRunOutcome::State::Failed;
+        late.reason = QStringLiteral("the run did not end");
+        return late;
+    }
+    return *outcome;
+}
+
+// What the daemon keeps of a run's jobs: one per section, in order, named after the set, a PDF of the
+// section's pages each; also when the server closes the connection after every answer, so that the next
+// section needs a new one.
+TEST_F(CupsPrintTest, SectionJobsArriveInOrderAsNamedPdfDocuments)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray directives;
+    } cases[] = {{"connection kept open", {}}, {"connection closed after every answer", "KeepAlive Off\n"}};
+
+    QStringList codes;
+    for (int i = 1; i <= 65; ++i)
+        codes << QStringLiteral("SKU-%1").arg(i, 8, 10, QLatin1Char('0'));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<test::CupsDaemon> own;
+        const test::CupsDaemon* server = daemon.get();
+        if (!c.directives.isEmpty()) {
+            own = std::make_unique<test::CupsDaemon>(c.directives);
+            ASSERT_TRUE(own->failure().isEmpty()) << own->failure().toStdString();
+            server = own.get();
+        }
+        const int before = static_cast<int>(server->jobs(QStringLiteral("Raw")).size());
+        PrintTask task(test::barcodeSet(50, 30, codes));
+        task.to = 65;
+
+        const SectionRunOutcome outcome = printAsThePageDoes(QStringLiteral("Raw"), task);
+        ASSERT_EQ(outcome.state, SectionRunOutcome::State::Done) << outcome.reason.toStdString();
+        EXPECT_EQ(outcome.pagesPrinted, 65);
+        ASSERT_TRUE(server->waitForJobsToEnd(QStringLiteral("Raw")));
+
+        const QList<test::SpooledJob> jobs = server->jobs(QStringLiteral("Raw")).mid(before);
+        ASSERT_EQ(jobs.size(), 3);
+        const std::vector<int> pagesPerJob{30, 30, 5};
+        for (int j = 0; j < jobs.size(); ++j) {
+            SCOPED_TRACE(j);
+            const QString name = QStringLiteral("Box(%1)").arg(j + 1);
+            EXPECT_EQ(jobs[j].title, name);
+            EXPECT_EQ(jobs[j].state, 9); // completed
+            const QMap<QString, QString> attributes = server->jobAttributes(jobs[j].id);
+            EXPECT_EQ(attributes.value(QStringLiteral("document-format-supplied")),
+                      QStringLiteral("application/pdf"));
+            EXPECT_EQ(attributes.value(QStringLiteral("document-name-supplied")), name);
+            EXPECT_EQ(test::readPdf(server->spooledDocument(jobs[j].id), 72).pages, pagesPerJob[j]);
+        }
     }
 }
 
