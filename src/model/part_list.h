@@ -3,8 +3,8 @@
 #include "model/custom_data.h"
 
 #include <atomic>
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -22,14 +22,18 @@ public:
     using Parts = std::vector<CustomData>;
 
     PartList() noexcept = default;
+
     PartList(std::nullopt_t) noexcept // NOLINT(google-explicit-constructor): as optional converts
     {}
-    PartList(Parts parts); // NOLINT(google-explicit-constructor)
+
+    PartList(Parts parts);                // NOLINT(google-explicit-constructor)
     PartList(std::optional<Parts> parts); // NOLINT(google-explicit-constructor)
     PartList(const PartList& other);
+
     PartList(PartList&& other) noexcept
         : m_block(std::exchange(other.m_block, nullptr))
     {}
+
     PartList& operator=(const PartList& other);
     PartList& operator=(PartList&& other) noexcept;
     PartList& operator=(Parts parts);
@@ -37,15 +41,20 @@ public:
     ~PartList();
 
     [[nodiscard]] bool has_value() const noexcept { return m_block != nullptr; }
+
     explicit operator bool() const noexcept { return m_block != nullptr; }
 
     const Parts& operator*() const { return m_block->parts; }
+
     const Parts* operator->() const { return &m_block->parts; }
+
     /// Throws std::bad_optional_access when absent.
     [[nodiscard]] const Parts& value() const;
 
     Parts& operator*() { return own(); }
+
     Parts* operator->() { return &own(); }
+
     [[nodiscard]] Parts& value();
 
     [[nodiscard]] Parts value_or(Parts fallback) const;
@@ -67,6 +76,7 @@ private:
         explicit Block(Parts list)
             : parts(std::move(list))
         {}
+
         std::atomic<int> refs{1};
         /// False once a reference to `parts` was handed out for changing.
         bool sharable = true;
