@@ -139,9 +139,11 @@ QString Content::getDisplayContent()
 {
     if (!content)
         content = QString();
-    if (list && !list->empty()) {
+    // Read through a const list: joining the texts must not give this content a part list of its own.
+    const PartList& parts = list;
+    if (parts && !parts->empty()) {
         QString joined;
-        for (const CustomData& part : *list) {
+        for (const CustomData& part : *parts) {
             joined += part.changeContent.isEmpty() ? part.content : part.changeContent;
             if (joined.size() >= kMaxContentLength) {
                 joined.truncate(kMaxContentLength);

@@ -3,6 +3,7 @@
 #include "base/json_read.h"
 #include "base/result.h"
 #include "model/custom_data.h"
+#include "model/part_list.h"
 
 #include <QString>
 
@@ -21,8 +22,8 @@ struct Content
 {
     /// For picture-like elements a file path; for a content with parts, the joined display text.
     std::optional<QString> content;
-    /// Absent for a plain content.
-    std::optional<std::vector<CustomData>> list;
+    /// Absent for a plain content. Copies of a content share it until one of them changes it.
+    PartList list;
 
     Content() = default;
 

@@ -39,6 +39,11 @@ void CustomData::restartCounters()
     stepCount = 0;
 }
 
+bool CustomData::countersAtStart() const
+{
+    return periodLeft == std::max(transPeriod, 0) && stepCount == 0;
+}
+
 Json CustomData::toJson() const
 {
     Json json = Json::object();

@@ -23,18 +23,19 @@ struct CustomData
     /// The constructor takes its id from the clock.
     CustomData();
 
+    // Ordered without padding between the fields: a bound spreadsheet holds one part per row.
     std::optional<int> from = kFixedText;
+    /// 1 counts up, anything else down.
+    std::optional<int> transType = 1;
+    std::optional<int> length = 4;
+    int transPeriod = 1;
+    /// Labels left before the serial value advances; not stored.
+    int periodLeft = 0;
     /// Fixed text: the text; serial: the start value; quote: the quoted element ids, comma-separated.
     QString content = QStringLiteral("0000");
     QString changeContent;
-    /// 1 counts up, anything else down.
-    std::optional<int> transType = 1;
     std::optional<qint64> transNum = 1;
-    int transPeriod = 1;
-    std::optional<int> length = 4;
     std::optional<qint64> id;
-    /// Labels left before the serial value advances; not stored.
-    int periodLeft = 0;
     /// Advances made since the part was read or copied; not stored.
     qint64 stepCount = 0;
 
@@ -43,6 +44,8 @@ struct CustomData
 
     /// Counters as a freshly read part has them: the start value shows for `transPeriod` labels.
     void restartCounters();
+    /// True when the counters are as `restartCounters` leaves them.
+    [[nodiscard]] bool countersAtStart() const;
 
     /// A copy with a fresh id and no advances.
     [[nodiscard]] static CustomData copyData(const CustomData& part);

@@ -5,6 +5,8 @@
 #include "model/element_type.h"
 #include "model/json_text.h"
 
+#include <algorithm>
+
 namespace orv {
 
 using JsonRead::Json;
@@ -231,7 +233,9 @@ void TElement::restartCounters()
             cell.restartCounters();
     }
     for (Content& content : contents) {
-        if (!content.list)
+        // Lists whose counters are at their start stay shared with the copies they came from.
+        const PartList& parts = content.list;
+        if (!parts || std::ranges::all_of(*parts, &CustomData::countersAtStart))
             continue;
         for (CustomData& part : *content.list)
             part.restartCounters();

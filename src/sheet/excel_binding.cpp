@@ -2,6 +2,8 @@
 
 #include "sheet/excel_grid.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -10,27 +12,34 @@
 namespace orv::ExcelBinding {
 namespace {
 
-// Parts by id and cell text: ids of two imports may meet, their texts rarely too.
-using ColumnKey = std::pair<qint64, QString>;
+// What one import made: its parts' ids run from `baseId`, `rowCount` per column. A part is known by its id
+// and its cell text; ids of two imports may meet, their texts rarely too. A cell keeps a hash of its text,
+// not the text: a large import would otherwise hold a second copy of every cell for as long as the program
+// runs.
+struct Import
+{
+    qint64 baseId = 0;
+    qint64 rowCount = 0;
+    /// By grid column: its title and the hash of each selected cell's text (0 for a cell not imported).
+    std::map<int, std::pair<QString, std::vector<quint32>>> columns;
+};
 
-std::mutex& columnsLock()
+quint32 textHash(const QString& text)
+{
+    // Never 0, which marks a cell that was not imported.
+    return quint32(qHash(text, size_t(0x5bd1e995))) | 1U;
+}
+
+std::mutex& importsLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-std::map<ColumnKey, QString>& columns()
+std::vector<Import>& imports()
 {
-    static std::map<ColumnKey, QString> titles;
-    return titles;
-}
-
-void remember(const CustomData& part, const QString& title)
-{
-    if (!part.id)
-        return;
-    const std::lock_guard guard(columnsLock());
-    columns()[ColumnKey(*part.id, part.content)] = title;
+    static std::vector<Import> made;
+    return made;
 }
 
 } // namespace
@@ -39,9 +48,20 @@ QString columnOf(const CustomData& part)
 {
     if (!part.id)
         return {};
-    const std::lock_guard guard(columnsLock());
-    const auto found = columns().find(ColumnKey(*part.id, part.content));
-    return found != columns().end() ? found->second : QString();
+    const std::lock_guard guard(importsLock());
+    // The latest import that made this part wins, as it did when it made it.
+    for (auto it = imports().rbegin(); it != imports().rend(); ++it) {
+        const qint64 offset = *part.id - it->baseId;
+        if (offset < 0 || it->rowCount <= 0)
+            continue;
+        const auto column = it->columns.find(int(offset / it->rowCount));
+        if (column == it->columns.end() || offset / it->rowCount != column->first)
+            continue;
+        const auto& [title, hashes] = column->second;
+        if (hashes[size_t(offset % it->rowCount)] == textHash(part.content))
+            return title;
+    }
+    return {};
 }
 
 std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, qint64 baseId)
@@ -58,6 +78,9 @@ std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, 
     const int rowCount = lastRow - firstRow + 1;
 
     std::map<int, ExcelElement> byColumn;
+    Import made;
+    made.baseId = baseId;
+    made.rowCount = rowCount;
     for (const ExcelGridPos& cell : cells) {
         auto [it, added] = byColumn.try_emplace(cell.column);
         ExcelElement& element = it->second;
@@ -70,6 +93,8 @@ std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, 
             const ExcelElementType type = grid.columnType(cell.column);
             element.elementType = type.elementType;
             element.codeType = type.codeType;
+            made.columns[cell.column] = {grid.titleText(cell.column),
+                                         std::vector<quint32>(size_t(rowCount), 0)};
         }
         const QString text = grid.cellText(cell.row, cell.column);
         CustomData part;
@@ -81,8 +106,16 @@ std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, 
         part.length = 4;
         part.transPeriod = 1;
         part.id = baseId + qint64(cell.column) * rowCount + (cell.row - firstRow);
-        remember(part, grid.titleText(cell.column));
-        element.contents[size_t(cell.row - firstRow)] = Content(text, std::vector<CustomData>{part});
+        // As reading the part from a file leaves it: printing then finds nothing to restart.
+        part.restartCounters();
+        made.columns[cell.column].second[size_t(cell.row - firstRow)] = textHash(text);
+        element.contents[size_t(cell.row - firstRow)] =
+                Content(text, std::vector<CustomData>{std::move(part)});
+    }
+
+    {
+        const std::lock_guard guard(importsLock());
+        imports().push_back(std::move(made));
     }
 
     std::vector<ExcelElement> elements;

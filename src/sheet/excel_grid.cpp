@@ -145,15 +145,14 @@ ExcelElementType ExcelGrid::columnType(int column) const
 
 bool ExcelGrid::isSelected(int row, int column) const
 {
-    return m_selected.contains(key(row, column));
+    return m_selected.contains(row, column);
 }
 
 std::vector<ExcelGridPos> ExcelGrid::selectedCells() const
 {
     std::vector<ExcelGridPos> cells;
     cells.reserve(m_selected.size());
-    for (const quint64 k : m_selected)
-        cells.push_back(posOf(k));
+    m_selected.forEach([&cells](int row, int column) { cells.push_back(ExcelGridPos{column, row}); });
     return cells;
 }
 
@@ -195,7 +194,7 @@ void ExcelGrid::select(int row, int column)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
-    if (m_selected.insert(key(row, column)).second) {
+    if (m_selected.insert(row, column)) {
         ++m_rowSelected[size_t(row)];
         ++m_columnSelected[size_t(column)];
     }
@@ -203,7 +202,7 @@ void ExcelGrid::select(int row, int column)
 
 void ExcelGrid::deselect(int row, int column)
 {
-    if (m_selected.erase(key(row, column)) > 0) {
+    if (m_selected.erase(row, column)) {
         --m_rowSelected[size_t(row)];
         --m_columnSelected[size_t(column)];
     }
@@ -225,12 +224,12 @@ void ExcelGrid::selectRect(ExcelGridPos to)
 
 void ExcelGrid::moveStartToRemaining()
 {
-    if (m_selected.empty()) {
+    const auto first = m_selected.first();
+    if (!first) {
         clearStartPos();
         return;
     }
-    const ExcelGridPos pos = posOf(*m_selected.begin());
-    setStartPos(pos.column, pos.row);
+    setStartPos(first->second, first->first);
 }
 
 int ExcelGrid::firstColumn() const
@@ -370,7 +369,6 @@ void ExcelGrid::handleSelectAll(bool on)
     }
     if (rowCount() == 0 || columnCount() == 0)
         return;
-    m_selected.reserve(m_selected.size() + size_t(rowCount()) * size_t(lastColumn() - firstColumn() + 1));
     for (int row = 0; row < rowCount(); ++row) {
         for (int column = firstColumn(); column <= lastColumn(); ++column)
             select(row, column);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/element_type.h"
+#include "sheet/excel_cell_set.h"
 #include "sheet/excel_data.h"
 #include "sheet/excel_element.h"
 
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace orv {
@@ -138,18 +138,6 @@ public:
     void setShownColumn(int column);
 
 private:
-    /// A cell's key in the selected set: the row and the column, each in 32 bits, so that no cell of any
-    /// width takes another's key.
-    [[nodiscard]] static quint64 key(int row, int column)
-    {
-        return (quint64(quint32(row)) << 32) | quint32(column);
-    }
-
-    [[nodiscard]] static ExcelGridPos posOf(quint64 key)
-    {
-        return ExcelGridPos{int(quint32(key)), int(key >> 32)};
-    }
-
     [[nodiscard]] ExcelRow shownRow(int row) const { return m_sheet->storedRow(m_rows[size_t(row)]); }
 
     void select(int row, int column);
@@ -173,7 +161,7 @@ private:
     std::vector<QString> m_titles;
     std::vector<double> m_widths;
     std::vector<ExcelElementType> m_types;
-    std::unordered_set<quint64> m_selected;
+    ExcelCellSet m_selected;
     std::vector<int> m_rowSelected;
     std::vector<int> m_columnSelected;
     ExcelGridPos m_start;

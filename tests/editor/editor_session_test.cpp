@@ -440,6 +440,80 @@ TEST_F(EditorSessionTest, DataPagesSwitchTheShownContentsAndMeasureCodesAgain)
     EXPECT_EQ(session->pageIndex(), 1);
 }
 
+// The rows of an import are held by the import, the element, the stored set and the undo steps at once; an
+// edit of one row through the element reaches none of the others, also when the edit writes through a part
+// reached before the step's copy was taken.
+TEST_F(EditorSessionTest, EditingABoundRowLeavesTheImportTheStoredSetAndTheUndoStepAsTheyWere)
+{
+    auto session = openSession(newSet(20, 60, 40));
+    std::vector<SpreadsheetColumn> columns{{{}, ElementType::Text, 99}};
+    for (int row = 0; row < 3; ++row) {
+        CustomData part;
+        part.from = CustomData::kFixedText;
+        part.content = QStringLiteral("row %1").arg(row);
+        part.id = 500 + row;
+        columns[0].contents.push_back(Content(part.content, std::vector<CustomData>{part}));
+    }
+    session->addExcelData(columns);
+    const auto text = session->elements()[2];
+    ASSERT_EQ(text->content->contents.size(), 3u);
+    TemplateSet stored =
+            TemplateSet::create(20, QStringLiteral("stored"), 60, 40, std::nullopt, std::nullopt);
+    session->storeElements(stored);
+    const auto storedRows = [&] {
+        QStringList rows;
+        for (const TElement& element : std::as_const(stored).templates.front().elements) {
+            if (element.id != text->id)
+                continue;
+            for (const Content& content : element.contents)
+                rows << content.list->front().content;
+        }
+        return rows;
+    };
+    const auto rowsOf = [](const std::vector<Content>& contents) {
+        QStringList rows;
+        for (const Content& content : contents)
+            rows << content.list->front().content;
+        return rows;
+    };
+    const auto liveRows = [&] {
+        QStringList rows;
+        for (const auto& content : std::as_const(text->content->contents))
+            rows << std::as_const(content->list)->front().content;
+        return rows;
+    };
+    const QStringList original{QStringLiteral("row 0"), QStringLiteral("row 1"), QStringLiteral("row 2")};
+    ASSERT_EQ(storedRows(), original);
+
+    // The shown row, changed inside the step.
+    ASSERT_TRUE(session->switchDataPage(2));
+    ASSERT_TRUE(session->editContent(text, [](ElData& element) {
+        (*element.content->current->list)[0].content = QStringLiteral("edited");
+        element.content->current->getDisplayContent();
+    }));
+    EXPECT_EQ(liveRows(),
+              (QStringList{QStringLiteral("row 0"), QStringLiteral("edited"), QStringLiteral("row 2")}));
+    EXPECT_EQ(rowsOf(std::as_const(columns).front().contents), original);
+    EXPECT_EQ(storedRows(), original);
+
+    // A row whose part was reached before the step took its copy.
+    CustomData& held = (*text->content->contents[2]->list)[0];
+    ASSERT_TRUE(session->editContent(text, [&](ElData&) { held.content = QStringLiteral("held"); }));
+    EXPECT_EQ(liveRows(),
+              (QStringList{QStringLiteral("row 0"), QStringLiteral("edited"), QStringLiteral("held")}));
+    EXPECT_EQ(rowsOf(std::as_const(columns).front().contents), original);
+    EXPECT_EQ(storedRows(), original);
+
+    session->undo();
+    drain();
+    EXPECT_EQ(liveRows(),
+              (QStringList{QStringLiteral("row 0"), QStringLiteral("edited"), QStringLiteral("row 2")}));
+    session->undo();
+    drain();
+    EXPECT_EQ(liveRows(), original);
+    EXPECT_EQ(text->content->current->getDisplayContent(), QStringLiteral("row 1"));
+}
+
 TEST_F(EditorSessionTest, SpreadsheetColumnsStandInTwoColumnsAndUndoAsOne)
 {
     auto session = openSession(newSet(18, 60, 40));

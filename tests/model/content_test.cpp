@@ -262,6 +262,47 @@ TEST(ContentTest, CopiesGetFreshIdsAndDropEmptyLists)
     EXPECT_EQ(plain.content, QString());
 }
 
+// A spreadsheet's rows are copied into the element, its stored page and the undo steps: the copies share one
+// part list until one of them changes it, and no change made through one copy shows in another.
+TEST(ContentTest, CopiesShareTheirPartsUntilOneIsChanged)
+{
+    TimeUtils::ScopedClock clock(1000);
+    CustomData part = fixed("a");
+    part.restartCounters();
+    const Content original(QStringLiteral("a"), std::vector<CustomData>{part});
+
+    // Reading shares: the text joined, the element written, counters already at their start restarted.
+    Content copy = original;
+    TElement element = textElement(1, {original, original});
+    EXPECT_EQ(copy.getDisplayContent(), QStringLiteral("a"));
+    (void)element.toJson();
+    element.restartCounters();
+    EXPECT_TRUE(copy.list.sharesWith(original.list));
+    EXPECT_TRUE(element.contents[1].list.sharesWith(original.list));
+
+    (*copy.list)[0].content = QStringLiteral("b");
+    EXPECT_FALSE(copy.list.sharesWith(original.list));
+    EXPECT_EQ(original.list->front().content, QStringLiteral("a"));
+    EXPECT_EQ(element.contents[0].list->front().content, QStringLiteral("a"));
+
+    // A part reached for changing stays its content's own: a copy made later does not see writes through it.
+    CustomData& held = (*copy.list)[0];
+    const Content later = copy;
+    held.content = QStringLiteral("c");
+    EXPECT_EQ(later.list->front().content, QStringLiteral("b"));
+    EXPECT_EQ(std::as_const(copy).list->front().content, QStringLiteral("c"));
+
+    // Counters that moved on are restarted in the element's own list only.
+    CustomData counted = serial("0001", 1, 1, 4, 1);
+    counted.stepCount = 3;
+    const Content advanced(QString(), std::vector<CustomData>{counted});
+    TElement restarted = textElement(2, {advanced});
+    restarted.restartCounters();
+    EXPECT_EQ(std::as_const(restarted).contents[0].list->front().stepCount, 0);
+    EXPECT_EQ(advanced.list->front().stepCount, 3);
+    EXPECT_EQ(restarted.contents[0], advanced);
+}
+
 TEST(ContentTest, PageRefreshRunsSerialsBeforeQuotes)
 {
     Template page = Template::create(1, 100, 100, std::nullopt, std::nullopt);

@@ -153,5 +153,49 @@ TEST(ExcelBindingTest, SingleColumnModeGivesOneElement)
     EXPECT_EQ(result->front().contents.size(), 4u);
 }
 
+// The rows' parts name the column they came from for as long as the program runs; when two imports made
+// parts with one id, each part still names its own column, and a part whose text was edited names none.
+TEST(ExcelBindingTest, PartsNameTheColumnTheirImportMadeThemFrom)
+{
+    // Ids far from the other tests' imports, which stay known for the whole run.
+    constexpr qint64 base = kBase + 7'000'000;
+    ExcelGrid grid(1);
+    grid.readSheets(sheet());
+    ASSERT_NE(grid.titleText(0), grid.titleText(1));
+    ASSERT_NE(grid.titleText(0), grid.titleText(2));
+    grid.setReplaceMode(false);
+    for (const auto& [row, column] : {std::pair{1, 0}, {2, 0}, {2, 2}})
+        grid.handleSingleCellSelect(row, column);
+    const auto first = ExcelBinding::addExcelElement(grid, base);
+    ASSERT_TRUE(first && first->size() == 2u);
+    // Rows 1..2: column 0 → base + 0, base + 1; column 2 → base + 4 + 1 (row 1 of column 2 was not selected).
+    const CustomData a2 = (*first)[0].contents[1].list->front();
+    const CustomData c2 = (*first)[1].contents[1].list->front();
+    ASSERT_EQ(a2.id, base + 1);
+    ASSERT_EQ(c2.id, base + 5);
+
+    // A second import whose one part meets the first's id base + 1: column 1, row 2 → base + 1 × 1 + 0.
+    grid.handleSelectAll(false);
+    grid.handleSingleCellSelect(2, 1);
+    const auto second = ExcelBinding::addExcelElement(grid, base);
+    ASSERT_TRUE(second && second->size() == 1u);
+    const CustomData b2 = (*second)[0].contents[0].list->front();
+    ASSERT_EQ(b2.id, base + 1);
+
+    EXPECT_EQ(ExcelBinding::columnOf(a2), grid.titleText(0));
+    EXPECT_EQ(ExcelBinding::columnOf(c2), grid.titleText(2));
+    EXPECT_EQ(ExcelBinding::columnOf(b2), grid.titleText(1));
+
+    CustomData edited = a2;
+    edited.content = QStringLiteral("A2 changed");
+    EXPECT_EQ(ExcelBinding::columnOf(edited), QString());
+    CustomData noId = a2;
+    noId.id.reset();
+    EXPECT_EQ(ExcelBinding::columnOf(noId), QString());
+    CustomData elsewhere = a2;
+    elsewhere.id = base - 1;
+    EXPECT_EQ(ExcelBinding::columnOf(elsewhere), QString());
+}
+
 } // namespace
 } // namespace orv

@@ -376,6 +376,39 @@ TEST(ExcelGridTest, NoCellOfAWideSheetNamesAnother)
     EXPECT_EQ(grid.startPos(), (ExcelGridPos{65539, 1}));
 }
 
+// The selection keeps cells in bands of 64 rows: cells on both sides of a band's edge stay apart, come out
+// row by row, and a start cell toggled off moves to the first remaining cell.
+TEST(ExcelGridTest, CellsAcrossRowBandsStayApartAndComeRowByRow)
+{
+    const std::vector<std::optional<QString>> row{
+            QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    auto data = std::make_shared<ExcelData>();
+    data->sheets.push_back(ExcelSheet::fromRows(QStringLiteral("Tall"), std::vector(130, row)));
+    ExcelGrid grid(1);
+    grid.readSheets(data);
+    ASSERT_EQ(grid.rowCount(), 130);
+    grid.setReplaceMode(false);
+    for (const auto& [r, c] : std::vector<Cell>{{0, 1}, {129, 2}, {64, 2}, {63, 2}, {64, 0}})
+        grid.handleSingleCellSelect(r, c);
+
+    std::vector<Cell> order;
+    for (const ExcelGridPos& cell : grid.selectedCells())
+        order.emplace_back(cell.row, cell.column);
+    EXPECT_EQ(order, (std::vector<Cell>{{0, 1}, {63, 2}, {64, 0}, {64, 2}, {129, 2}}));
+    for (const auto& [r, c] : std::vector<Cell>{{63, 0}, {64, 1}, {1, 1}, {127, 2}, {128, 2}})
+        EXPECT_FALSE(grid.isSelected(r, c)) << r << "," << c;
+    EXPECT_EQ(grid.selectedCount(), 5);
+
+    grid.handleSingleCellSelect(0, 1);
+    EXPECT_EQ(grid.startPos(), (ExcelGridPos{2, 63}));
+    grid.handleSingleCellSelect(64, 2);
+    EXPECT_EQ(grid.selectedCount(), 3);
+    grid.handleSelectAll(true);
+    EXPECT_EQ(grid.selectedCount(), 390);
+    EXPECT_TRUE(grid.checkAllCellSelected());
+    expectInvariants(grid);
+}
+
 TEST(ExcelGridTest, KeyStatesHaveTheirTextForms)
 {
     const std::pair<ExcelState, const char*> cases[] = {
