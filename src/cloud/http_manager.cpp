@@ -1,5 +1,6 @@
 #include "cloud/http_manager.h"
 
+#include "base/app_lifetime.h"
 #include "base/async.h"
 #include "base/event_bus.h"
 #include "base/json_read.h"
@@ -119,12 +120,27 @@ HttpManager::HttpManager(QObject* parent)
     , m_settings(defaultSettings())
 {}
 
+HttpManager::~HttpManager()
+{
+    // Requests still under way end here without their callbacks: whoever asked for them may be gone, and the
+    // program is closing.
+    const auto replies = m_network.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply* reply : replies) {
+        disconnect(reply, nullptr, this, nullptr);
+        if (reply->isRunning())
+            log(QStringLiteral("<-- abandoned %1: the client is closing").arg(withoutQuery(reply->url())));
+        reply->abort();
+        delete reply;
+    }
+}
+
 HttpManager& HttpManager::getInstance()
 {
-    // Owned by the application so that it goes before the application object does.
     static QPointer<HttpManager> instance;
-    if (!instance)
+    if (!instance) {
         instance = new HttpManager(QCoreApplication::instance());
+        AppLifetime::endWhileTheApplicationLives(instance);
+    }
     return *instance;
 }
 

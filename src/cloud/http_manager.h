@@ -52,7 +52,11 @@ public:
     using OnError = std::function<void(int code, const QString& message)>;
     using LogSink = std::function<void(const QString& line)>;
 
+    /// Owned by the application and ended while it still delivers events, so the network thread frees every
+    /// request still open.
     [[nodiscard]] static HttpManager& getInstance();
+
+    ~HttpManager() override;
 
     /// Settings from the build option or the ORV_CLOUD_BASE_URL environment variable.
     [[nodiscard]] static HttpSettings defaultSettings();

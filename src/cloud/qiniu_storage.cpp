@@ -273,6 +273,17 @@ QiNiuStorage::QiNiuStorage(QObject* parent)
     : QObject(parent)
 {}
 
+QiNiuStorage::~QiNiuStorage()
+{
+    // Without its answer handler an aborted request starts no further part.
+    const auto replies = m_network.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply* reply : replies) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        delete reply;
+    }
+}
+
 QUrl QiNiuStorage::endpoint(const QString& path) const
 {
     QString root = m_settings.uploadHost.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);

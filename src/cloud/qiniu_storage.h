@@ -42,6 +42,8 @@ public:
     static constexpr int kMaxPartsInFlight = 5;
 
     explicit QiNiuStorage(QObject* parent = nullptr);
+    /// Puts still under way end without an outcome.
+    ~QiNiuStorage() override;
 
     void setSettings(StorageSettings settings) { m_settings = std::move(settings); }
 

@@ -1,5 +1,6 @@
 #include "cloud/upload_util.h"
 
+#include "base/app_lifetime.h"
 #include "base/async.h"
 #include "base/json_read.h"
 #include "base/time_utils.h"
@@ -105,8 +106,8 @@ QiNiuStorage& storage()
 {
     State& s = state();
     if (!s.storage) {
-        // Owned by the application so that it goes before the application object does.
         s.storage = new QiNiuStorage(QCoreApplication::instance());
+        AppLifetime::endWhileTheApplicationLives(s.storage);
         StorageSettings storageSettings;
         storageSettings.uploadHost = s.settings.uploadHost;
         s.storage->setSettings(storageSettings);

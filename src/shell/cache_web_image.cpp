@@ -1,18 +1,28 @@
 #include "shell/cache_web_image.h"
 
+#include "base/app_lifetime.h"
+
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
 namespace orv {
 namespace {
 
+// Ended while the application object still delivers events, as the cloud client is: a static one went after
+// it and left the parts of unfinished downloads behind in its thread.
 QNetworkAccessManager& network()
 {
-    static QNetworkAccessManager manager;
-    return manager;
+    static QPointer<QNetworkAccessManager> manager;
+    if (manager == nullptr) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        AppLifetime::endWhileTheApplicationLives(manager);
+    }
+    return *manager;
 }
 
 // Pictures of banners and logos are small; anything larger is refused rather than held in memory.

@@ -2,14 +2,19 @@
 
 #include "base/event_bus.h"
 #include "cloud/cloud_events.h"
+#include "cloud/qiniu_storage.h"
+#include "cloud/upload_util.h"
 #include "cloud_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace orv {
 namespace {
@@ -566,6 +571,65 @@ TEST_F(HttpManagerTest, CustomRequestHandsTheBodyOverWithoutEnvelope)
                                                  missing.onError())));
     EXPECT_EQ(missing.code, 404);
     EXPECT_EQ(missing.message, QStringLiteral("Not Found"));
+}
+
+// Run only by the test below, in a child process: the program ends with a request under way.
+TEST(HttpManagerChildTest, DISABLED_EndWithARequestUnderWay)
+{
+    // Stays until the application object deletes it, after the clients went.
+    auto* cloud = new FakeCloud(FakeCloud::Kind::Plain);
+    cloud->setParent(QCoreApplication::instance());
+    FakeReply silent;
+    silent.mode = FakeReply::Mode::Silent;
+    cloud->route(QStringLiteral("/label/hold"), silent);
+    CloudEnv::install(std::make_unique<TestEnvironment>());
+    HttpSettings settings;
+    settings.baseUrl = cloud->url(QStringLiteral("/label/"));
+    settings.connectTimeoutMs = 60000;
+    settings.receiveTimeoutMs = 60000;
+    HttpManager& client = HttpManager::getInstance();
+    client.setSettings(settings);
+    const auto tellWhenEnded = [](QObject* object, const char* name) {
+        QObject::connect(object, &QObject::destroyed, [name] {
+            std::printf("%s ended %s\n",
+                        name,
+                        QCoreApplication::instance() != nullptr ? "while the application lived"
+                                                                : "after the application");
+            std::fflush(stdout);
+        });
+    };
+    tellWhenEnded(&client, "client");
+    tellWhenEnded(&UploadUtil::storage(), "upload client");
+    (void)client.get(
+            QStringLiteral("hold"),
+            nullptr,
+            [](const Json&) {
+                std::printf("callback ran\n");
+                return true;
+            },
+            [](int, const QString&) { std::printf("callback ran\n"); });
+    ASSERT_TRUE(waitUntil([cloud] { return cloud->requests().size() == 1; }));
+}
+
+// The network clients go while the application object still delivers events, so their thread frees what
+// requests still under way hold; such a request ends without its callbacks and is logged.
+TEST(HttpManagerEndTest, ClientsEndWhileTheApplicationLivesAndDropTheirRequests)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=HttpManagerChildTest.DISABLED_EndWithARequestUnderWay"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
+    // Under the sanitizers this also says nothing was left behind.
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    EXPECT_TRUE(output.contains("client ended while the application lived")) << output.constData();
+    EXPECT_TRUE(output.contains("upload client ended while the application lived")) << output.constData();
+    EXPECT_TRUE(output.contains("/label/hold: the client is closing")) << output.constData();
+    EXPECT_FALSE(output.contains("callback ran")) << output.constData();
 }
 
 } // namespace
