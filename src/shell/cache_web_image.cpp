@@ -40,7 +40,18 @@ CacheWebImage::CacheWebImage(const QString& address, QWidget* parent)
     const QString scheme = url.scheme().toLower();
     if (scheme == u"http" || scheme == u"https") {
         m_reply = network().get(QNetworkRequest(url));
-        // The cap holds while the body arrives: a larger picture is dropped at once, not gathered first.
+        // The cap holds while the body arrives: a larger picture is dropped at once, not gathered first. The
+        // announced size and the bytes waiting are checked as they come; progress signals alone are held back
+        // by the network layer and may never come for a body that stops arriving.
+        const auto dropWhenOverCap = [this] {
+            if (m_reply == nullptr)
+                return;
+            const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > kMaxBytes || m_reply->bytesAvailable() > kMaxBytes)
+                m_reply->abort();
+        };
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, dropWhenOverCap);
+        connect(m_reply, &QNetworkReply::readyRead, this, dropWhenOverCap);
         connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
             if (m_reply != nullptr && (received > kMaxBytes || total > kMaxBytes))
                 m_reply->abort();

@@ -273,8 +273,7 @@ TEST(CacheWebImageTest, APictureOverTheCapIsRefusedWhileItArrives)
 
     CacheWebImage shown(server.url(QStringLiteral("/small.png")).toString());
     CacheWebImage refused(server.url(QStringLiteral("/huge.png")).toString());
-    // Generous: on a machine busy with builds both downloads have taken longer than 10 s.
-    ASSERT_TRUE(waitFor([&] { return shown.loaded() && refused.failed(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return shown.loaded() && refused.failed(); }, 10000));
     EXPECT_FALSE(refused.loaded());
 }
 
