@@ -6,7 +6,7 @@
 #include "print/cups_print_service.h"
 #include "print/pdf_document.h"
 #include "print/print_task.h"
-#include "print/print_worker.h"
+#include "print/section_hand_over.h"
 #include "print/section_print_run.h"
 #include "render/el_widget.h"
 #include "render/render_text_measurer.h"
@@ -25,7 +25,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 // Batch printing as a shop does it, the whole path: a spreadsheet of N rows is read, its two columns are
 // bound to a 50 × 30 mm label's text ("Item 00001") and Code 128 ("SKU-00000001"), the rows are printed in
@@ -191,72 +190,6 @@ test::CupsDaemon& cupsDaemon()
     return daemon;
 }
 
-// The same whole path printed through a CUPS daemon of the benchmark's own (a raw queue to /dev/null), as the
-// print page does it: the run on the event loop, each section handed to CUPS on a thread of its own.
-void BM_PrintCsvRowsToCups(benchmark::State& state)
-{
-    const int wanted = static_cast<int>(state.range(0));
-    const QString csv = csvOf(wanted);
-    warmUp();
-    const test::CupsDaemon& daemon = cupsDaemon();
-    if (!daemon.failure().isEmpty()) {
-        state.SkipWithError(("no CUPS daemon: " + daemon.failure()).toStdString().c_str());
-        return;
-    }
-    auto service = std::make_shared<CupsPrintService>();
-    int sections = 0;
-    // Time spent inside the hand-overs, summed over the threads that make them.
-    auto handingNs = std::make_shared<std::atomic<qint64>>(0);
-    for (auto _ : state) {
-        int rows = 0;
-        const auto set = boundSet(csv, rows);
-        if (!set || rows != wanted) {
-            state.SkipWithError("the spreadsheet did not bind");
-            return;
-        }
-        PrintTask task(set);
-        task.to = rows;
-        SectionPrintRun run(task, [](PdfDocument&, int) -> Status { return {}; });
-        run.setAsyncHandler([service, handingNs](PdfDocument& document, int number) {
-            const QSizeF pageSize = document.firstPage() ? document.firstPage()->size : QSizeF();
-            const QByteArray pdf = document.save();
-            return runWithTimeout<Status>(
-                    [service, handingNs, pdf, pageSize, number]() -> Status {
-                        QElapsedTimer clock;
-                        clock.start();
-                        const Result<int> job = service->printPdf(
-                                QStringLiteral("Raw"), QStringLiteral("Rows(%1)").arg(number), pdf, pageSize);
-                        *handingNs += clock.nsecsElapsed();
-                        if (!job.ok())
-                            return job.error();
-                        return {};
-                    },
-                    60000,
-                    Error{-1, QStringLiteral("Raw did not answer within 60 s")});
-        });
-        SectionRunOutcome outcome;
-        QEventLoop loop;
-        QObject::connect(&run, &SectionPrintRun::finished, [&](const SectionRunOutcome& ended) {
-            outcome = ended;
-            loop.quit();
-        });
-        run.start();
-        loop.exec();
-        if (outcome.state != SectionRunOutcome::State::Done || outcome.pagesPrinted != rows) {
-            state.SkipWithError(("the run did not print every row: " + outcome.reason).toStdString().c_str());
-            return;
-        }
-        sections = outcome.sections;
-    }
-    state.counters["rows/s"] =
-            benchmark::Counter(double(wanted) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["jobs"] = sections;
-    state.counters["msPerJob"] =
-            sections > 0 ? double(*handingNs) / 1e6 / sections / double(state.iterations()) : 0;
-}
-
-BENCHMARK(BM_PrintCsvRowsToCups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // CPU time a process has used so far, in milliseconds.
 double processCpuMs(qint64 pid)
 {
@@ -270,8 +203,79 @@ double processCpuMs(qint64 pid)
            / double(sysconf(_SC_CLK_TCK));
 }
 
-// The hand-over alone: one 30-label section of the label above, handed to CUPS 200 times in a row, each on a
-// thread of its own as the print page does; what a job costs this process's thread and the daemon.
+// CUPS as the print page has it, timing the hand-overs (summed over the threads that make them).
+class TimedCups : public CupsPrintService
+{
+public:
+    Result<int> printPdf(const QString& printer,
+                         const QString& jobName,
+                         const QByteArray& pdf,
+                         const QSizeF& pageSize) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        Result<int> job = CupsPrintService::printPdf(printer, jobName, pdf, pageSize);
+        handingNs += clock.nsecsElapsed();
+        return job;
+    }
+
+    std::atomic<qint64> handingNs = 0;
+};
+
+// The same whole path printed through a CUPS daemon of the benchmark's own (a raw queue to /dev/null), as the
+// print page does it: the run on the event loop, its sections handed to CUPS on the run's hand-over thread.
+void BM_PrintCsvRowsToCups(benchmark::State& state)
+{
+    const int wanted = static_cast<int>(state.range(0));
+    const QString csv = csvOf(wanted);
+    warmUp();
+    const test::CupsDaemon& daemon = cupsDaemon();
+    if (!daemon.failure().isEmpty()) {
+        state.SkipWithError(("no CUPS daemon: " + daemon.failure()).toStdString().c_str());
+        return;
+    }
+    auto service = std::make_shared<TimedCups>();
+    int sections = 0;
+    double daemonMs = 0;
+    for (auto _ : state) {
+        int rows = 0;
+        const auto set = boundSet(csv, rows);
+        if (!set || rows != wanted) {
+            state.SkipWithError("the spreadsheet did not bind");
+            return;
+        }
+        const double daemonBefore = processCpuMs(daemon.processId());
+        PrintTask task(set);
+        task.to = rows;
+        SectionPrintRun run(task, [](PdfDocument&, int) -> Status { return {}; });
+        run.setHandOver(handOverTo(service, QStringLiteral("Raw"), QStringLiteral("Rows"), 60000));
+        SectionRunOutcome outcome;
+        QEventLoop loop;
+        QObject::connect(&run, &SectionPrintRun::finished, [&](const SectionRunOutcome& ended) {
+            outcome = ended;
+            loop.quit();
+        });
+        run.start();
+        loop.exec();
+        daemonMs += processCpuMs(daemon.processId()) - daemonBefore;
+        if (outcome.state != SectionRunOutcome::State::Done || outcome.pagesPrinted != rows) {
+            state.SkipWithError(("the run did not print every row: " + outcome.reason).toStdString().c_str());
+            return;
+        }
+        sections = outcome.sections;
+    }
+    const double jobs = double(sections) * double(state.iterations());
+    state.counters["rows/s"] =
+            benchmark::Counter(double(wanted) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["jobs"] = sections;
+    state.counters["msPerJob"] = jobs > 0 ? double(service->handingNs) / 1e6 / jobs : 0;
+    state.counters["daemonCpuMsPerJob"] = jobs > 0 ? daemonMs / jobs : 0;
+}
+
+BENCHMARK(BM_PrintCsvRowsToCups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The hand-over alone: one 30-label section of the label above, handed to CUPS 200 times in a row as the
+// print page does (one hand-over thread per run); what a job costs in wall time and the daemon's CPU.
 void BM_HandSectionsToCups(benchmark::State& state)
 {
     warmUp();
@@ -286,13 +290,13 @@ void BM_HandSectionsToCups(benchmark::State& state)
         state.SkipWithError("the spreadsheet did not bind");
         return;
     }
-    QByteArray pdf;
-    QSizeF pageSize;
+    SavedSection section;
     PrintTask task(set);
     task.to = rows;
     SectionPrintRun run(task, [&](PdfDocument& document, int) -> Status {
-        pdf = document.save();
-        pageSize = document.firstPage()->size;
+        section.pdf = document.save();
+        section.pageSize = document.firstPage()->size;
+        section.pages = document.pageCount();
         return {};
     });
     if (run.runToEnd().sections != 1) {
@@ -300,22 +304,31 @@ void BM_HandSectionsToCups(benchmark::State& state)
         return;
     }
     constexpr int kJobs = 200;
-    CupsPrintService service;
+    auto service = std::make_shared<CupsPrintService>();
     double daemonMs = 0;
     for (auto _ : state) {
         const double before = processCpuMs(daemon.processId());
+        SectionHandOver::Settings settings =
+                handOverTo(service, QStringLiteral("Raw"), QStringLiteral("Rows"), 60000);
+        settings.waitingSections = kJobs;
+        SectionHandOver handOver(std::move(settings));
+        int answered = 0;
+        QString failure;
+        QEventLoop loop;
+        QObject::connect(&handOver, &SectionHandOver::answered, [&](int, const Status& accepted) {
+            if (!accepted.ok())
+                failure = accepted.error().message;
+            if (++answered == kJobs || !accepted.ok())
+                loop.quit();
+        });
         for (int i = 1; i <= kJobs; ++i) {
-            Status handed;
-            std::thread([&] {
-                const Result<int> job = service.printPdf(
-                        QStringLiteral("Raw"), QStringLiteral("Rows(%1)").arg(i), pdf, pageSize);
-                if (!job.ok())
-                    handed = job.error();
-            }).join();
-            if (!handed.ok()) {
-                state.SkipWithError(handed.error().message.toStdString().c_str());
-                return;
-            }
+            section.number = i;
+            handOver.push(section);
+        }
+        loop.exec();
+        if (!failure.isEmpty()) {
+            state.SkipWithError(failure.toStdString().c_str());
+            return;
         }
         daemonMs += processCpuMs(daemon.processId()) - before;
     }

@@ -11,6 +11,7 @@
 #include "print/print_statistic.h"
 #include "print/print_worker.h"
 #include "print/printer_channel.h"
+#include "print/section_hand_over.h"
 #include "render/el_widget.h"
 #include "shell/application.h"
 #include "shell/translations.h"
@@ -779,24 +780,8 @@ void PrintPage::doSectionPrint(const QString& printer)
                     return job.error();
                 return {};
             });
-    // Each document goes to the service on a thread of its own; the page keeps painting and can stop.
-    std::shared_ptr<PrintService> shared = m_service;
-    const int timeout = serviceTimeouts.handOverMs;
-    m_run->setAsyncHandler([shared, printer, name, timeout](PdfDocument& document, int number) {
-        const QSizeF pageSize = document.firstPage() ? document.firstPage()->size : QSizeF();
-        const QByteArray pdf = document.save();
-        const QString job = QStringLiteral("%1(%2)").arg(name).arg(number);
-        return runWithTimeout<Status>(
-                [shared, printer, job, pdf, pageSize]() -> Status {
-                    const Result<int> handed = shared->printPdf(printer, job, pdf, pageSize);
-                    if (!handed.ok())
-                        return handed.error();
-                    return {};
-                },
-                timeout,
-                Error{-1,
-                      QStringLiteral("%1 did not answer within %2 s").arg(printer).arg(timeout / 1000.0)});
-    });
+    // Sections go to the service on a thread of the run's own; the page keeps painting and can stop.
+    m_run->setHandOver(handOverTo(m_service, printer, name, serviceTimeouts.handOverMs));
     connect(m_run.get(), &SectionPrintRun::finished, this, &PrintPage::onRunFinished, Qt::QueuedConnection);
     connect(m_run.get(), &SectionPrintRun::progress, this, &PrintPage::showProgress);
     m_run->start();

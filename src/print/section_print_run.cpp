@@ -1,6 +1,5 @@
 #include "print/section_print_run.h"
 
-#include "base/async.h"
 #include "base/log.h"
 
 #include <QElapsedTimer>
@@ -37,30 +36,50 @@ int SectionPrintRun::budget(const TemplateSet& set)
     return kAreaBudget / area;
 }
 
-void SectionPrintRun::setAsyncHandler(AsyncDocumentHandler handler)
+SectionPrintRun::~SectionPrintRun() = default;
+
+void SectionPrintRun::setHandOver(SectionHandOver::Settings settings)
 {
-    m_asyncHandler = std::move(handler);
+    m_handOverSettings = std::move(settings);
 }
 
-void SectionPrintRun::handOver(bool last)
+int SectionPrintRun::waitingSections() const
+{
+    return m_handOver != nullptr ? m_handOver->waitingSections() : 0;
+}
+
+qint64 SectionPrintRun::waitingBytes() const
+{
+    return m_handOver != nullptr ? m_handOver->waitingBytes() : 0;
+}
+
+void SectionPrintRun::handOver()
 {
     if (m_document == nullptr || m_document->pageCount() == 0)
         return;
     ++m_outcome.sections;
     const int pages = m_document->pageCount();
     const int labels = std::exchange(m_documentLabels, 0);
-    if (m_asyncHandler) {
-        m_pending = m_asyncHandler(*m_document, m_outcome.sections);
-        m_pendingPages = pages;
-        m_pendingLabels = labels;
-        m_inFlight = true;
-        m_waiting = last;
-        m_document.reset();
-        return;
-    }
     const Status accepted = m_onDocument(*m_document, m_outcome.sections);
     m_document.reset();
     settle(accepted, pages, labels);
+}
+
+void SectionPrintRun::queueSection()
+{
+    if (m_document == nullptr || m_document->pageCount() == 0) {
+        m_document.reset();
+        return;
+    }
+    SavedSection section;
+    section.number = ++m_saved;
+    section.pageSize = m_document->firstPage() ? m_document->firstPage()->size : QSizeF();
+    section.pages = m_document->pageCount();
+    section.labels = std::exchange(m_documentLabels, 0);
+    section.pdf = m_document->save();
+    m_document.reset();
+    m_unanswered.emplace_back(section.pages, section.labels);
+    m_handOver->push(std::move(section));
 }
 
 void SectionPrintRun::settle(const Status& accepted, int pages, int labels)
@@ -89,6 +108,22 @@ void SectionPrintRun::finish(SectionRunOutcome::State state)
     m_documentLabels = 0;
 }
 
+void SectionPrintRun::report(SectionRunOutcome::State state)
+{
+    if (m_reported)
+        return;
+    finish(state);
+    m_reported = true;
+    m_held = false;
+    // What still waits is never sent.
+    if (m_handOver != nullptr) {
+        m_handOver->close();
+        m_outcome.sections = m_handOver->handedOver();
+    }
+    m_unanswered.clear();
+    emit finished(m_outcome);
+}
+
 void SectionPrintRun::failAtRow(const QString& reason)
 {
     // Rows already drawn still print, in order; the run stops at the row that cannot.
@@ -106,38 +141,21 @@ bool SectionPrintRun::step()
 {
     if (m_ended)
         return false;
-    // The section in flight has been answered: a refusal ends the run here.
-    if (m_inFlight && !m_waiting && m_pending.isFinished()) {
-        m_inFlight = false;
-        settle(m_pending.result(), m_pendingPages, m_pendingLabels);
-        if (m_ended) {
-            finish(m_outcome.state);
-            return false;
-        }
-    }
+    if (m_handOver != nullptr)
+        return drawStep();
     if (m_stopRequested) {
         finish(m_queue.empty() ? SectionRunOutcome::State::Done : SectionRunOutcome::State::Stopped);
         return false;
     }
-    // Sections reach the printer one at a time, in order: the next hand-over waits for the answer to the one
-    // before.
     const bool full = m_document != nullptr && m_document->pageCount() >= m_budget + 1;
-    SingleRowPrintTask* row = m_failedRow ? nullptr : m_queue.currentRow();
-    if (m_inFlight && (row == nullptr || full)) {
-        m_waiting = true;
-        return true;
-    }
-    if (m_failedRow) {
-        failAtRow(*m_failedRow);
-        return false;
-    }
+    SingleRowPrintTask* row = m_queue.currentRow();
     if (row == nullptr) {
         handOver();
         finish(SectionRunOutcome::State::Done);
         return false;
     }
     if (full) {
-        handOver(false);
+        handOver();
         if (m_ended) {
             finish(SectionRunOutcome::State::Failed);
             return false;
@@ -150,12 +168,44 @@ bool SectionPrintRun::step()
         const QString reason =
                 row->failure.isEmpty() ? QStringLiteral("the row could not be drawn") : row->failure;
         jLog(QStringLiteral("print row failed: ") + reason);
-        if (m_inFlight) {
-            m_failedRow = reason;
-            m_waiting = true;
-            return true;
-        }
         failAtRow(reason);
+        return false;
+    }
+    m_documentLabels += row->copies * row->pages;
+    m_queue.advance();
+    return true;
+}
+
+bool SectionPrintRun::drawStep()
+{
+    if (m_drawn || m_held)
+        return false;
+    SingleRowPrintTask* row = m_queue.currentRow();
+    if (row == nullptr) {
+        queueSection();
+        m_drawn = true;
+        return false;
+    }
+    if (m_document != nullptr && m_document->pageCount() >= m_budget + 1)
+        queueSection();
+    if (m_document == nullptr) {
+        // Memory stays bounded: a new section is started only when there is room for it to wait.
+        if (!m_handOver->room()) {
+            m_held = true;
+            return false;
+        }
+        m_document = std::make_unique<PdfDocument>(m_task.tempSet->name);
+    }
+    if (row->execute(*m_document) == PrintResult::fail) {
+        ++m_outcome.failedRows;
+        const QString reason =
+                row->failure.isEmpty() ? QStringLiteral("the row could not be drawn") : row->failure;
+        jLog(QStringLiteral("print row failed: ") + reason);
+        // The rows before it still print, in order; the run ends once they are answered.
+        m_failedRow = reason;
+        m_outcome.reason = reason;
+        queueSection();
+        m_drawn = true;
         return false;
     }
     m_documentLabels += row->copies * row->pages;
@@ -174,75 +224,94 @@ SectionRunOutcome SectionPrintRun::runToEnd()
 void SectionPrintRun::start()
 {
     m_running = true;
+    if (m_handOverSettings) {
+        // A thread of this run's own; its reports are taken from the event loop, between slices.
+        m_handOver = std::make_unique<SectionHandOver>(std::move(*m_handOverSettings));
+        m_handOverSettings.reset();
+        connect(m_handOver.get(),
+                &SectionHandOver::started,
+                this,
+                &SectionPrintRun::onStarted,
+                Qt::QueuedConnection);
+        connect(m_handOver.get(),
+                &SectionHandOver::answered,
+                this,
+                &SectionPrintRun::onAnswered,
+                Qt::QueuedConnection);
+    }
     QTimer::singleShot(0, this, &SectionPrintRun::runSlice);
 }
 
 void SectionPrintRun::runSlice()
 {
+    if (m_reported)
+        return;
     QElapsedTimer clock;
     clock.start();
     bool more = true;
     try {
-        while ((more = step()) && !m_waiting && clock.elapsed() < kSliceMs) {
+        while ((more = step()) && clock.elapsed() < kSliceMs) {
         }
     } catch (const std::exception& error) {
         m_outcome.reason = QString::fromUtf8(error.what());
         m_ended = false;
-        finish(SectionRunOutcome::State::Failed);
-        m_waiting = false;
-        more = false;
+        report(SectionRunOutcome::State::Failed);
+        return;
     }
-    if (m_waiting) {
-        waitForHandOver();
+    if (m_handOver != nullptr && !m_ended) {
+        // Answers move the run on from here: they make room or end it.
+        if (m_drawn && m_unanswered.empty())
+            report(m_failedRow ? SectionRunOutcome::State::Failed : SectionRunOutcome::State::Done);
+        else if (!m_drawn && !m_held)
+            QTimer::singleShot(0, this, &SectionPrintRun::runSlice);
         return;
     }
     if (more) {
         QTimer::singleShot(0, this, &SectionPrintRun::runSlice);
         return;
     }
-    emit finished(m_outcome);
+    report(m_outcome.state);
 }
 
-void SectionPrintRun::waitForHandOver()
+void SectionPrintRun::onStarted(int)
 {
-    const quint64 wait = ++m_wait;
-    // An answer already there is given inside `then` itself, where the run would go on drawing and replace
-    // the future `then` still works on; answers are always taken from the event loop instead. The local
-    // copy keeps the future alive until `then` returns.
-    QFuture<Status> pending = m_pending;
-    pending.then(
-            this, Async::reported([this, wait](const Status& accepted) {
-                QMetaObject::invokeMethod(
-                        this, [this, wait, accepted] { onAnswer(wait, accepted); }, Qt::QueuedConnection);
-            }));
-}
-
-void SectionPrintRun::onAnswer(quint64 wait, const Status& accepted)
-{
-    if (wait != m_wait || !m_waiting)
+    if (m_reported)
         return;
-    m_waiting = false;
-    m_inFlight = false;
-    settle(accepted, m_pendingPages, m_pendingLabels);
+    // A section has left the queue: there is room to draw again.
+    if (m_held && m_handOver->room()) {
+        m_held = false;
+        runSlice();
+    }
+}
+
+void SectionPrintRun::onAnswered(int, const Status& accepted)
+{
+    if (m_reported || m_unanswered.empty())
+        return;
+    const auto [pages, labels] = m_unanswered.front();
+    m_unanswered.pop_front();
+    settle(accepted, pages, labels);
     if (m_ended) {
-        finish(m_outcome.state);
-        emit finished(m_outcome);
+        report(SectionRunOutcome::State::Failed);
         return;
     }
-    runSlice();
+    if (m_drawn && m_unanswered.empty())
+        report(m_failedRow ? SectionRunOutcome::State::Failed : SectionRunOutcome::State::Done);
 }
 
 void SectionPrintRun::stop()
 {
     m_stopRequested = true;
-    if (!m_waiting)
+    if (m_handOver == nullptr || m_reported || !m_running)
         return;
-    // The printing service has not answered; the user does not wait for it.
-    m_waiting = false;
-    ++m_wait;
+    // The printing service may not have answered; the user does not wait for it. What waits is dropped.
+    m_ended = false;
     finish(SectionRunOutcome::State::Stopped);
-    // Also when only the last section's answer was missing: whether it printed is not known.
-    m_outcome.state = SectionRunOutcome::State::Stopped;
+    m_reported = true;
+    m_held = false;
+    m_handOver->close();
+    m_outcome.sections = m_handOver->handedOver();
+    m_unanswered.clear();
     QTimer::singleShot(0, this, [this] { emit finished(m_outcome); });
 }
 

@@ -3,15 +3,17 @@
 #include "base/result.h"
 #include "print/pdf_document.h"
 #include "print/print_task.h"
+#include "print/section_hand_over.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orv {
 
@@ -42,6 +44,8 @@ struct SectionRunOutcome
 
 /// Prints a job in sections: rows go into PDF documents of a bounded number of pages, and each full
 /// document is handed over before the next is started, so only one section's pages are ever held.
+/// On the event loop with a hand-over (`setHandOver`), finished sections are saved and wait, bounded, for
+/// their turn while the run draws on.
 class SectionPrintRun : public QObject
 {
     Q_OBJECT
@@ -50,16 +54,13 @@ public:
     /// Hands one section document over; `number` counts the run's sections from 1.
     using DocumentHandler = std::function<Status(PdfDocument& document, int number)>;
 
-    /// Hands one section document over elsewhere (another thread) and tells the outcome later; the document
-    /// may be dropped as soon as the call returns.
-    using AsyncDocumentHandler = std::function<QFuture<Status>(PdfDocument& document, int number)>;
-
     SectionPrintRun(PrintTask& task, DocumentHandler onDocument, QObject* parent = nullptr);
+    ~SectionPrintRun() override;
 
-    /// For runs on the event loop (`start`): hand-overs go through `handler`, one at a time and in order.
-    /// The run draws the next section while one is being handed over, and waits for its outcome (without
-    /// blocking the loop) before it hands over the next one or ends.
-    void setAsyncHandler(AsyncDocumentHandler handler);
+    /// For runs on the event loop (`start`): sections are handed over through a `SectionHandOver` of this
+    /// run's own, one at a time and in order. The run draws on while they wait, up to the hand-over's bounds;
+    /// then drawing waits (without blocking the loop) until one has been taken.
+    void setHandOver(SectionHandOver::Settings settings);
 
     /// Pages per section before one is handed over, less one: 44999 over the label's area in whole
     /// millimetres. A label under a millimetre counts as one millimetre.
@@ -72,10 +73,18 @@ public:
     void start();
 
     /// Stops before the next row; the partly filled section is not handed over. A run waiting for a hand-over
-    /// ends at once (reported through `finished`); the section it handed over may still print.
+    /// ends at once (reported through `finished`); the section being handed over may still print, the ones
+    /// waiting are dropped.
     void stop();
 
     [[nodiscard]] bool running() const { return m_running; }
+
+    /// Finished sections waiting for their hand-over, and their saved bytes.
+    [[nodiscard]] int waitingSections() const;
+    [[nodiscard]] qint64 waitingBytes() const;
+
+    /// Drawing waits for room among the waiting sections.
+    [[nodiscard]] bool drawingHeld() const { return m_held; }
 
 signals:
     void finished(const orv::SectionRunOutcome& outcome);
@@ -85,34 +94,38 @@ signals:
 private:
     /// Does one row (or the final hand-over); false when the run has ended.
     bool step();
-    /// `last`: the run ends with this section, so it waits for the answer.
-    void handOver(bool last = true);
+    /// `step` with a hand-over on its own thread: false when there is nothing more to draw for now.
+    bool drawStep();
+    void handOver();
+    /// Saves the section being filled and queues it for the hand-over.
+    void queueSection();
     /// Ends the run at a row that could not be drawn: what was drawn before it is handed over.
     void failAtRow(const QString& reason);
     /// What a hand-over's answer does to the run.
     void settle(const Status& accepted, int pages, int labels);
     void finish(SectionRunOutcome::State state);
+    /// Finishes (when not yet) and reports through `finished`, once.
+    void report(SectionRunOutcome::State state);
     void runSlice();
-    void waitForHandOver();
-    /// The answer to the hand-over waited for as `wait`.
-    void onAnswer(quint64 wait, const Status& accepted);
+    void onStarted(int number);
+    void onAnswered(int number, const Status& accepted);
 
     PrintTask& m_task;
     DocumentHandler m_onDocument;
-    AsyncDocumentHandler m_asyncHandler;
-    /// The hand-over being waited for, and its section's pages.
-    QFuture<Status> m_pending;
-    int m_pendingPages = 0;
-    int m_pendingLabels = 0;
+    std::optional<SectionHandOver::Settings> m_handOverSettings;
+    std::unique_ptr<SectionHandOver> m_handOver;
+    /// Pages and labels of the queued sections not yet answered, in order.
+    std::deque<std::pair<int, int>> m_unanswered;
+    /// Sections saved so far.
+    int m_saved = 0;
     /// Labels on the pages of the section being filled.
     int m_documentLabels = 0;
-    bool m_waiting = false;
-    /// A section is with the printing service while the run draws the next.
-    bool m_inFlight = false;
-    /// A row failed while a section was in flight: the run ends with this reason once that one is answered.
+    /// Every row is drawn (or one failed); only answers are left.
+    bool m_drawn = false;
+    bool m_held = false;
+    bool m_reported = false;
+    /// A row that could not be drawn: the run ends with this reason once the sections before it are answered.
     std::optional<QString> m_failedRow;
-    /// Counts waits, so that the answer of one given up (stopped) is ignored.
-    quint64 m_wait = 0;
     PrintTaskQueue m_queue;
     std::unique_ptr<PdfDocument> m_document;
     SectionRunOutcome m_outcome;

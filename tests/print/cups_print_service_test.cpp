@@ -1,10 +1,10 @@
 #include "print/cups_print_service.h"
 
 #include "cups_daemon.h"
-#include "print/print_worker.h"
 #include "print/printer_channel.h"
 #include "print/printer_options.h"
 #include "print/printer_options_dialog.h"
+#include "print/section_hand_over.h"
 #include "print/section_print_run.h"
 #include "print_fixture.h"
 #include "shell/translations.h"
@@ -114,26 +114,12 @@ TEST_F(CupsPrintTest, SectionsArriveAsNamedJobsWithDecodablePages)
     }
 }
 
-// Sections handed over as the print page does: the run on the event loop, each section on a thread of its
-// own.
+// Sections handed over as the print page does: the run on the event loop, its sections on a hand-over thread
+// of the run's own.
 SectionRunOutcome printAsThePageDoes(const QString& queue, PrintTask& task)
 {
-    auto service = std::make_shared<CupsPrintService>();
     SectionPrintRun run(task, [](PdfDocument&, int) -> Status { return {}; });
-    run.setAsyncHandler([service, queue, name = task.tempSet->name](PdfDocument& document, int number) {
-        const QSizeF pageSize = document.firstPage()->size;
-        const QByteArray pdf = document.save();
-        const QString job = QStringLiteral("%1(%2)").arg(name).arg(number);
-        return runWithTimeout<Status>(
-                [service, queue, job, pdf, pageSize]() -> Status {
-                    const Result<int> handed = service->printPdf(queue, job, pdf, pageSize);
-                    if (!handed.ok())
-                        return handed.error();
-                    return {};
-                },
-                20000,
-                Error{-1, QStringLiteral("%1 did not answer").arg(queue)});
-    });
+    run.setHandOver(handOverTo(std::make_shared<CupsPrintService>(), queue, task.tempSet->name, 20000));
     std::optional<SectionRunOutcome> outcome;
     QObject::connect(
             &run, &SectionPrintRun::finished, [&](const SectionRunOutcome& ended) { outcome = ended; });
@@ -199,17 +185,23 @@ TEST_F(CupsPrintTest, SectionJobsArriveInOrderAsNamedPdfDocuments)
     }
 }
 
+// A queue that refuses jobs fails the run at its first section, whether the sections are handed over one by
+// one or wait for their turn as the print page has them; the sections after it are never sent.
 TEST_F(CupsPrintTest, RejectingQueueFailsOnceWithoutASecondSend)
 {
-    PrintTask task(test::barcodeSet(50, 30, {QStringLiteral("A")}));
-    task.copies = 5;
-    int handOvers = 0;
-    const SectionRunOutcome outcome = printTo(QStringLiteral("Refuse"), task, &handOvers);
-    EXPECT_EQ(outcome.state, SectionRunOutcome::State::Failed);
-    EXPECT_EQ(handOvers, 1);
-    EXPECT_EQ(outcome.pagesPrinted, 0);
-    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("Refuse"))) << outcome.reason.toStdString();
-    EXPECT_TRUE(daemon->jobs(QStringLiteral("Refuse")).isEmpty());
+    for (const bool asThePage : {false, true}) {
+        SCOPED_TRACE(asThePage ? "as the page does" : "one by one");
+        PrintTask task(test::barcodeSet(50, 30, {QStringLiteral("A")}));
+        task.copies = 70;
+        int handOvers = 0;
+        const SectionRunOutcome outcome = asThePage ? printAsThePageDoes(QStringLiteral("Refuse"), task)
+                                                    : printTo(QStringLiteral("Refuse"), task, &handOvers);
+        EXPECT_EQ(outcome.state, SectionRunOutcome::State::Failed);
+        EXPECT_EQ(asThePage ? outcome.sections : handOvers, 1);
+        EXPECT_EQ(outcome.pagesPrinted, 0);
+        EXPECT_TRUE(outcome.reason.contains(QStringLiteral("Refuse"))) << outcome.reason.toStdString();
+        EXPECT_TRUE(daemon->jobs(QStringLiteral("Refuse")).isEmpty());
+    }
 }
 
 TEST_F(CupsPrintTest, UnknownPrinterIsAnError)

@@ -4,18 +4,24 @@
 #include "model/el_data.h"
 #include "model/el_text_style.h"
 #include "print/pdf_document.h"
+#include "print/print_service.h"
 #include "print/print_statistic.h"
 #include "print/print_task.h"
+#include "print/section_hand_over.h"
 #include "print_fixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPainter>
-#include <QPromise>
+#include <QSemaphore>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
 
 namespace orv {
 namespace {
@@ -356,78 +362,287 @@ TEST_F(SectionPrintRunTest, RunOnTheEventLoopReportsOnce)
     EXPECT_EQ(sections, 2);
 }
 
-// On the event loop the run draws the next section while one is with the printing service, but sections
-// still reach it one at a time and in order, and a refusal ends the run without the section being drawn.
-// A service may also answer at once, before the run starts waiting.
-TEST_F(SectionPrintRunTest, HandOversOverlapTheDrawingOneAtATimeInOrder)
+// What reached a printing service on the hand-over thread, in order.
+struct Reached
+{
+    std::mutex mutex;
+    std::vector<QString> jobs;
+    std::vector<QByteArray> pdfs;
+    int outstanding = 0;
+    int mostOutstanding = 0;
+    /// The first job waits here when it is held.
+    QSemaphore first;
+    /// A job that is never answered waits here until the test lets it go.
+    QSemaphore never;
+
+    int count()
+    {
+        const std::lock_guard lock(mutex);
+        return static_cast<int>(jobs.size());
+    }
+};
+
+// A printing service that answers when the test lets it: the first job can be held, one refused, one never
+// answered.
+class HeldService : public PrintService
+{
+public:
+    HeldService(std::shared_ptr<Reached> reached, bool holdFirst, int refuseAt = 0, int hangAt = 0)
+        : m_reached(std::move(reached))
+        , m_holdFirst(holdFirst)
+        , m_refuseAt(refuseAt)
+        , m_hangAt(hangAt)
+    {}
+
+    Result<QList<PrinterInfo>> printers() override { return QList<PrinterInfo>{}; }
+
+    Result<int>
+    printPdf(const QString&, const QString& jobName, const QByteArray& pdf, const QSizeF&) override
+    {
+        int number = 0;
+        {
+            const std::lock_guard lock(m_reached->mutex);
+            m_reached->jobs.push_back(jobName);
+            m_reached->pdfs.push_back(pdf);
+            number = static_cast<int>(m_reached->jobs.size());
+            m_reached->mostOutstanding = std::max(m_reached->mostOutstanding, ++m_reached->outstanding);
+        }
+        if (m_holdFirst && number == 1)
+            m_reached->first.acquire();
+        if (number == m_hangAt)
+            m_reached->never.acquire();
+        {
+            const std::lock_guard lock(m_reached->mutex);
+            --m_reached->outstanding;
+        }
+        if (number == m_refuseAt)
+            return Error{-1, QStringLiteral("not accepting jobs")};
+        return number;
+    }
+
+private:
+    std::shared_ptr<Reached> m_reached;
+    bool m_holdFirst;
+    int m_refuseAt;
+    int m_hangAt;
+};
+
+QStringList rowCodes(int rows)
 {
     QStringList codes;
-    for (int i = 1; i <= 100; ++i)
+    for (int i = 1; i <= rows; ++i)
         codes << QStringLiteral("SKU-%1").arg(i);
+    return codes;
+}
 
-    const struct
+// On the event loop finished sections wait while the first is with the printing service; they reach it one
+// at a time and in order, only accepted sections count, and after a refusal, a hand-over that is never
+// answered or a stop nothing more is sent. The hand-over thread ends with its run.
+TEST_F(SectionPrintRunTest, WaitingSectionsGoOutInOrderAndNoneAfterTheRunEnds)
+{
+    struct Case
     {
-        int refused;
-        bool atOnce;
-    } cases[] = {{0, false}, {2, false}, {0, true}, {2, true}};
+        const char* name;
+        bool holdFirst;
+        int refuseAt;
+        int hangAt;
+        // The data page (from 0) that cannot be drawn; -1 for none.
+        int failAt;
+        bool stop;
+        // Sections waiting while the first is held.
+        int waiting;
+        SectionRunOutcome::State state;
+        std::vector<int> handedPages;
+        std::vector<int> progress;
+        QString reason;
+    };
 
-    for (const auto& c : cases) {
-        const int refused = c.refused;
-        const bool atOnce = c.atOnce;
-        SCOPED_TRACE(testing::Message() << "refused " << refused << ", at once " << atOnce);
-        PrintTask task(test::barcodeSet(50, 30, codes));
-        SectionPrintRun run(task, [](PdfDocument&, int) -> Status { return {}; });
-        std::vector<int> numbers;
-        std::vector<int> pages;
-        std::vector<int> drawnWhileOut;
-        int outstanding = 0;
-        int mostOutstanding = 0;
-        run.setAsyncHandler([&](PdfDocument& document, int number) {
-            numbers.push_back(number);
-            pages.push_back(document.pageCount());
-            mostOutstanding = std::max(mostOutstanding, ++outstanding);
-            auto promise = std::make_shared<QPromise<Status>>();
-            promise->start();
-            const int drawnBefore = task.captures;
-            const auto answer = [&, promise, number, drawnBefore] {
-                drawnWhileOut.push_back(task.captures - drawnBefore);
-                --outstanding;
-                promise->addResult(number == refused ? Status(Error{-1, QStringLiteral("not accepting jobs")})
-                                                     : Status());
-                promise->finish();
+    using State = SectionRunOutcome::State;
+    const std::vector<Case> cases = {
+            {"answered at once",
+             false,
+             0,
+             0,
+             -1,
+             false,
+             0,
+             State::Done,
+             {30, 30, 30, 10},
+             {30, 60, 90, 100},
+             {}},
+            {"first held while the rest wait",
+             true,
+             0,
+             0,
+             -1,
+             false,
+             3,
+             State::Done,
+             {30, 30, 30, 10},
+             {30, 60, 90, 100},
+             {}},
+            {"second refused while two wait behind it",
+             true,
+             2,
+             0,
+             -1,
+             false,
+             3,
+             State::Failed,
+             {30, 30},
+             {30},
+             QStringLiteral("not accepting jobs")},
+            {"second never answered",
+             false,
+             0,
+             2,
+             -1,
+             false,
+             0,
+             State::Failed,
+             {30, 30},
+             {30},
+             QStringLiteral("Held did not answer within 1 s")},
+            {"data page 74 cannot be drawn while two wait",
+             true,
+             0,
+             0,
+             73,
+             false,
+             2,
+             State::Failed,
+             {30, 30, 13},
+             {30, 60, 73},
+             QStringLiteral("data page 74")},
+            {"stopped while three wait", true, 0, 0, -1, true, 3, State::Stopped, {30}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintTask task(test::barcodeSet(50, 30, rowCodes(100)));
+        if (c.failAt >= 0) {
+            task.painter = [failAt = c.failAt](QPainter& painter, Template& page, int pageIndex) -> Status {
+                if (pageIndex == failAt)
+                    return Error{-1, QStringLiteral("a symbol was refused")};
+                return PrintTask::paintLabel(painter, page, pageIndex);
             };
-            if (atOnce)
-                answer();
-            else
-                QTimer::singleShot(30, answer);
-            return promise->future();
+        }
+        auto reached = std::make_shared<Reached>();
+        std::shared_ptr<PrintService> service =
+                std::make_shared<HeldService>(reached, c.holdFirst, c.refuseAt, c.hangAt);
+        const std::weak_ptr<PrintService> threadHolds = service;
+        auto run = std::make_unique<SectionPrintRun>(task, [](PdfDocument&, int) -> Status { return {}; });
+        run->setHandOver(handOverTo(std::move(service),
+                                    QStringLiteral("Held"),
+                                    QStringLiteral("Box"),
+                                    c.hangAt != 0 ? 1000 : 20000));
+        std::vector<SectionRunOutcome> reports;
+        std::vector<int> progress;
+        QObject::connect(run.get(), &SectionPrintRun::finished, [&](const SectionRunOutcome& outcome) {
+            reports.push_back(outcome);
         });
+        QObject::connect(
+                run.get(), &SectionPrintRun::progress, [&](int labels) { progress.push_back(labels); });
+        run->start();
+        if (c.holdFirst) {
+            QTRY_VERIFY_WITH_TIMEOUT(reached->count() == 1 && run->waitingSections() == c.waiting, 10000);
+            if (c.stop)
+                run->stop();
+            reached->first.release();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1U, 20000);
+        run.reset();
+        reached->never.release();
+        QTRY_VERIFY_WITH_TIMEOUT(threadHolds.expired(), 10000);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(reports.size(), 1U);
+
+        const SectionRunOutcome& outcome = reports[0];
+        EXPECT_EQ(outcome.state, c.state);
+        EXPECT_EQ(outcome.reason.contains(c.reason), true) << outcome.reason.toStdString();
+        EXPECT_EQ(c.reason.isEmpty(), outcome.reason.isEmpty()) << outcome.reason.toStdString();
+        EXPECT_EQ(progress, c.progress);
+        const int accepted = c.progress.empty() ? 0 : c.progress.back();
+        EXPECT_EQ(outcome.pagesPrinted, accepted);
+        EXPECT_EQ(outcome.labelsPrinted, accepted);
+        EXPECT_EQ(outcome.failedRows, c.failAt >= 0 ? 1 : 0);
+        EXPECT_EQ(reached->mostOutstanding, 1);
+        std::vector<QString> names;
+        std::vector<int> pages;
+        for (std::size_t i = 0; i < reached->jobs.size(); ++i) {
+            names.push_back(QStringLiteral("Box(%1)").arg(i + 1));
+            pages.push_back(test::readPdf(reached->pdfs[i], 10).pages);
+        }
+        EXPECT_EQ(reached->jobs, names);
+        EXPECT_EQ(pages, c.handedPages);
+        // Only sections whose hand-over started count as handed over.
+        EXPECT_EQ(outcome.sections, static_cast<int>(c.handedPages.size()));
+    }
+}
+
+// While the printing service holds the first section the run draws on only until the waiting sections reach
+// their bound of bytes or count (one always may wait); then drawing waits, and once the service answers every
+// row follows in order, as the file path writes them.
+TEST_F(SectionPrintRunTest, DrawingWaitsWhenTheWaitingSectionsReachTheirBound)
+{
+    constexpr int kRows = 200;
+    std::vector<Handed> files;
+    {
+        PrintTask task(test::barcodeSet(50, 30, rowCodes(kRows)));
+        SectionPrintRun run(task, recordInto(files, task));
+        ASSERT_EQ(run.runToEnd().state, SectionRunOutcome::State::Done);
+    }
+    ASSERT_EQ(files.size(), 7U);
+
+    struct Case
+    {
+        const char* name;
+        qint64 bytes;
+        int sections;
+        int waiting;
+    };
+
+    const Case cases[] = {
+            {"the second and third section reach the bytes",
+             files[1].pdf.size() + files[2].pdf.size(),
+             256,
+             2},
+            {"one section over the bytes still waits", 1, 256, 1},
+            {"three sections reach the count", qint64(1) << 40, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintTask task(test::barcodeSet(50, 30, rowCodes(kRows)));
+        auto reached = std::make_shared<Reached>();
+        SectionPrintRun run(task, [](PdfDocument&, int) -> Status { return {}; });
+        SectionHandOver::Settings settings = handOverTo(std::make_shared<HeldService>(reached, true),
+                                                        QStringLiteral("Held"),
+                                                        QStringLiteral("Box"),
+                                                        20000);
+        settings.waitingBytes = c.bytes;
+        settings.waitingSections = c.sections;
+        run.setHandOver(std::move(settings));
         std::vector<SectionRunOutcome> reports;
         QObject::connect(&run, &SectionPrintRun::finished, [&](const SectionRunOutcome& outcome) {
             reports.push_back(outcome);
         });
         run.start();
-        QDeadlineTimer deadline(20000);
-        while (reports.empty() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        ASSERT_EQ(reports.size(), 1U);
-        EXPECT_EQ(mostOutstanding, 1);
-        if (refused == 0) {
-            EXPECT_EQ(reports[0].state, SectionRunOutcome::State::Done);
-            EXPECT_EQ(reports[0].pagesPrinted, 100);
-            EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
-            EXPECT_EQ(pages, (std::vector<int>{30, 30, 30, 10}));
-        } else {
-            EXPECT_EQ(reports[0].state, SectionRunOutcome::State::Failed);
-            EXPECT_EQ(reports[0].pagesPrinted, 30);
-            EXPECT_EQ(reports[0].reason, QStringLiteral("not accepting jobs"));
-            EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
-        }
-        // The rows of the next section were drawn while the first was out.
-        ASSERT_FALSE(drawnWhileOut.empty());
-        if (!atOnce) {
-            EXPECT_GT(drawnWhileOut.front(), 0);
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+                reached->count() == 1 && run.drawingHeld() && run.waitingSections() == c.waiting, 10000);
+        qint64 bytes = 0;
+        for (int i = 1; i <= c.waiting; ++i)
+            bytes += files[i].pdf.size();
+        EXPECT_EQ(run.waitingBytes(), bytes);
+        // The held section and the waiting ones were drawn, and not a row of the next.
+        EXPECT_EQ(task.captures, 30 * (1 + c.waiting));
+        EXPECT_EQ(reached->count(), 1);
+
+        reached->first.release();
+        QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1U, 20000);
+        EXPECT_EQ(reports[0].state, SectionRunOutcome::State::Done);
+        EXPECT_EQ(reports[0].pagesPrinted, kRows);
+        ASSERT_EQ(reached->count(), 7);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(reached->pdfs[i], files[i].pdf) << i;
     }
 }
 
