@@ -73,8 +73,9 @@ struct Destination
     /// The queue's address and the path its jobs are posted to; empty when the server did not say.
     QByteArray uri;
     QByteArray resource;
-    /// The connection the jobs go over. CUPS keeps one per thread, and every hand-over has a thread of its
-    /// own; connecting anew for each job costs the server more than the job itself.
+    /// The connection the jobs go over. CUPS keeps one per thread, and every print run (and every caller
+    /// outside one) hands over on a thread of its own; connecting anew for each job costs the server more
+    /// than the job itself.
     http_t* http = nullptr;
     QElapsedTimer used;
 
@@ -108,8 +109,8 @@ std::unique_ptr<Destination>& keptDestination()
     return kept;
 }
 
-// The server is part of the key: CUPS keeps its server per thread, and each hand-over runs on a thread of
-// its own.
+// The server is part of the key: CUPS keeps its server per thread, and each print run hands over on a thread
+// of its own.
 QByteArray destinationKey(const QByteArray& printer)
 {
     return printer + '\n' + QByteArray(cupsServer()) + ':' + QByteArray::number(ippPort()) + '\n'
