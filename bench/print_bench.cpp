@@ -237,6 +237,7 @@ void BM_PrintCsvRowsToCups(benchmark::State& state)
     auto service = std::make_shared<TimedCups>();
     int sections = 0;
     double daemonMs = 0;
+    double printPeak = 0;
     for (auto _ : state) {
         int rows = 0;
         const auto set = boundSet(csv, rows);
@@ -244,6 +245,9 @@ void BM_PrintCsvRowsToCups(benchmark::State& state)
             state.SkipWithError("the spreadsheet did not bind");
             return;
         }
+        // The growth of the run over what the bound set holds: drawing, the waiting sections, the hand-over.
+        resetPeak();
+        const qint64 beforePrint = statusKb("VmRSS:");
         const double daemonBefore = processCpuMs(daemon.processId());
         PrintTask task(set);
         task.to = rows;
@@ -258,6 +262,7 @@ void BM_PrintCsvRowsToCups(benchmark::State& state)
         run.start();
         loop.exec();
         daemonMs += processCpuMs(daemon.processId()) - daemonBefore;
+        printPeak = std::max(printPeak, double(statusKb("VmHWM:") - beforePrint) / 1024.0);
         if (outcome.state != SectionRunOutcome::State::Done || outcome.pagesPrinted != rows) {
             state.SkipWithError(("the run did not print every row: " + outcome.reason).toStdString().c_str());
             return;
@@ -270,6 +275,7 @@ void BM_PrintCsvRowsToCups(benchmark::State& state)
     state.counters["jobs"] = sections;
     state.counters["msPerJob"] = jobs > 0 ? double(service->handingNs) / 1e6 / jobs : 0;
     state.counters["daemonCpuMsPerJob"] = jobs > 0 ? daemonMs / jobs : 0;
+    state.counters["printPeakMiB"] = printPeak;
 }
 
 BENCHMARK(BM_PrintCsvRowsToCups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
