@@ -41,8 +41,9 @@ using bench::statusKb;
 
 // The label with both columns bound, as the editor stores it: the spreadsheet read, every cell of both
 // columns selected and imported, each element's contents replaced by its column, then stored. As in the
-// program, the import (the read sheet, its grid and the imported columns) is gone before the elements are
-// stored: the import dialog hands its columns over and is closed once the live elements hold the contents.
+// program, each imported column is let go once its element holds the contents, and the import (the read
+// sheet, its grid) is gone before the elements are stored: the import dialog hands its columns over and is
+// closed once the live elements hold the contents.
 std::shared_ptr<TemplateSet> boundSet(const QString& csv, int& rows)
 {
     rows = 0;
@@ -75,6 +76,8 @@ std::shared_ptr<TemplateSet> boundSet(const QString& csv, int& rows)
             element->content->contents.reserve(column->contents.size());
             for (Content& content : column->contents)
                 element->content->contents.push_back(std::make_shared<Content>(std::move(content)));
+            // As the editor does: a column is let go once its element holds the contents.
+            std::vector<Content>().swap(column->contents);
             element->content->current.reset();
             element->content->setPageIndex(0);
             element->state->sourceType = 1;
