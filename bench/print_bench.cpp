@@ -39,22 +39,13 @@ using bench::resetPeak;
 using bench::statusKb;
 
 // The label with both columns bound, as the editor stores it: the spreadsheet read, every cell of both
-// columns selected and imported, each element's contents replaced by its column.
+// columns selected and imported, each element's contents replaced by its column, then stored. As in the
+// program, each imported column is let go once its element holds the contents, and the import (the read
+// sheet, its grid) is gone before the elements are stored: the import dialog hands its columns over and is
+// closed once the live elements hold the contents.
 std::shared_ptr<TemplateSet> boundSet(const QString& csv, int& rows)
 {
     rows = 0;
-    auto read = ExcelFileReader::readExcelFromFile(csv);
-    if (!read)
-        return nullptr;
-    ExcelGrid grid(1);
-    grid.setFirstRowAsTitle(true);
-    grid.readSheets(std::make_shared<const ExcelData>(std::move(*read)));
-    grid.handleSelectAll(true);
-    auto columns = ExcelBinding::addExcelElement(grid, 1700000000000);
-    if (!columns || columns->size() != 2)
-        return nullptr;
-    rows = static_cast<int>(columns->front().contents.size());
-
     ScreenUtils::init1MM(8, 1);
     auto text = ElData::text(0, 0, {Content(QStringLiteral("Item 00001"))});
     text->frame->x = 16;
@@ -66,19 +57,37 @@ std::shared_ptr<TemplateSet> boundSet(const QString& csv, int& rows)
     barcode->frame->y = 72;
     barcode->frame->size = QSizeF(368, 152);
     ElWidget::setElBarCodeWidgetSize(*barcode, 8);
+    {
+        auto read = ExcelFileReader::readExcelFromFile(csv);
+        if (!read)
+            return nullptr;
+        ExcelGrid grid(1);
+        grid.setFirstRowAsTitle(true);
+        grid.readSheets(std::make_shared<const ExcelData>(std::move(*read)));
+        grid.handleSelectAll(true);
+        auto columns = ExcelBinding::addExcelElement(grid, 1700000000000);
+        if (!columns || columns->size() != 2)
+            return nullptr;
+        rows = static_cast<int>(columns->front().contents.size());
+        for (auto& [element, column] :
+             {std::pair{text, &(*columns)[0]}, std::pair{barcode, &(*columns)[1]}}) {
+            element->content->contents.clear();
+            element->content->contents.reserve(column->contents.size());
+            for (Content& content : column->contents)
+                element->content->contents.push_back(std::make_shared<Content>(std::move(content)));
+            // As the editor does: a column is let go once its element holds the contents.
+            std::vector<Content>().swap(column->contents);
+            element->content->current.reset();
+            element->content->setPageIndex(0);
+            element->state->sourceType = 1;
+        }
+    }
 
     auto set = std::make_shared<TemplateSet>(
             TemplateSet::create(1, QStringLiteral("Rows"), 400, 240, std::nullopt, std::nullopt));
     set->page_size = rows;
     Template& page = set->templates.front();
-    for (auto& [element, column] : {std::pair{text, &(*columns)[0]}, std::pair{barcode, &(*columns)[1]}}) {
-        element->content->contents.clear();
-        element->content->contents.reserve(column->contents.size());
-        for (Content& content : column->contents)
-            element->content->contents.push_back(std::make_shared<Content>(std::move(content)));
-        element->content->current.reset();
-        element->content->setPageIndex(0);
-        element->state->sourceType = 1;
+    for (const auto& element : {text, barcode}) {
         std::optional<TElement> stored = ElData::toTElementIfNeeded(*element, 1.0);
         if (!stored)
             return nullptr;

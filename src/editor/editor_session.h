@@ -251,8 +251,9 @@ public:
     [[nodiscard]] const std::optional<QString>& addImagePath() const { return m_addImagePath; }
 
     void showExcelDialog();
-    /// Makes elements from spreadsheet columns, placed in two columns of rows, as one `AddAction`.
-    void addExcelData(const std::vector<SpreadsheetColumn>& columns);
+    /// Makes elements from spreadsheet columns, placed in two columns of rows, as one `AddAction`. Each
+    /// column is let go once its element holds the contents: a large import is not held twice.
+    void addExcelData(std::vector<SpreadsheetColumn> columns);
     /// Binds one element to a spreadsheet column, as one `ContentAction`.
     void importExcelInto(const ElDataPtr& element);
     void showTemplateSizeDialog();

@@ -159,11 +159,11 @@ void EditorSession::showExcelDialog()
     m_host->importSpreadsheet({1, ElementType::Text, 99, QStringLiteral("titleExcel")},
                               [self](std::vector<SpreadsheetColumn> columns) {
                                   if (self && !columns.empty())
-                                      self->addExcelData(columns);
+                                      self->addExcelData(std::move(columns));
                               });
 }
 
-void EditorSession::addExcelData(const std::vector<SpreadsheetColumn>& columns)
+void EditorSession::addExcelData(std::vector<SpreadsheetColumn> columns)
 {
     activate();
     const auto n = static_cast<double>(columns.size());
@@ -182,6 +182,7 @@ void EditorSession::addExcelData(const std::vector<SpreadsheetColumn>& columns)
             element = ElData::qr(x, y, column.contents, QString::number(m_set->id), m_set->name);
         else if (column.elementType == ElementType::Text)
             element = ElData::text(x, y, column.contents);
+        std::vector<Content>().swap(columns[i].contents);
         if (!element)
             continue;
         element->id += static_cast<qint64>(i);

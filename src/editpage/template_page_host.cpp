@@ -134,7 +134,7 @@ void TemplatePage::importSpreadsheet(const SpreadsheetRequest& request,
                             request.mode,
                             request.type,
                             request.codeType,
-                            [done](const std::vector<ExcelElement>& imported) { done(imported); });
+                            [done](std::vector<ExcelElement> imported) { done(std::move(imported)); });
 }
 
 void TemplatePage::editTemplateSize(std::shared_ptr<TemplateSet> set, std::function<void()> done)

@@ -57,6 +57,8 @@ Status advanceSerial(CustomData& part)
         --part.periodLeft;
         return {};
     }
+    if (part.stepCount == std::numeric_limits<int>::max())
+        return numberFormatError(QStringLiteral("serial advanced more often than a part can count"));
     ++part.stepCount;
     part.periodLeft = std::max(part.transPeriod, 1) - 1;
     const auto start = parseDecimal(part.content);

@@ -9,6 +9,24 @@ namespace orv {
 
 using JsonRead::Json;
 
+namespace {
+
+// A stored number of a part; the lowest value of its type stands for "absent" in memory and is refused.
+template <typename T>
+CompactOptional<T> readHoldable(JsonRead::ObjectReader& reader, const char* key, std::optional<T> value)
+{
+    if (value && !CompactOptional<T>::holdable(*value)) {
+        reader.fail(QStringLiteral(
+                            "range error: part key \"%1\" holds %2, below the lowest value a part can hold")
+                            .arg(QLatin1String(key))
+                            .arg(*value));
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
 CustomData::CustomData()
     : id(TimeUtils::currentTimeMillis())
 {}
@@ -19,11 +37,11 @@ Result<CustomData> CustomData::fromJson(const Json& json)
     CustomData part;
     part.content = reader.requiredText("content");
     part.changeContent = reader.requiredText("changeContent");
-    part.transType = reader.optionalInt("transType");
-    part.transNum = reader.optionalInt64("transNum");
-    part.length = reader.optionalInt("length");
-    part.id = reader.optionalInt64("id");
-    part.from = reader.optionalInt("from");
+    part.transType = readHoldable(reader, "transType", reader.optionalInt("transType"));
+    part.transNum = readHoldable(reader, "transNum", reader.optionalInt64("transNum"));
+    part.length = readHoldable(reader, "length", reader.optionalInt("length"));
+    part.id = readHoldable(reader, "id", reader.optionalInt64("id"));
+    part.from = readHoldable(reader, "from", reader.optionalInt("from"));
     part.transPeriod = reader.intOr("transPeriod", 1);
     if (!reader.ok())
         return reader.error();
@@ -49,19 +67,19 @@ Json CustomData::toJson() const
     Json json = Json::object();
     json["changeContent"] = JsonRead::toStd(changeContent);
     json["content"] = JsonRead::toStd(content);
-    json["from"] = JsonRead::orNull(from);
-    json["id"] = JsonRead::orNull(id);
-    json["length"] = JsonRead::orNull(length);
-    json["transNum"] = JsonRead::orNull(transNum);
+    json["from"] = JsonRead::orNull<int>(from);
+    json["id"] = JsonRead::orNull<qint64>(id);
+    json["length"] = JsonRead::orNull<int>(length);
+    json["transNum"] = JsonRead::orNull<qint64>(transNum);
     json["transPeriod"] = transPeriod;
-    json["transType"] = JsonRead::orNull(transType);
+    json["transType"] = JsonRead::orNull<int>(transType);
     return json;
 }
 
 namespace {
 
 template <typename Number>
-void appendNumber(std::string& out, const char* key, const std::optional<Number>& value)
+void appendNumber(std::string& out, const char* key, std::optional<Number> value)
 {
     out += key;
     out += value ? std::to_string(*value) : std::string("null");
@@ -75,12 +93,12 @@ void JsonText::appendCustomData(std::string& out, const CustomData& part)
     JsonText::appendString(out, part.changeContent);
     out += ",\"content\":";
     JsonText::appendString(out, part.content);
-    appendNumber(out, ",\"from\":", part.from);
-    appendNumber(out, ",\"id\":", part.id);
-    appendNumber(out, ",\"length\":", part.length);
-    appendNumber(out, ",\"transNum\":", part.transNum);
-    appendNumber(out, ",\"transPeriod\":", std::optional<int>(part.transPeriod));
-    appendNumber(out, ",\"transType\":", part.transType);
+    appendNumber<int>(out, ",\"from\":", part.from);
+    appendNumber<qint64>(out, ",\"id\":", part.id);
+    appendNumber<int>(out, ",\"length\":", part.length);
+    appendNumber<qint64>(out, ",\"transNum\":", part.transNum);
+    appendNumber<int>(out, ",\"transPeriod\":", part.transPeriod);
+    appendNumber<int>(out, ",\"transType\":", part.transType);
     out += '}';
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/compact_optional.h"
 #include "base/json_read.h"
 #include "base/result.h"
 
@@ -23,21 +24,23 @@ struct CustomData
     /// The constructor takes its id from the clock.
     CustomData();
 
-    // Ordered without padding between the fields: a bound spreadsheet holds one part per row.
-    std::optional<int> from = kFixedText;
+    // Small and without padding: a bound spreadsheet holds one part per row, and a vector of one part fits
+    // a 96-byte allocation. The optional numbers cannot hold their type's lowest value; reading a stored
+    // part refuses it.
+    CompactOptional<int> from = kFixedText;
     /// 1 counts up, anything else down.
-    std::optional<int> transType = 1;
-    std::optional<int> length = 4;
+    CompactOptional<int> transType = 1;
+    CompactOptional<int> length = 4;
     int transPeriod = 1;
     /// Labels left before the serial value advances; not stored.
     int periodLeft = 0;
+    /// Advances made since the part was read or copied; not stored.
+    int stepCount = 0;
     /// Fixed text: the text; serial: the start value; quote: the quoted element ids, comma-separated.
     QString content = QStringLiteral("0000");
     QString changeContent;
-    std::optional<qint64> transNum = 1;
-    std::optional<qint64> id;
-    /// Advances made since the part was read or copied; not stored.
-    qint64 stepCount = 0;
+    CompactOptional<qint64> transNum = 1;
+    CompactOptional<qint64> id;
 
     [[nodiscard]] static Result<CustomData> fromJson(const JsonRead::Json& json);
     [[nodiscard]] JsonRead::Json toJson() const;
@@ -59,5 +62,7 @@ struct CustomData
     /// Every stored field equal, for round-trip checks.
     [[nodiscard]] bool sameStoredFields(const CustomData& other) const;
 };
+
+static_assert(sizeof(CustomData) <= 88, "a vector of one part no longer fits a 96-byte allocation");
 
 } // namespace orv

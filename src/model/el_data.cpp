@@ -74,6 +74,7 @@ bool isCopied(ElementType type)
 std::shared_ptr<ElContent> contentsOf(const std::vector<Content>& contents)
 {
     auto result = std::make_shared<ElContent>();
+    result->contents.reserve(contents.size());
     for (const Content& content : contents)
         result->contents.push_back(std::make_shared<Content>(content));
     if (!result->contents.empty())

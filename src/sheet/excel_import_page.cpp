@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace orv {
 namespace {
 
@@ -504,14 +506,14 @@ ExcelImportDialog* ExcelImportDialog::open(QWidget* parent,
                                            int mode,
                                            ElementType elementType,
                                            int codeType,
-                                           std::function<void(const std::vector<ExcelElement>&)> onClosed)
+                                           std::function<void(std::vector<ExcelElement>)> onClosed)
 {
     ExcelImportPage::excelList().clear();
     auto* dialog = new ExcelImportDialog(parent, mode, elementType, codeType);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, dialog, [onClosed = std::move(onClosed)](int) {
         if (onClosed)
-            onClosed(ExcelImportPage::excelList());
+            onClosed(std::exchange(ExcelImportPage::excelList(), {}));
     });
     dialog->QDialog::open();
     return dialog;

@@ -120,12 +120,13 @@ class ExcelImportDialog : public QDialog
     Q_OBJECT
 public:
     /// Empties `ExcelImportPage::excelList()`, opens the dialog (titled for mode 1 or mode 0) and, once it
-    /// has closed in any way, calls `onClosed` with the imported columns (empty when nothing was imported).
+    /// has closed in any way, hands `onClosed` the imported columns (empty when nothing was imported); the
+    /// list is left empty, so a large import is not held on to after the elements took it over.
     static ExcelImportDialog* open(QWidget* parent,
                                    int mode,
                                    ElementType elementType,
                                    int codeType,
-                                   std::function<void(const std::vector<ExcelElement>&)> onClosed);
+                                   std::function<void(std::vector<ExcelElement>)> onClosed);
 
     [[nodiscard]] ExcelImportPage* page() const { return m_page; }
 

@@ -2,12 +2,17 @@
 
 #include "base/time_utils.h"
 #include "model/element_type.h"
+#include "model/json_text.h"
 #include "model/t_element.h"
 #include "model/template.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <deque>
 #include <limits>
+#include <thread>
+#include <utility>
 
 namespace orv {
 namespace {
@@ -126,6 +131,8 @@ TEST(ContentTest, UnusableSerialFailsWithoutCrash)
     noStep.transNum.reset();
     CustomData noLength = serial("1", 1, 1, 4, 0);
     noLength.length.reset();
+    CustomData countedOut = serial("1", 0, 1, 4, 0);
+    countedOut.stepCount = std::numeric_limits<int>::max();
     const Case cases[] = {
             {"start beyond 64 bits", serial("99999999999999999999999", 1, 1, 4, 0)},
             {"start not a number", serial("12a", 1, 1, 4, 0)},
@@ -134,6 +141,7 @@ TEST(ContentTest, UnusableSerialFailsWithoutCrash)
             {"huge length", serial("1", 1, 1, 2000000000, 0)},
             {"no step", noStep},
             {"no length", noLength},
+            {"advanced as often as a part can count", countedOut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +155,73 @@ TEST(ContentTest, UnusableSerialFailsWithoutCrash)
     Content lowest(QString(), std::vector<CustomData>{serial("-9223372036854775808", 0, 1, 1, 0)});
     ASSERT_TRUE(lowest.getContentAndSN().ok());
     EXPECT_EQ(lowest.getDisplayContent(), QStringLiteral("-9223372036854775808"));
+}
+
+// A part's optional numbers are held in the size of the number, the lowest value standing for "absent": every
+// other stored value, null among them, comes back from both writers as it was read; the lowest is refused.
+TEST(ContentTest, PartNumbersRoundTripToTheEdgesOfTheirRange)
+{
+    constexpr qint64 intMin = std::numeric_limits<int>::min();
+    constexpr qint64 intMax = std::numeric_limits<int>::max();
+    constexpr qint64 longMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 longMax = std::numeric_limits<qint64>::max();
+
+    struct Case
+    {
+        const char* key;
+        qint64 lowest;
+        qint64 highest;
+    };
+
+    const Case cases[] = {
+            {"from", intMin, intMax},
+            {"transType", intMin, intMax},
+            {"length", intMin, intMax},
+            {"transNum", longMin, longMax},
+            {"id", longMin, longMax},
+    };
+    const Json base = {{"changeContent", "x"},
+                       {"content", "7"},
+                       {"from", 1},
+                       {"id", 5},
+                       {"length", 3},
+                       {"transNum", 2},
+                       {"transPeriod", 1},
+                       {"transType", 0}};
+    for (const Case& c : cases) {
+        for (const Json& value : {Json(nullptr), Json(c.lowest + 1), Json(-1), Json(0), Json(c.highest)}) {
+            SCOPED_TRACE(std::string(c.key) + " = " + value.dump());
+            Json stored = base;
+            stored[c.key] = value;
+            const Result<CustomData> part = CustomData::fromJson(stored);
+            ASSERT_TRUE(part.ok()) << part.error().message.toStdString();
+            EXPECT_EQ(part.value().toJson(), stored);
+            std::string text;
+            JsonText::appendCustomData(text, part.value());
+            EXPECT_EQ(Json::parse(text), stored);
+            const Result<CustomData> again = CustomData::fromJson(part.value().toJson());
+            ASSERT_TRUE(again.ok());
+            EXPECT_TRUE(again.value().sameStoredFields(part.value()));
+        }
+        SCOPED_TRACE(std::string(c.key) + " at the lowest value");
+        Json stored = base;
+        stored[c.key] = c.lowest;
+        const Result<CustomData> refused = CustomData::fromJson(stored);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.error().message.contains(QString::fromLatin1(c.key)))
+                << refused.error().message.toStdString();
+        EXPECT_TRUE(refused.error().message.contains(QString::number(c.lowest)));
+    }
+    // Absent and present numbers compare as optionals do.
+    CustomData a = CustomData::fromJson(base).value();
+    CustomData b = a;
+    b.length.reset();
+    EXPECT_FALSE(a.sameStoredFields(b));
+    EXPECT_FALSE(b.length == 0);
+    EXPECT_EQ(b.length.value_or(9), 9);
+    EXPECT_THROW((void)b.length.value(), std::bad_optional_access);
+    b.length = 3;
+    EXPECT_TRUE(a.sameStoredFields(b));
 }
 
 TEST(ContentTest, QuotesShowTheTextsOfQuotedElements)
@@ -301,6 +376,42 @@ TEST(ContentTest, CopiesShareTheirPartsUntilOneIsChanged)
     EXPECT_EQ(std::as_const(restarted).contents[0].list->front().stepCount, 0);
     EXPECT_EQ(advanced.list->front().stepCount, 3);
     EXPECT_EQ(restarted.contents[0], advanced);
+}
+
+// Print threads make and drop part lists while others share one: every list keeps its own parts, and the
+// shared one is never freed under a reader.
+TEST(ContentTest, PartListsMadeAndDroppedOnManyThreadsStayTheirOwn)
+{
+    TimeUtils::ScopedClock clock(1000);
+    const PartList shared(std::vector<CustomData>{fixed("shared")});
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20000;
+    constexpr std::size_t kKept = 64;
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::deque<std::pair<QString, PartList>> kept;
+            for (int round = 0; round < kRounds; ++round) {
+                const QString text = QStringLiteral("%1-%2").arg(t).arg(round);
+                PartList own = shared;
+                (*own)[0].content = text;
+                PartList reader = shared;
+                kept.emplace_back(text, std::move(own));
+                if (reader->front().content != QStringLiteral("shared"))
+                    ++wrong;
+                if (kept.size() > kKept) {
+                    if (std::as_const(kept.front().second)->front().content != kept.front().first)
+                        ++wrong;
+                    kept.pop_front();
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(shared->front().content, QStringLiteral("shared"));
 }
 
 TEST(ContentTest, PageRefreshRunsSerialsBeforeQuotes)

@@ -515,6 +515,8 @@ TEST_F(ExcelImportPageTest, DialogHandsBackTheImportedColumns)
     WAIT_TRUE(received.has_value());
     EXPECT_EQ(received->size(), 4u);
     EXPECT_EQ(received->front().contents.size(), 6u);
+    // Handed over, not kept: a large import is held only by the elements made from it.
+    EXPECT_TRUE(ExcelImportPage::excelList().empty());
 }
 
 // Keys come through the dialog's window as the user types them: Ctrl+A selects every cell and Tab shows the
