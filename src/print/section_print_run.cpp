@@ -163,17 +163,25 @@ bool SectionPrintRun::step()
     }
     if (m_document == nullptr)
         m_document = std::make_unique<PdfDocument>(m_task.tempSet->name);
-    if (row->execute(*m_document) == PrintResult::fail) {
-        ++m_outcome.failedRows;
-        const QString reason =
-                row->failure.isEmpty() ? QStringLiteral("the row could not be drawn") : row->failure;
-        jLog(QStringLiteral("print row failed: ") + reason);
-        failAtRow(reason);
+    if (const std::optional<QString> failed = drawRow(*row)) {
+        failAtRow(*failed);
         return false;
     }
-    m_documentLabels += row->copies * row->pages;
-    m_queue.advance();
     return true;
+}
+
+std::optional<QString> SectionPrintRun::drawRow(SingleRowPrintTask& row)
+{
+    if (row.execute(*m_document) == PrintResult::fail) {
+        ++m_outcome.failedRows;
+        const QString reason =
+                row.failure.isEmpty() ? QStringLiteral("the row could not be drawn") : row.failure;
+        jLog(QStringLiteral("print row failed: ") + reason);
+        return reason;
+    }
+    m_documentLabels += row.copies * row.pages;
+    m_queue.advance();
+    return std::nullopt;
 }
 
 bool SectionPrintRun::drawStep()
@@ -196,20 +204,14 @@ bool SectionPrintRun::drawStep()
         }
         m_document = std::make_unique<PdfDocument>(m_task.tempSet->name);
     }
-    if (row->execute(*m_document) == PrintResult::fail) {
-        ++m_outcome.failedRows;
-        const QString reason =
-                row->failure.isEmpty() ? QStringLiteral("the row could not be drawn") : row->failure;
-        jLog(QStringLiteral("print row failed: ") + reason);
+    if (const std::optional<QString> failed = drawRow(*row)) {
         // The rows before it still print, in order; the run ends once they are answered.
-        m_failedRow = reason;
-        m_outcome.reason = reason;
+        m_failedRow = failed;
+        m_outcome.reason = *failed;
         queueSection();
         m_drawn = true;
         return false;
     }
-    m_documentLabels += row->copies * row->pages;
-    m_queue.advance();
     return true;
 }
 

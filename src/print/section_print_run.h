@@ -96,6 +96,8 @@ private:
     bool step();
     /// `step` with a hand-over on its own thread: false when there is nothing more to draw for now.
     bool drawStep();
+    /// Draws one row into the section being filled; the reason when it could not be drawn.
+    std::optional<QString> drawRow(SingleRowPrintTask& row);
     void handOver();
     /// Saves the section being filled and queues it for the hand-over.
     void queueSection();
