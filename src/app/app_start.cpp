@@ -45,7 +45,7 @@
 #include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
-#include "vendor/vendor_pages.h"
+#include "provider/vendor_pages.h"
 
 #include <QApplication>
 #include <QDir>

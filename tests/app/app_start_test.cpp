@@ -15,7 +15,7 @@
 #include "store/sp_utils.h"
 #include "store/sqlite_db.h"
 #include "store/template_db_helper.h"
-#include "vendor/vendor_rules.h"
+#include "provider/vendor_rules.h"
 
 #include <QFile>
 #include <QLabel>

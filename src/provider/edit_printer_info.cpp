@@ -1,4 +1,4 @@
-#include "vendor/edit_printer_info.h"
+#include "provider/edit_printer_info.h"
 
 #include "base/log.h"
 #include "base/time_utils.h"
@@ -7,9 +7,9 @@
 #include "shell/navigator.h"
 #include "shell/overlay_service.h"
 #include "shell/router.h"
-#include "vendor/vendor_pages.h"
-#include "vendor/vendor_rules.h"
-#include "vendor/vendor_widgets.h"
+#include "provider/vendor_pages.h"
+#include "provider/vendor_rules.h"
+#include "provider/vendor_widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

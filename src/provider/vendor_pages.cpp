@@ -1,11 +1,11 @@
-#include "vendor/vendor_pages.h"
+#include "provider/vendor_pages.h"
 
 #include "shell/router.h"
-#include "vendor/country_list_page.h"
-#include "vendor/edit_printer_info.h"
-#include "vendor/service_providers_edit_page.h"
-#include "vendor/service_providers_list.h"
-#include "vendor/vendor_config_page.h"
+#include "provider/country_list_page.h"
+#include "provider/edit_printer_info.h"
+#include "provider/service_providers_edit_page.h"
+#include "provider/service_providers_list.h"
+#include "provider/vendor_config_page.h"
 
 static void initVendorResources()
 {

@@ -1,8 +1,8 @@
-#include "vendor/add_link_dialog.h"
+#include "provider/add_link_dialog.h"
 
 #include "shell/modal_layer.h"
 #include "shell/translations.h"
-#include "vendor/vendor_widgets.h"
+#include "provider/vendor_widgets.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "vendor/nav_image_card.h"
+#include "provider/nav_image_card.h"
 
 #include "base/async.h"
 #include "base/log.h"
@@ -8,9 +8,9 @@
 #include "shell/common_dialog.h"
 #include "shell/overlay_service.h"
 #include "shell/translations.h"
-#include "vendor/add_link_dialog.h"
-#include "vendor/vendor_rules.h"
-#include "vendor/vendor_widgets.h"
+#include "provider/add_link_dialog.h"
+#include "provider/vendor_rules.h"
+#include "provider/vendor_widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "vendor/vendor_rules.h"
+#include "provider/vendor_rules.h"
 
 #include "store/file_utils.h"
 

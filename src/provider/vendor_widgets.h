@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cloud/nav_image_entity.h"
-#include "vendor/vendor_rules.h"
+#include "provider/vendor_rules.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "vendor/service_providers_list.h"
+#include "provider/service_providers_list.h"
 
 #include "base/async.h"
 #include "base/log.h"
@@ -10,10 +10,10 @@
 #include "shell/overlay_service.h"
 #include "shell/page_load_view.h"
 #include "shell/router.h"
-#include "vendor/service_providers_edit_page.h"
-#include "vendor/vendor_pages.h"
-#include "vendor/vendor_rules.h"
-#include "vendor/vendor_widgets.h"
+#include "provider/service_providers_edit_page.h"
+#include "provider/vendor_pages.h"
+#include "provider/vendor_rules.h"
+#include "provider/vendor_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

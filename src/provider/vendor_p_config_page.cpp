@@ -1,13 +1,13 @@
-#include "vendor/vendor_p_config_page.h"
+#include "provider/vendor_p_config_page.h"
 
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "cloud/upload_util.h"
 #include "cloud/vendor_request.h"
 #include "shell/overlay_service.h"
-#include "vendor/nav_image_card.h"
-#include "vendor/vendor_rules.h"
-#include "vendor/vendor_widgets.h"
+#include "provider/nav_image_card.h"
+#include "provider/vendor_rules.h"
+#include "provider/vendor_widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

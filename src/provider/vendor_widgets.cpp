@@ -1,4 +1,4 @@
-#include "vendor/vendor_widgets.h"
+#include "provider/vendor_widgets.h"
 
 #include "base/log.h"
 #include "cloud/role.h"

@@ -1,6 +1,6 @@
-#include "vendor/vendor_rules.h"
+#include "provider/vendor_rules.h"
 
-#include "vendor/vendor_pages.h"
+#include "provider/vendor_pages.h"
 
 #include <QSet>
 

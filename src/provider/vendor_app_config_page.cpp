@@ -1,4 +1,4 @@
-#include "vendor/vendor_app_config_page.h"
+#include "provider/vendor_app_config_page.h"
 
 #include "base/async.h"
 #include "base/log.h"
@@ -8,11 +8,11 @@
 #include "shell/navigator.h"
 #include "shell/overlay_service.h"
 #include "shell/router.h"
-#include "vendor/edit_printer_models.h"
-#include "vendor/nav_image_card.h"
-#include "vendor/vendor_pages.h"
-#include "vendor/vendor_rules.h"
-#include "vendor/vendor_widgets.h"
+#include "provider/edit_printer_models.h"
+#include "provider/nav_image_card.h"
+#include "provider/vendor_pages.h"
+#include "provider/vendor_rules.h"
+#include "provider/vendor_widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "vendor/vendor_config_page.h"
+#include "provider/vendor_config_page.h"
 
 #include "shell/common_app_bar.h"
 #include "shell/router.h"
-#include "vendor/vendor_app_config_page.h"
-#include "vendor/vendor_p_config_page.h"
-#include "vendor/vendor_pages.h"
-#include "vendor/vendor_widgets.h"
+#include "provider/vendor_app_config_page.h"
+#include "provider/vendor_p_config_page.h"
+#include "provider/vendor_pages.h"
+#include "provider/vendor_widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "vendor/edit_printer_models.h"
+#include "provider/edit_printer_models.h"
 
 #include "shell/modal_layer.h"
 #include "shell/overlay_service.h"
 #include "shell/page_dialog.h"
-#include "vendor/vendor_widgets.h"
+#include "provider/vendor_widgets.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
-#include "vendor/country_list_page.h"
+#include "provider/country_list_page.h"
 
 #include "kit/az_list_view.h"
 #include "shell/common_app_bar.h"
 #include "shell/navigator.h"
-#include "vendor/vendor_rules.h"
+#include "provider/vendor_rules.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
-#include "vendor/add_link_dialog.h"
-#include "vendor/edit_printer_models.h"
+#include "provider/add_link_dialog.h"
+#include "provider/edit_printer_models.h"
 #include "vendor_fixture.h"
 
 namespace orv::test {

@@ -5,9 +5,9 @@
 #include "platform/file_dialogs.h"
 #include "platform/url_launcher.h"
 #include "shell/navigator.h"
-#include "vendor/vendor_app_config_page.h"
-#include "vendor/vendor_pages.h"
-#include "vendor/vendor_widgets.h"
+#include "provider/vendor_app_config_page.h"
+#include "provider/vendor_pages.h"
+#include "provider/vendor_widgets.h"
 
 #include <QFile>
 #include <QPushButton>
