@@ -351,19 +351,19 @@ FakeReply FakeLabelService::answer(const FakeRequest& request)
     if (api == u"template/industry/v1/listTemplateByType") {
         return FakeReply::envelope(array(m_public.value(param("group") + QLatin1Char('/') + param("type"))));
     }
-    if (api == u"provider/getPConfig")
+    if (api == u"vendor/getPConfig")
         return FakeReply::envelope(pConfig);
-    if (api.startsWith(u"provider/") && (!user || !isAdministrator(*user)))
+    if (api.startsWith(u"vendor/") && (!user || !isAdministrator(*user)))
         return refused(1040, "administrators only");
-    if (api == u"provider/list")
+    if (api == u"vendor/list")
         return FakeReply::envelope(Json::array({vendor}));
-    if (api == u"provider/listUncheckedModifyRequestCount")
+    if (api == u"vendor/listUncheckedModifyRequestCount")
         return FakeReply::envelope(Json::object());
-    if (api == u"provider/getPConfigById")
+    if (api == u"vendor/getPConfigById")
         return FakeReply::envelope(param("vendorId") == QString::fromStdString(vendor.value("vendorId", ""))
                                            ? pConfig
                                            : Json(nullptr));
-    if (api == u"provider/setPConfig") {
+    if (api == u"vendor/setPConfig") {
         const Json body = request.json();
         if (!body.is_object() || body.value("vendorId", Json(nullptr)) != vendor["vendorId"])
             return refused(1041, "no such vendor");
