@@ -178,16 +178,33 @@ void forgetCupsDestinations()
     dropped = std::move(keptDestination());
 }
 
-Error missingPrinterError(const QString& printer)
+namespace {
+
+Error unreachable()
 {
-    // CUPS answers "not found" for every queue while its daemon is down; only a connection tells them apart.
+    return Error{
+            PrintService::kNotRunning,
+            QStringLiteral("the print service is not reachable (%1)").arg(QString::fromUtf8(cupsServer()))};
+}
+
+// Whether the server takes connections at all: CUPS reports a daemon that is down as whatever the failed
+// connection left behind ("not found", "Bad file descriptor").
+bool serverReachable()
+{
     http_t* http =
             httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
     if (http == nullptr)
-        return Error{IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
-                     QStringLiteral("the print service is not reachable (%1)")
-                             .arg(QString::fromUtf8(cupsServer()))};
+        return false;
     httpClose(http);
+    return true;
+}
+
+} // namespace
+
+Error missingPrinterError(const QString& printer)
+{
+    if (!serverReachable())
+        return unreachable();
     return Error{-1, QStringLiteral("printer %1 not found").arg(printer)};
 }
 
@@ -195,8 +212,14 @@ Result<QList<PrinterInfo>> CupsPrintService::printers()
 {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    if (count == 0 && failed(cupsLastError()) && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
-        return lastCupsError(QStringLiteral("cannot list printers"));
+    if (count == 0) {
+        const bool refused = failed(cupsLastError()) && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND;
+        const Error error = lastCupsError(QStringLiteral("cannot list printers"));
+        if (!serverReachable())
+            return unreachable();
+        if (refused)
+            return error;
+    }
     QList<PrinterInfo> result;
     for (int i = 0; i < count; ++i) {
         const cups_dest_t& dest = dests[i];
@@ -209,6 +232,8 @@ Result<QList<PrinterInfo>> CupsPrintService::printers()
         info.displayName =
                 description != nullptr && *description != '\0' ? QString::fromUtf8(description) : info.name;
         info.isDefault = dest.is_default != 0;
+        const char* state = cupsGetOption("printer-state", dest.num_options, dest.options);
+        info.paused = state != nullptr && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
         result.push_back(info);
     }
     cupsFreeDests(count, dests);
@@ -386,9 +411,7 @@ Result<int> CupsPrintService::printPdf(const QString& printer,
         destination->http = httpConnect2(
                 cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
         if (destination->http == nullptr)
-            return Error{IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
-                         QStringLiteral("the print service is not reachable (%1)")
-                                 .arg(QString::fromUtf8(cupsServer()))};
+            return unreachable();
     }
     cups_option_t* options = nullptr;
     const int optionCount =

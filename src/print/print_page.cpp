@@ -14,6 +14,7 @@
 #include "print/section_hand_over.h"
 #include "render/el_widget.h"
 #include "shell/application.h"
+#include "shell/overlay_service.h"
 #include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/sp_utils.h"
@@ -51,17 +52,19 @@ constexpr int kMinLabelMm = 1;
 constexpr int kMaxLabelMm = 300;
 constexpr int kMaxCopies = 1000000;
 
-// The page's own toasts and overlay, for when no shell is around it.
+// The outcome panel: red for a run that did not end well, amber for labels held by a paused printer.
+constexpr const char* kFailureStyle =
+        "QFrame#printOutcome { background: #FDECEA; border: 1px solid #F5C2C0; border-radius: 4px; }";
+constexpr const char* kNoticeStyle =
+        "QFrame#printOutcome { background: #FFF8E1; border: 1px solid #FFE082; border-radius: 4px; }";
+
+// The window's toasts and the page's own overlay, for when no shell host is given.
 class PlainHost : public PrintPageHost
 {
 public:
     explicit PlainHost(QWidget* page)
         : m_page(page)
     {
-        m_toast = new QLabel(page);
-        m_toast->setObjectName(QStringLiteral("toast"));
-        m_toast->setWordWrap(true);
-        m_toast->hide();
         m_loading = new QLabel(page);
         m_loading->setObjectName(QStringLiteral("loading"));
         m_loading->setAlignment(Qt::AlignCenter);
@@ -69,15 +72,7 @@ public:
         m_loading->hide();
     }
 
-    void showToast(ToastLevel, const QString& text) override
-    {
-        m_toast->setText(text);
-        m_toast->adjustSize();
-        m_toast->move((m_page->width() - m_toast->width()) / 2, 8);
-        m_toast->show();
-        m_toast->raise();
-        QTimer::singleShot(3000, m_toast, &QWidget::hide);
-    }
+    void showToast(ToastLevel level, const QString& text) override { toast(m_page, text, toastLevel(level)); }
 
     void showLoading(const QString& text) override
     {
@@ -89,17 +84,34 @@ public:
 
     void hideLoading() override { m_loading->hide(); }
 
-    void closePage() override
+    void closePage(const QString& outcome) override
     {
-        if (QWidget* window = m_page->window(); window != m_page)
+        QWidget* window = m_page->window();
+        // The window the page dialog was opened over; the main window when there is none.
+        QWidget* opener =
+                window != m_page && window->parentWidget() != nullptr ? window->parentWidget() : nullptr;
+        if (window != m_page)
             window->close();
         else
             m_page->close();
+        toast(opener, outcome, kToastSuccess);
     }
 
 private:
+    static int toastLevel(ToastLevel level)
+    {
+        switch (level) {
+        case ToastLevel::Error:
+            return kToastError;
+        case ToastLevel::Success:
+            return kToastSuccess;
+        case ToastLevel::Info:
+            break;
+        }
+        return kToastInfo;
+    }
+
     QWidget* m_page;
-    QLabel* m_toast;
     QLabel* m_loading;
 };
 
@@ -172,7 +184,7 @@ PrintPage::~PrintPage()
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
     if (m_run != nullptr)
-        m_run->stop();
+        m_run->stopNow();
     SpUtils::saveValue(QString::fromLatin1(SpUtils::kLastPrinter), selectedPrinter());
 }
 
@@ -337,15 +349,18 @@ void PrintPage::buildUi()
     m_progressBar->setTextVisible(false);
     m_progressText = new QLabel;
     m_progressText->setObjectName(QStringLiteral("printProgressText"));
-    auto* stop = new QPushButton(orv::tr("printStop"));
-    stop->setObjectName(QStringLiteral("printStop"));
-    connect(stop, &QPushButton::clicked, this, [this] {
-        if (m_run != nullptr)
-            m_run->stop();
+    m_stop = new QPushButton(orv::tr("printStop"));
+    m_stop->setObjectName(QStringLiteral("printStop"));
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        if (m_run == nullptr)
+            return;
+        // The run ends once the section with the printer is answered.
+        m_stop->setEnabled(false);
+        m_run->stop();
     });
     progress->addWidget(m_progressBar, 1);
     progress->addWidget(m_progressText);
-    progress->addWidget(stop);
+    progress->addWidget(m_stop);
     m_progress->hide();
     form->addWidget(m_progress);
 
@@ -381,8 +396,7 @@ void PrintPage::buildUi()
     // A failed or stopped run says what printed and what is left until dismissed.
     m_outcome = new QFrame;
     m_outcome->setObjectName(QStringLiteral("printOutcome"));
-    m_outcome->setStyleSheet(QStringLiteral(
-            "QFrame#printOutcome { background: #FDECEA; border: 1px solid #F5C2C0; border-radius: 4px; }"));
+    m_outcome->setStyleSheet(QString::fromLatin1(kFailureStyle));
     auto* outcome = new QHBoxLayout(m_outcome);
     m_outcomeText = new QLabel;
     m_outcomeText->setObjectName(QStringLiteral("printOutcomeText"));
@@ -456,7 +470,7 @@ void PrintPage::refresh()
     if (m_listing)
         m_noPrinter->setText(orv::tr("msgNet"));
     else if (!m_listError.isEmpty())
-        m_noPrinter->setText(orv::tr("noPrinter") + QStringLiteral(" (") + m_listError + QLatin1Char(')'));
+        m_noPrinter->setText(m_listError);
     else
         m_noPrinter->setText(orv::tr("noPrinter"));
     {
@@ -517,9 +531,14 @@ void PrintPage::listPrinters()
 void PrintPage::takePrinters(const Result<QList<PrinterInfo>>& listed)
 {
     m_printers = listed.ok() ? *listed : QList<PrinterInfo>{};
-    m_listError = listed.ok() ? QString() : listed.error().message;
-    if (!listed.ok())
+    m_listError.clear();
+    if (!listed.ok()) {
         jLog(listed.error().message);
+        m_listError = listed.error().code == PrintService::kNotRunning
+                              ? orv::tr("printServiceDown")
+                              : orv::tr("noPrinter") + QStringLiteral(" (") + listed.error().message
+                                        + QLatin1Char(')');
+    }
     if (m_selected) {
         const bool present = std::any_of(m_printers.begin(), m_printers.end(), [this](const PrinterInfo& p) {
             return p.name == *m_selected;
@@ -625,7 +644,7 @@ void PrintPage::saveSettings()
 
 void PrintPage::onPrint()
 {
-    if (m_run != nullptr)
+    if (m_run != nullptr || m_checkingPrinter)
         return;
     if (useSystemPrintDialog) {
         if (!paramsValid() || warnAboutCodes())
@@ -729,6 +748,7 @@ void PrintPage::showOutcome(const SectionRunOutcome& outcome)
                                  ? orv::tr("printFail") + QStringLiteral(": ") + outcome.reason
                                  : orv::tr("printDiscontent");
     m_outcomeText->setText(head + QLatin1Char('\n') + done);
+    m_outcome->setStyleSheet(QString::fromLatin1(kFailureStyle));
     m_outcome->show();
 }
 
@@ -764,7 +784,9 @@ void PrintPage::doSectionPrint(const QString& printer)
     m_closing = false;
     m_outcome->hide();
     m_runLabels = labelsToPrint();
+    m_runPrinter = printer;
     showProgress(0);
+    m_stop->setEnabled(true);
     m_progress->show();
     m_print->setEnabled(false);
     // The run draws and advances a copy; the opener's set changes only by its print count.
@@ -791,28 +813,66 @@ void PrintPage::onRunFinished(const SectionRunOutcome& outcome)
 {
     m_run.reset();
     m_progress->hide();
-    m_print->setEnabled(true);
     if (outcome.state == SectionRunOutcome::State::Done) {
         savePrintCount(labelsToPrint());
-        emit printFinished(true);
-        handleOnClose();
+        if (m_closing) {
+            emit printFinished(true);
+            return;
+        }
+        checkPrinterAfterRun(m_runPrinter, labelsToPrint());
         return;
     }
+    m_print->setEnabled(true);
     // Later settings change the opener's set again; the next run copies it anew.
     m_task.setTemplate(m_set);
     // The labels that reached the queue count, also when the run did not end well.
     if (outcome.labelsPrinted > 0)
         savePrintCount(outcome.labelsPrinted);
+    // One message: the panel says why and how far it got.
     if (!m_closing)
         showOutcome(outcome);
-    if (outcome.state == SectionRunOutcome::State::Failed) {
-        toast(PrintPageHost::ToastLevel::Error,
-              orv::tr("printFail")
-                      + QStringLiteral(": %1 (%2 pages printed)")
-                                .arg(outcome.reason)
-                                .arg(outcome.pagesPrinted));
-    }
     emit printFinished(false);
+}
+
+QString PrintPage::printerName(const QString& printer) const
+{
+    for (const PrinterInfo& info : m_printers) {
+        if (info.name == printer)
+            return info.displayName;
+    }
+    return printer;
+}
+
+void PrintPage::checkPrinterAfterRun(const QString& printer, int labels)
+{
+    // A paused queue takes every job and holds it: only its state tells.
+    m_checkingPrinter = true;
+    std::shared_ptr<PrintService> service = m_service;
+    runWithTimeout<Result<QList<PrinterInfo>>>(
+            [service] { return service->printers(); }, serviceTimeouts.listMs, Error{-1, QString()})
+            .then(this, Async::reported([this, printer, labels](const Result<QList<PrinterInfo>>& listed) {
+                      m_checkingPrinter = false;
+                      m_print->setEnabled(true);
+                      const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+                      const QString count = numbers.toString(labels);
+                      bool paused = false;
+                      if (listed.ok()) {
+                          paused = std::any_of(listed->begin(), listed->end(), [&](const PrinterInfo& info) {
+                              return info.name == printer && info.paused;
+                          });
+                      }
+                      emit printFinished(true);
+                      if (m_closing)
+                          return;
+                      if (!paused) {
+                          handleOnClose(orv::tr("printSent").arg(count, printerName(printer)));
+                          return;
+                      }
+                      m_task.setTemplate(m_set);
+                      m_outcome->setStyleSheet(QString::fromLatin1(kNoticeStyle));
+                      m_outcomeText->setText(orv::tr("printerPaused").arg(printerName(printer), count));
+                      m_outcome->show();
+                  }));
 }
 
 void PrintPage::savePrintCount(qint64 labels)
@@ -839,17 +899,17 @@ void PrintPage::onClose()
     handleOnClose();
 }
 
-void PrintPage::handleOnClose()
+void PrintPage::handleOnClose(const QString& outcome)
 {
     m_closing = true;
     if (m_run != nullptr)
-        m_run->stop();
+        m_run->stopNow();
     if (m_monitor.checkSettingsChanges())
         m_monitor.discardChanges();
     // The job follows the opener's set again, with the undone size.
     m_task.setTemplate(m_set);
     refresh();
-    m_services.host->closePage();
+    m_services.host->closePage(outcome);
 }
 
 void PrintPage::showPrinterProperties()

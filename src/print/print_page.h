@@ -43,8 +43,9 @@ public:
     virtual void showToast(ToastLevel level, const QString& text) = 0;
     virtual void showLoading(const QString& text) = 0;
     virtual void hideLoading() = 0;
-    /// Closes the page dialog.
-    virtual void closePage() = 0;
+    /// Closes the page dialog; `outcome`, when not empty, is then shown over the window the page was opened
+    /// from.
+    virtual void closePage(const QString& outcome) = 0;
 };
 
 /// The print page of one template set: printer, copies, range, advanced settings, printing.
@@ -115,13 +116,17 @@ private:
     void onPrint();
     void doSectionPrint(const QString& printer);
     void onRunFinished(const SectionRunOutcome& outcome);
+    /// After every label reached the printer's queue: closes with how many went where, or, when the printer
+    /// is paused, stays open and says that they wait in its queue.
+    void checkPrinterAfterRun(const QString& printer, int labels);
+    [[nodiscard]] QString printerName(const QString& printer) const;
     void savePrintCount(qint64 labels);
     void showProgress(int labelsPrinted);
     /// Shows which data pages would print without their code; true when it did, so the print waits.
     bool warnAboutCodes();
     /// Shows how far a failed or stopped run got until the user dismisses it.
     void showOutcome(const SectionRunOutcome& outcome);
-    void handleOnClose();
+    void handleOnClose(const QString& outcome = {});
     void showPrinterProperties();
     void setLabelSize(bool width, int millimetres);
     void saveSettings();
@@ -161,6 +166,7 @@ private:
     QLabel* m_columns = nullptr;
     QLabel* m_thumbnail = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_stop = nullptr;
     QWidget* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
     QProgressBar* m_progressBar = nullptr;
@@ -170,14 +176,17 @@ private:
     bool m_printAnyway = false;
     QWidget* m_outcome = nullptr;
     QLabel* m_outcomeText = nullptr;
-    /// The labels of the run under way.
+    /// The labels of the run under way, and its printer.
     int m_runLabels = 0;
+    QString m_runPrinter;
+    /// After a run, the printer's state is being asked.
+    bool m_checkingPrinter = false;
     /// Set once the page is closing: a run it stops leaves nothing to show.
     bool m_closing = false;
     std::optional<QString> m_driverUrl;
     bool m_listing = false;
     quint64 m_listings = 0;
-    /// Why the last listing failed; empty when it did not.
+    /// What the page says in place of the printers when the last listing failed; empty when it did not.
     QString m_listError;
 };
 

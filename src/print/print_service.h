@@ -17,12 +17,17 @@ struct PrinterInfo
     /// What the user sees: the printer's description, or its name when it has none.
     QString displayName;
     bool isDefault = false;
+    /// Stopped by its administrator: it takes jobs and holds them until resumed.
+    bool paused = false;
 };
 
 /// The system's printing service: lists printers and prints PDF documents to them.
 class PrintService
 {
 public:
+    /// The code of an error that says the print service itself is not running.
+    static constexpr int kNotRunning = -503;
+
     virtual ~PrintService() = default;
 
     [[nodiscard]] virtual Result<QList<PrinterInfo>> printers() = 0;

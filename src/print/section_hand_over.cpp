@@ -1,6 +1,7 @@
 #include "print/section_hand_over.h"
 
 #include "print/print_service.h"
+#include "shell/translations.h"
 
 #include <condition_variable>
 #include <deque>
@@ -18,6 +19,9 @@ struct SectionHandOver::Shared
     std::deque<SavedSection> waiting;
     qint64 bytes = 0;
     int taken = 0;
+    /// A section is with the printing service.
+    bool busy = false;
+    SectionHandOver::Accepted accepted;
     bool closed = false;
     /// Where started sections and outcomes are reported; null once the hand-over is gone (and then closed).
     SectionHandOver* receiver = nullptr;
@@ -49,8 +53,9 @@ SectionHandOver::SectionHandOver(Settings settings, QObject* parent)
     m_shared->send = std::move(settings.send);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_closed)
+        if (m_ended)
             return;
+        m_ended = true;
         close();
         emit answered(m_current, m_late);
     });
@@ -67,29 +72,38 @@ SectionHandOver::SectionHandOver(Settings settings, QObject* parent)
                 shared->waiting.pop_front();
                 shared->bytes -= section.pdf.size();
                 ++shared->taken;
-                SectionHandOver* receiver = shared->receiver;
+                shared->busy = true;
                 const int number = section.number;
-                QMetaObject::invokeMethod(
-                        receiver, [receiver, number] { receiver->onStarted(number); }, Qt::QueuedConnection);
+                if (SectionHandOver* receiver = shared->receiver) {
+                    QMetaObject::invokeMethod(
+                            receiver,
+                            [receiver, number] { receiver->onStarted(number); },
+                            Qt::QueuedConnection);
+                }
             }
             const Status accepted = sendCaught(shared->send, section);
             const int number = section.number;
-            section = {};
             const std::lock_guard lock(shared->mutex);
-            if (shared->closed)
-                return;
-            // A refused section ends the run: what waits behind it is never sent.
-            if (!accepted.ok()) {
+            shared->busy = false;
+            if (accepted.ok()) {
+                ++shared->accepted.sections;
+                shared->accepted.pages += section.pages;
+                shared->accepted.labels += section.labels;
+            } else {
+                // A refused section ends the run: what waits behind it is never sent.
                 shared->closed = true;
                 shared->waiting.clear();
                 shared->bytes = 0;
             }
-            SectionHandOver* receiver = shared->receiver;
-            QMetaObject::invokeMethod(
-                    receiver,
-                    [receiver, number, accepted] { receiver->onAnswered(number, accepted); },
-                    Qt::QueuedConnection);
-            if (!accepted.ok())
+            section = {};
+            // Also after a close: the section was with the service, and whether it took it counts.
+            if (SectionHandOver* receiver = shared->receiver) {
+                QMetaObject::invokeMethod(
+                        receiver,
+                        [receiver, number, accepted] { receiver->onAnswered(number, accepted); },
+                        Qt::QueuedConnection);
+            }
+            if (shared->closed)
                 return;
         }
     }).detach();
@@ -97,6 +111,8 @@ SectionHandOver::SectionHandOver(Settings settings, QObject* parent)
 
 SectionHandOver::~SectionHandOver()
 {
+    m_ended = true;
+    m_timer.stop();
     close();
     const std::lock_guard lock(m_shared->mutex);
     m_shared->receiver = nullptr;
@@ -140,10 +156,20 @@ int SectionHandOver::handedOver() const
     return m_shared->taken;
 }
 
+SectionHandOver::Accepted SectionHandOver::accepted() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->accepted;
+}
+
+bool SectionHandOver::idle() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return !m_shared->busy;
+}
+
 void SectionHandOver::close()
 {
-    m_closed = true;
-    m_timer.stop();
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->closed = true;
@@ -155,7 +181,7 @@ void SectionHandOver::close()
 
 void SectionHandOver::onStarted(int number)
 {
-    if (m_closed)
+    if (m_ended)
         return;
     m_current = number;
     m_timer.start(m_timeoutMs);
@@ -164,12 +190,12 @@ void SectionHandOver::onStarted(int number)
 
 void SectionHandOver::onAnswered(int number, const Status& accepted)
 {
-    if (m_closed)
+    if (m_ended)
         return;
     if (number == m_current)
         m_timer.stop();
     if (!accepted.ok())
-        m_closed = true;
+        m_ended = true;
     emit answered(number, accepted);
 }
 
@@ -182,6 +208,8 @@ handOverTo(std::shared_ptr<PrintService> service, const QString& printer, const 
                                                   QStringLiteral("%1(%2)").arg(name).arg(section.number),
                                                   section.pdf,
                                                   section.pageSize);
+        if (!job.ok() && job.error().code == PrintService::kNotRunning)
+            return Error{job.error().code, orv::tr("printServiceDown")};
         if (!job.ok())
             return job.error();
         return {};

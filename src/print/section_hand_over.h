@@ -53,6 +53,14 @@ public:
         int waitingSections = 256;
     };
 
+    /// What the printing service has accepted so far, counted on the hand-over thread as its answers come.
+    struct Accepted
+    {
+        int sections = 0;
+        int pages = 0;
+        int labels = 0;
+    };
+
     explicit SectionHandOver(Settings settings, QObject* parent = nullptr);
     /// Drops what waits; a section being handed over still finishes on its thread, unreported.
     ~SectionHandOver() override;
@@ -71,8 +79,14 @@ public:
     /// Sections whose hand-over has started so far, as the thread knows it (reports may still be on the way).
     [[nodiscard]] int handedOver() const;
 
-    /// Drops the waiting sections and takes no more; nothing more is reported. A section being handed over
-    /// may still print.
+    /// As the thread knows it: reports of the answers may still be on the way.
+    [[nodiscard]] Accepted accepted() const;
+
+    /// No section is with the printing service. Once closed, it stays so.
+    [[nodiscard]] bool idle() const;
+
+    /// Drops the waiting sections and takes no more. The section being handed over, if any, is still answered
+    /// (or reported late); after that nothing more is reported.
     void close();
 
 signals:
@@ -96,7 +110,8 @@ private:
     QTimer m_timer;
     /// The section whose answer the timer waits for.
     int m_current = 0;
-    bool m_closed = false;
+    /// A refusal or no answer in time ended the hand-over: nothing more is reported.
+    bool m_ended = false;
 };
 
 /// The hand-over of sections to a printer of `service` as jobs named "<name>(<number>)"; a hand-over not

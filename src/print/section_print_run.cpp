@@ -118,10 +118,19 @@ void SectionPrintRun::report(SectionRunOutcome::State state)
     // What still waits is never sent.
     if (m_handOver != nullptr) {
         m_handOver->close();
-        m_outcome.sections = m_handOver->handedOver();
+        takeAccepted();
     }
     m_unanswered.clear();
     emit finished(m_outcome);
+}
+
+void SectionPrintRun::takeAccepted()
+{
+    // Answers the event loop has not delivered yet count as well: they are the service's.
+    const SectionHandOver::Accepted accepted = m_handOver->accepted();
+    m_outcome.sections = m_handOver->handedOver();
+    m_outcome.pagesPrinted = accepted.pages;
+    m_outcome.labelsPrinted = accepted.labels;
 }
 
 void SectionPrintRun::failAtRow(const QString& reason)
@@ -186,7 +195,7 @@ std::optional<QString> SectionPrintRun::drawRow(SingleRowPrintTask& row)
 
 bool SectionPrintRun::drawStep()
 {
-    if (m_drawn || m_held)
+    if (m_drawn || m_held || m_stopping)
         return false;
     SingleRowPrintTask* row = m_queue.currentRow();
     if (row == nullptr) {
@@ -246,7 +255,7 @@ void SectionPrintRun::start()
 
 void SectionPrintRun::runSlice()
 {
-    if (m_reported)
+    if (m_reported || m_stopping)
         return;
     QElapsedTimer clock;
     clock.start();
@@ -297,22 +306,57 @@ void SectionPrintRun::onAnswered(int, const Status& accepted)
         report(SectionRunOutcome::State::Failed);
         return;
     }
+    if (m_stopping) {
+        if (m_handOver->idle())
+            reportStopped();
+        return;
+    }
     if (m_drawn && m_unanswered.empty())
         report(m_failedRow ? SectionRunOutcome::State::Failed : SectionRunOutcome::State::Done);
+}
+
+void SectionPrintRun::reportStopped()
+{
+    // Stopped while the last section was with the service, and it took it: nothing was left out.
+    if (m_failedRow)
+        report(SectionRunOutcome::State::Failed);
+    else if (m_drawn && m_handOver->accepted().sections == m_saved)
+        report(SectionRunOutcome::State::Done);
+    else
+        report(SectionRunOutcome::State::Stopped);
 }
 
 void SectionPrintRun::stop()
 {
     m_stopRequested = true;
+    if (m_handOver == nullptr || m_reported || !m_running || m_stopping)
+        return;
+    // Nothing more is drawn or sent; the section with the service, if any, is answered first.
+    m_stopping = true;
+    m_held = false;
+    m_queue.clear();
+    m_document.reset();
+    m_documentLabels = 0;
+    m_handOver->close();
+    if (m_handOver->idle())
+        QTimer::singleShot(0, this, [this] {
+            if (!m_reported)
+                reportStopped();
+        });
+}
+
+void SectionPrintRun::stopNow()
+{
+    m_stopRequested = true;
     if (m_handOver == nullptr || m_reported || !m_running)
         return;
-    // The printing service may not have answered; the user does not wait for it. What waits is dropped.
+    // The printing service may not have answered; the page that goes away does not wait for it.
     m_ended = false;
     finish(SectionRunOutcome::State::Stopped);
     m_reported = true;
     m_held = false;
     m_handOver->close();
-    m_outcome.sections = m_handOver->handedOver();
+    takeAccepted();
     m_unanswered.clear();
     QTimer::singleShot(0, this, [this] { emit finished(m_outcome); });
 }

@@ -72,10 +72,15 @@ public:
     /// Runs in slices on the event loop and reports once through `finished`.
     void start();
 
-    /// Stops before the next row; the partly filled section is not handed over. A run waiting for a hand-over
-    /// ends at once (reported through `finished`); the section being handed over may still print, the ones
-    /// waiting are dropped.
+    /// Stops before the next row; the partly filled section is not handed over and the sections waiting are
+    /// dropped. A section already with the printing service may still print: the run ends (reported through
+    /// `finished`) once the service has answered it, or the hand-over's time is up, so the outcome counts
+    /// exactly what the service accepted.
     void stop();
+
+    /// As `stop`, but ends at once without waiting for the section with the printing service, which then
+    /// does not count even if it prints; for when the page goes away.
+    void stopNow();
 
     [[nodiscard]] bool running() const { return m_running; }
 
@@ -106,6 +111,10 @@ private:
     /// What a hand-over's answer does to the run.
     void settle(const Status& accepted, int pages, int labels);
     void finish(SectionRunOutcome::State state);
+    /// The counts of what the printing service accepted, from the hand-over's own tally.
+    void takeAccepted();
+    /// Reports a stopped run once the service has answered what it had.
+    void reportStopped();
     /// Finishes (when not yet) and reports through `finished`, once.
     void report(SectionRunOutcome::State state);
     void runSlice();
@@ -134,6 +143,8 @@ private:
     int m_budget = 0;
     bool m_running = false;
     bool m_stopRequested = false;
+    /// Stopped, waiting for the answer of the section with the printing service.
+    bool m_stopping = false;
     bool m_ended = false;
 };
 

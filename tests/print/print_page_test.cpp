@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -104,11 +105,17 @@ public:
 
     void hideLoading() override { loading.reset(); }
 
-    void closePage() override { ++closed; }
+    void closePage(const QString& outcome) override
+    {
+        ++closed;
+        outcomes.push_back(outcome);
+    }
 
     std::vector<std::pair<ToastLevel, QString>> toasts;
     std::optional<QString> loading;
     int closed = 0;
+    /// What each close left to say over the opener's window.
+    std::vector<QString> outcomes;
 };
 
 class PrintPageTest : public test::PrintFixture
@@ -313,7 +320,8 @@ public:
 
 // 100 rows of a 50 x 30 mm label go in sections of 30: the page shows each section's labels as they reach
 // the queue, a stop or a refusal says what printed and which rows remain until dismissed, and the card's
-// count grows by what reached the queue.
+// count grows by what reached the queue. A stop while the second section is with the service counts it once
+// the service has taken it.
 TEST_F(PrintPageTest, RunShowsProgressAndAnUnfinishedRunSaysWhereToResume)
 {
     struct Case
@@ -325,7 +333,7 @@ TEST_F(PrintPageTest, RunShowsProgressAndAnUnfinishedRunSaysWhereToResume)
     };
 
     const std::vector<Case> cases = {
-            {"stopped after the first section", 0, 30, orv::tr("printDiscontent")},
+            {"stopped while the second section is with the service", 0, 60, orv::tr("printDiscontent")},
             {"third section refused", 3, 60, orv::tr("printFail")},
     };
     QStringList codes;
@@ -358,6 +366,8 @@ TEST_F(PrintPageTest, RunShowsProgressAndAnUnfinishedRunSaysWhereToResume)
         if (c.refuseAt == 0) {
             QTRY_COMPARE_WITH_TIMEOUT(gated->handOvers.load(), 2, 5000);
             QTest::mouseClick(find<QPushButton>("printStop"), Qt::LeftButton);
+            EXPECT_FALSE(find<QPushButton>("printStop")->isEnabled());
+            gated->gate.release();
         } else {
             gated->gate.release(2);
         }
@@ -378,10 +388,9 @@ TEST_F(PrintPageTest, RunShowsProgressAndAnUnfinishedRunSaysWhereToResume)
         // It stays until the user dismisses it.
         QTest::mouseClick(find<QPushButton>("printOutcomeDismiss"), Qt::LeftButton);
         EXPECT_FALSE(outcome->isVisible());
+        EXPECT_EQ(gated->handOvers.load(), c.refuseAt == 0 ? 2 : 3);
+        EXPECT_TRUE(host.toasts.empty());
         page.reset();
-        // A stop leaves the second hand-over waiting.
-        if (c.refuseAt == 0)
-            gated->gate.release();
     }
 }
 
@@ -420,6 +429,7 @@ TEST_F(PrintPageTest, SuccessfulPrintCountsClosesAndLeavesTheOpenersLabelsAlone)
     EXPECT_EQ((*row)->tm_count, 8);
     ASSERT_EQ(statistics.size(), 1U);
     EXPECT_EQ(statistics[0].count, 3);
+    EXPECT_EQ(host.outcomes, (std::vector<QString>{orv::tr("printSent").arg("3", "Printer A")}));
 }
 
 // A serial number added in the editor has never been saved and read back; the first printed label must
@@ -489,10 +499,12 @@ TEST_F(PrintPageTest, RefusedPrintStaysOpenWithTheReasonAndCountsNothing)
     open(opened);
     typeNumber(find<QSpinBox>("copies"), 40);
     clickPrint();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.toasts.empty(); }, 10000));
-    EXPECT_EQ(host.toasts[0].first, PrintPageHost::ToastLevel::Error);
-    EXPECT_TRUE(host.toasts[0].second.startsWith(orv::tr("printFail")));
-    EXPECT_TRUE(host.toasts[0].second.contains(QStringLiteral("not accepting jobs")));
+    auto* outcome = find<QLabel>("printOutcomeText");
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->isVisible(), 10000);
+    EXPECT_TRUE(outcome->text().startsWith(orv::tr("printFail"))) << outcome->text().toStdString();
+    EXPECT_TRUE(outcome->text().contains(QStringLiteral("not accepting jobs")));
+    // The panel is the one message.
+    EXPECT_TRUE(host.toasts.empty());
     EXPECT_EQ(service.jobs.size(), 1U);
     EXPECT_EQ(host.closed, 0);
     EXPECT_FALSE(host.loading.has_value());
@@ -668,11 +680,11 @@ TEST_F(PrintPageTest, HandOverThatIsNeverAnsweredFailsAndCanBeStopped)
     clickPrint();
     EXPECT_TRUE(find<QWidget>("printProgress")->isVisible());
     EXPECT_TRUE(find<QWidget>("printStop")->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!host.toasts.empty(), 5000);
-    EXPECT_EQ(host.toasts[0].first, PrintPageHost::ToastLevel::Error);
-    EXPECT_TRUE(host.toasts[0].second.startsWith(orv::tr("printFail")));
-    EXPECT_TRUE(host.toasts[0].second.contains(QStringLiteral("did not answer")))
-            << host.toasts[0].second.toStdString();
+    auto* outcome = find<QLabel>("printOutcomeText");
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->isVisible(), 5000);
+    EXPECT_TRUE(outcome->text().startsWith(orv::tr("printFail"))) << outcome->text().toStdString();
+    EXPECT_TRUE(outcome->text().contains(QStringLiteral("did not answer"))) << outcome->text().toStdString();
+    EXPECT_TRUE(host.toasts.empty());
     EXPECT_FALSE(host.loading.has_value());
     EXPECT_EQ(host.closed, 0);
 
@@ -875,6 +887,198 @@ TEST_F(PrintPageCupsTest, SystemPrintDialogChoosesThePrinter)
     const test::PdfReadBack pdf = test::readPdf(daemon->spooledDocument(jobs[0].id));
     ASSERT_EQ(pdf.pages, 1);
     EXPECT_EQ(test::decodeCode128(pdf.images[0]), (std::vector<std::string>{"SYS-1"}));
+}
+
+// The real printing service, whose answers to jobs from the `holdFrom`-th on wait until the test lets them
+// go: the job is already in the queue while the page has not heard so. Never destroyed: a call may still be
+// waiting when its test has ended.
+class AnswerHeldCups : public PrintService
+{
+public:
+    Result<QList<PrinterInfo>> printers() override { return real.printers(); }
+
+    Result<int> printPdf(const QString& printer,
+                         const QString& jobName,
+                         const QByteArray& pdf,
+                         const QSizeF& pageSize) override
+    {
+        const Result<int> job = real.printPdf(printer, jobName, pdf, pageSize);
+        if (++sent >= holdFrom)
+            gate.acquire();
+        return job;
+    }
+
+    CupsPrintService real;
+    std::atomic<int> sent = 0;
+    std::atomic<int> holdFrom = 0;
+    QSemaphore gate;
+};
+
+std::vector<std::string> decodedLabels(test::CupsDaemon& daemon, const QList<test::SpooledJob>& jobs)
+{
+    std::vector<std::string> codes;
+    for (const test::SpooledJob& job : jobs) {
+        for (const QImage& page : test::readPdf(daemon.spooledDocument(job.id)).images) {
+            const std::vector<std::string> found = test::decodeCode128(page);
+            codes.insert(codes.end(), found.begin(), found.end());
+        }
+    }
+    return codes;
+}
+
+// Stop pressed while the second section is already in the queue and its answer is on the way: the message,
+// the rows left and the print count say what the queue took, and printing the rows left repeats none.
+TEST_F(PrintPageCupsTest, StopSaysWhatTheQueueTook)
+{
+    static auto* held = new AnswerHeldCups;
+    held->sent = 0;
+    held->holdFrom = 2;
+    SpUtils::saveValue(QString::fromLatin1(SpUtils::kLastPrinter), QStringLiteral("Raw"));
+    QStringList codes;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 300; ++i) {
+        codes << QStringLiteral("SKU%1").arg(i, 5, 10, QLatin1Char('0'));
+        if (i <= 60)
+            expected.push_back(codes.back().toStdString());
+    }
+    set = test::barcodeSet(50, 30, codes);
+    ASSERT_TRUE(db->save(*set).result().ok());
+    page = std::make_unique<PrintPage>(set, PrintPage::Services{held, db.get(), &host});
+    page->resize(900, 600);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->listingPrinters(), 10000);
+    const int before = static_cast<int>(daemon->jobs(QStringLiteral("Raw")).size());
+
+    clickPrint();
+    QTRY_COMPARE_WITH_TIMEOUT(held->sent.load(), 2, 10000);
+    QTest::mouseClick(find<QPushButton>("printStop"), Qt::LeftButton);
+    held->gate.release();
+    auto* outcome = find<QLabel>("printOutcomeText");
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->isVisible(), 10000);
+    EXPECT_TRUE(outcome->text().startsWith(orv::tr("printDiscontent"))) << outcome->text().toStdString();
+    EXPECT_TRUE(outcome->text().endsWith(orv::tr("printedRowsRemain").arg("60", "300", "61", "300")))
+            << outcome->text().toStdString();
+    EXPECT_EQ(set->tm_count.value_or(0), 60);
+
+    ASSERT_TRUE(daemon->waitForJobsToEnd(QStringLiteral("Raw")));
+    const QList<test::SpooledJob> jobs = daemon->jobs(QStringLiteral("Raw")).mid(before);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(decodedLabels(*daemon, jobs), expected);
+    EXPECT_EQ(held->sent.load(), 2);
+}
+
+// A paused queue takes the jobs and holds them: the page says so instead of closing as after a print.
+TEST_F(PrintPageCupsTest, PausedPrinterIsNamedAndItsLabelsSaidToWait)
+{
+    SpUtils::saveValue(QString::fromLatin1(SpUtils::kLastPrinter), QStringLiteral("Raw"));
+    ASSERT_FALSE(daemon->run(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("Raw")}));
+    const auto resume = qScopeGuard([] {
+        EXPECT_FALSE(daemon->run(QStringLiteral("/usr/sbin/cupsenable"), {QStringLiteral("Raw")}));
+        EXPECT_TRUE(daemon->waitForJobsToEnd(QStringLiteral("Raw")));
+    });
+    const int before = static_cast<int>(daemon->jobs(QStringLiteral("Raw")).size());
+    auto opened = test::barcodeSet(50, 30, {"HELD-1"});
+    ASSERT_TRUE(db->save(*opened).result().ok());
+    set = opened;
+    page = std::make_unique<PrintPage>(set, PrintPage::Services{&cups, db.get(), &host});
+    page->resize(900, 600);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->listingPrinters(), 10000);
+    typeNumber(find<QSpinBox>("copies"), 40);
+    clickPrint();
+
+    auto* outcome = find<QLabel>("printOutcomeText");
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->isVisible(), 10000);
+    EXPECT_EQ(outcome->text(), orv::tr("printerPaused").arg("Raw", "40"));
+    EXPECT_EQ(host.closed, 0);
+    EXPECT_TRUE(host.toasts.empty());
+    EXPECT_TRUE(find<QPushButton>("print")->isEnabled());
+    // What the queue holds counts: it prints once the printer is resumed.
+    EXPECT_EQ(set->tm_count.value_or(0), 40);
+    const QList<test::SpooledJob> jobs = daemon->jobs(QStringLiteral("Raw")).mid(before);
+    ASSERT_EQ(jobs.size(), 2);
+    for (const test::SpooledJob& job : jobs)
+        EXPECT_LT(job.state, IPP_JSTATE_STOPPED) << job.title.toStdString();
+}
+
+// In the program's own page dialog: a good run closes it and the window says how many labels went to which
+// printer; a refused run keeps it open with the red panel as its only message.
+TEST_F(PrintPageCupsTest, PageDialogSaysOnceHowTheRunEnded)
+{
+    struct Case
+    {
+        const char* queue;
+        bool closes;
+    };
+
+    for (const Case& c : {Case{"Labels", true}, Case{"Refuse", false}}) {
+        SCOPED_TRACE(c.queue);
+        SpUtils::saveValue(QString::fromLatin1(SpUtils::kLastPrinter), QString::fromLatin1(c.queue));
+        auto opened = test::barcodeSet(50, 30, {"ONCE-1"});
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QPointer<QDialog> dialog =
+                showPrintPage(opened, &window, PrintPage::Services{&cups, db.get(), nullptr});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+        auto* shown = dialog->findChild<PrintPage*>();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown->listingPrinters(), 10000);
+        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        type(copies, QStringLiteral("3"));
+        QTest::keyClick(copies, Qt::Key_Return);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("print")), Qt::LeftButton);
+
+        const auto visibleToasts = [&] {
+            QStringList texts;
+            for (QWidget* root : {static_cast<QWidget*>(&window), static_cast<QWidget*>(dialog.data())}) {
+                if (root == nullptr)
+                    continue;
+                for (QWidget* toast : root->findChildren<QWidget*>(QStringLiteral("toast"))) {
+                    if (!toast->isVisible())
+                        continue;
+                    QStringList words;
+                    for (const QLabel* label : toast->findChildren<QLabel*>())
+                        words << label->text();
+                    if (const auto* label = qobject_cast<QLabel*>(toast))
+                        words << label->text();
+                    texts << words.join(QLatin1Char(' '));
+                }
+            }
+            return texts;
+        };
+        if (c.closes) {
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                    visibleToasts(), QStringList{orv::tr("printSent").arg("3", "Label printer")}, 5000);
+            continue;
+        }
+        auto* outcome = dialog->findChild<QLabel*>(QStringLiteral("printOutcomeText"));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->isVisible(), 10000);
+        EXPECT_TRUE(outcome->text().startsWith(orv::tr("printFail"))) << outcome->text().toStdString();
+        // A toast would show with the panel, at once.
+        EXPECT_EQ(visibleToasts(), QStringList());
+        dialog->reject();
+    }
+}
+
+// With no print service at all the page says so, not what the failed connection left behind.
+TEST_F(PrintPageCupsTest, NoPrintServiceRunningIsSaidSo)
+{
+    QTemporaryDir nowhere;
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", nowhere.filePath(QStringLiteral("cups.sock")).toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+    page = std::make_unique<PrintPage>(test::barcodeSet(50, 30, {"a"}),
+                                       PrintPage::Services{&cups, db.get(), &host});
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->listingPrinters(), 10000);
+    auto* notice = find<QLabel>("noPrinter");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), orv::tr("printServiceDown"));
 }
 
 } // namespace

@@ -514,7 +514,8 @@ TEST_F(SectionPrintRunTest, WaitingSectionsGoOutInOrderAndNoneAfterTheRunEnds)
              {30, 30, 13},
              {30, 60, 73},
              QStringLiteral("data page 74")},
-            {"stopped while three wait", true, 0, 0, -1, true, 3, State::Stopped, {30}, {}, {}},
+            // The section with the service when the stop came counts once the service has taken it.
+            {"stopped while three wait", true, 0, 0, -1, true, 3, State::Stopped, {30}, {30}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
