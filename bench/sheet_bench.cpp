@@ -188,6 +188,29 @@ void BM_ReadHostileSheets(benchmark::State& state)
 
 BENCHMARK(BM_ReadHostileSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Some 11 KB on disk: one value in the last column (XFD) in each row. 1,220 rows read 16,384 columns wide
+// are within the 20 million cells and open; 1,221 are beyond them and are refused.
+void BM_ReadFarRightColumn(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    QByteArray body = "<dimension ref=\"XFD1:XFD" + QByteArray::number(rows) + "\"/><sheetData>";
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        body += "<row r=\"" + n + "\"><c r=\"XFD" + n + "\"><v>" + n + "</v></c></row>";
+    }
+    body += "</sheetData>";
+    XlsxPackage package;
+    package.addSheet(QStringLiteral("Wide"), body);
+    const QString path = scratch().filePath(QStringLiteral("far_right_%1.xlsx").arg(rows));
+    if (!package.write(path)) {
+        state.SkipWithError("could not write the package");
+        return;
+    }
+    measureOpen(state, path);
+}
+
+BENCHMARK(BM_ReadFarRightColumn)->Arg(1220)->Arg(1221)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // 20 MB of empty csv fields in one record.
 void BM_ReadCsvEmptyFields(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // Writes the seed inputs of every fuzz target into the folder given as the only argument: real template
 // sets, style strings and a catalogue file as the program itself writes them.
 #include "base/template_utils_display.h"
+#include "cloud/share_code_manager.h"
 #include "fuzz_support.h"
 #include "model/el_barcode_style.h"
 #include "model/el_data.h"
@@ -74,6 +75,192 @@ TemplateSet sampleSet()
     return set;
 }
 
+using Json = nlohmann::ordered_json;
+
+// One reply seed: the kind byte of fuzz_reply, then the body as the local label service fake answers it.
+void writeReply(const QString& root, const char* name, int kind, const Json& body)
+{
+    write(root + QStringLiteral("/reply/") + QLatin1String(name),
+          QByteArray(1, static_cast<char>(kind)) + QByteArray::fromStdString(body.dump()));
+}
+
+Json envelope(const Json& data, int code = 0)
+{
+    return Json{{"code", code}, {"message", code == 0 ? "success" : "refused"}, {"data", data}};
+}
+
+// The replies of the cloud fakes the tests run, one per record the pages read, with their refusals.
+void writeReplySeeds(const QString& root)
+{
+    const Json user = {{"username", "someone@example.com"},
+                       {"nickname", nullptr},
+                       {"headimgurl", nullptr},
+                       {"openId", nullptr},
+                       {"token", "tok-3-5f4dcc3b5aa765d61d8327deb882cf99"},
+                       {"vendorId", "v-1"},
+                       {"role", {{"roleId", "2"}, {"roleName", "user"}, {"display", true}}}};
+    writeReply(root, "user", 0, envelope(user));
+    writeReply(root, "refused", 0, envelope(nullptr, 1003));
+    writeReply(root, "expired", 0, envelope(nullptr, 999));
+    const Json netTemplate = {{"id", "pub-1"},
+                              {"group", 1},
+                              {"type", 11},
+                              {"typeName", "Shelf"},
+                              {"name", "Shelf label"},
+                              {"thumbnail", ""},
+                              {"url", "https://localhost:4433/files/pub-1.json"},
+                              {"fileSize", 2048},
+                              {"description", nullptr},
+                              {"tags", nullptr},
+                              {"createTime", 1700000000000},
+                              {"createTimeDisplay", "2023-11-14"},
+                              {"width", 50},
+                              {"height", 30},
+                              {"colNum", 1}};
+    writeReply(root, "templates", 1, envelope(Json::array({netTemplate, netTemplate})));
+    writeReply(root, "template", 2, envelope(netTemplate));
+    writeReply(root,
+               "groups",
+               3,
+               envelope(Json::array({{{"id", 1},
+                                      {"name", "Retail"},
+                                      {"subList", Json::array({{{"id", 11}, {"name", "Shelf"}}})}}})));
+    writeReply(root,
+               "materials",
+               4,
+               envelope({{"size", 1},
+                         {"group", 3},
+                         {"list",
+                          Json::array({{{"id", 1},
+                                        {"size", 1},
+                                        {"list",
+                                         Json::array({{{"id", "5"},
+                                                       {"name", "arrow"},
+                                                       {"url", "https://localhost:4433/m/5.png"},
+                                                       {"group", 3},
+                                                       {"type", 1},
+                                                       {"createTime", 1700000000000}}})}}})}}));
+    writeReply(root, "share_code", 5, envelope("0cc175b9c0f1b6a831c399e269772661"));
+    writeReply(root, "share_number", 5, envelope(123456));
+    const Json report = {{"content", "The label prints <img/tmp/a.png/> too light"},
+                         {"pics", Json::array({"https://localhost:4433/pub/feedback/a.png"})},
+                         {"contact", "someone@example.com"},
+                         {"platform", "desktop"},
+                         {"createTime", 1700000000000},
+                         {"updateTime", 1700000000000},
+                         {"feedbackId", 4},
+                         {"userId", "someone@example.com"},
+                         {"askCount", 1},
+                         {"replyCount", 0}};
+    writeReply(root, "feedback", 6, envelope(Json::array({report})));
+    writeReply(root,
+               "thread",
+               7,
+               envelope(Json::array({{{"feedbackId", 4},
+                                      {"roleType", 1},
+                                      {"content", "Which printer? <img/home/u/shot.png/>"},
+                                      {"type", 0},
+                                      {"createTime", 1700000001000},
+                                      {"id", 7}},
+                                     {{"feedbackId", 4},
+                                      {"roleType", 0},
+                                      {"content", "https://localhost:4433/pub/feedback/b.png"},
+                                      {"type", 1},
+                                      {"createTime", 1700000002000},
+                                      {"id", 8}}})));
+    writeReply(
+            root,
+            "unread",
+            8,
+            envelope(Json::array({{{"feedbackId", 4}, {"replyCount", 2}, {"updateTime", 1700000000000}}})));
+    const Json vendor = {{"vendorId", "v-1"},
+                         {"name", "Velmora Labels"},
+                         {"logo", ""},
+                         {"region", "DE"},
+                         {"featureLabels", Json::array({1, 3})},
+                         {"website", "https://acme"},
+                         {"invitationCode", "INV"},
+                         {"hotline", "+49 30 000000"},
+                         {"email", "a@b.c"},
+                         {"isActive", true},
+                         {"isLock", false},
+                         {"admin", ""}};
+    writeReply(root, "vendors", 9, envelope(Json::array({vendor})));
+    writeReply(root, "vendor", 10, envelope(vendor));
+    const Json banner = {{"image", "https://cdn/b1.png"},
+                         {"link", "https://go"},
+                         {"id", 9},
+                         {"type", 4},
+                         {"index", 0},
+                         {"isEnabled", true},
+                         {"vendorId", "v-1"}};
+    writeReply(root,
+               "vendor_config",
+               11,
+               envelope({{"vendorId", "v-1"},
+                         {"mall", "https://mall"},
+                         {"banner", Json::array({banner})},
+                         {"splash", Json::array()},
+                         {"hideMenus", Json::array({"1-5"})},
+                         {"allPTSupports",
+                          Json::array(
+                                  {{{"ptId", 7}, {"brand", "X"}, {"btNamePrefix", Json::array({"AB"})}}})}}));
+    writeReply(root,
+               "desktop_config",
+               12,
+               envelope({{"vendorId", "v-1"},
+                         {"homeLogo", "https://cdn/logo.png"},
+                         {"hideMenus", Json::array({"0-3"})},
+                         {"banner", Json::array({banner})},
+                         {"driverUrl", "https://drv"},
+                         {"homeWebsite", "https://acme"}}));
+    writeReply(root, "no_desktop_config", 12, envelope(nullptr));
+    writeReply(root,
+               "printers",
+               13,
+               envelope(Json::array({{{"ptId", 1}, {"connect", 0}, {"brand", "Orvelle"}, {"ptType", 5}}})));
+    writeReply(root,
+               "countries",
+               14,
+               envelope(Json::array({{{"name", "germany"}, {"shortName", "DE"}, {"countryCode", "49"}},
+                                     {{"name", "china"}, {"shortName", "CN"}, {"countryCode", "86"}}})));
+    writeReply(root, "template_file", 15, envelope(Json::parse(sampleSet().toJsonText().toStdString())));
+    const QByteArray policy =
+            QByteArray::fromStdString(Json{{"scope", "labels"}, {"deadline", 1900000000}}.dump());
+    writeReply(root,
+               "upload_token",
+               16,
+               Json{{"LIST",
+                     Json::array(
+                             {{{"SESSIONID", "TEST_SESSION01"},
+                               {"EXPIRES", "3600"},
+                               {"CREATE_TIME", "2024-01-01 00:00:00"},
+                               {"TOKEN",
+                                "test-access-key:MQ==:"
+                                        + policy.toBase64(QByteArray::Base64UrlEncoding).toStdString()}}})}});
+}
+
+void writeTextSeeds(const QString& root)
+{
+    write(root + QStringLiteral("/spans/text"), "The label prints too light");
+    write(root + QStringLiteral("/spans/pictures"), "Look <img/tmp/a.png/> and <img/tmp/b c.png/> here");
+    write(root + QStringLiteral("/spans/unfinished"), "A tag <img/tmp/a.png never closed");
+    const QString sign = ShareCodeManager::printerSign();
+    const QString code = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
+    write(root + QStringLiteral("/share/text"),
+          (QString::fromUtf8("【Shelf label】,Copy this message\n") + sign + code + sign
+           + QString::fromUtf8("，\n Open 👉 Orvelle APP👈"))
+                  .toUtf8());
+    write(root + QStringLiteral("/share/bare"), (sign + code + sign).toUtf8());
+    write(root + QStringLiteral("/feed/appcast.xml"),
+          "<?xml version=\"1.0\"?><rss version=\"2.0\" "
+          "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+          "<item><title>Orvelle 1.5.0</title><sparkle:version>1.5.0</sparkle:version>"
+          "<link>https://example.com/download</link></item>"
+          "<item><title>Orvelle 1.4.2</title><enclosure url=\"https://example.com/1.4.2\" "
+          "sparkle:version=\"1.4.2\" sparkle:shortVersionString=\"1.4.2 beta\"/></item></channel></rss>");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,5 +324,8 @@ int main(int argc, char** argv)
     if (catalogue.open(QIODevice::ReadOnly))
         write(root + QStringLiteral("/catalogue/catalogue.db"), catalogue.readAll());
     QDir(work).removeRecursively();
+
+    writeReplySeeds(root);
+    writeTextSeeds(root);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets under fuzz/ with clang and libFuzzer (address and undefined-behaviour sanitizers)
 # into build-fuzz/, writes their seeds and runs each target for a while. Not part of CI.
-# Usage: scripts/fuzz.sh [seconds per target (default 60)] [target names: template style encoder page catalogue]
+# Usage: scripts/fuzz.sh [seconds per target (default 60)] [target names, default all:
+#        template style encoder page catalogue sheet font reply spans share feed]
 # A target stops at its first fault and leaves the input as crash-*/timeout-*/oom-* in build-fuzz/findings/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +23,7 @@ fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(template style encoder page catalogue sheet font)
+[ ${#targets[@]} -gt 0 ] || targets=(template style encoder page catalogue sheet font reply spans share feed)
 
 build=${ORV_FUZZ_DIR:-$root/build-fuzz}
 if [ ! -f "$build/build.ninja" ]; then

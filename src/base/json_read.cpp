@@ -1,6 +1,9 @@
 #include "base/json_read.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
 
 namespace orv::JsonRead {
 namespace {
@@ -19,10 +22,48 @@ std::optional<qint64> asInt64(const Json& value)
     return std::nullopt;
 }
 
+// Far deeper and wider than anything this program reads. The JSON library writes and compares values by
+// recursion, one call per level, so a few hundred kilobytes of brackets would overflow the stack; and it
+// finds each member of an object among those before it, so one object of a hundred thousand members
+// takes minutes.
+constexpr int kMaxDepth = 256;
+constexpr int kMaxMembers = 4096;
+
+std::optional<QString> tooDeepOrWide(std::string_view text)
+{
+    // Per open level: whether it is an object, and the separators seen in it.
+    std::array<std::pair<bool, int>, kMaxDepth + 1> levels{};
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                return QStringLiteral("JSON text nested more than %1 levels deep").arg(kMaxDepth);
+            levels[std::size_t(depth)] = {c == '{', 0};
+        } else if (c == ']' || c == '}') {
+            depth = std::max(depth - 1, 0);
+        } else if (c == ',' && depth > 0 && levels[std::size_t(depth)].first
+                   && ++levels[std::size_t(depth)].second >= kMaxMembers) {
+            return QStringLiteral("a JSON object with more than %1 members").arg(kMaxMembers);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Result<Json> parse(std::string_view text)
 {
+    if (const std::optional<QString> refused = tooDeepOrWide(text))
+        return Error{kTypeErrorCode, *refused};
     Json value = Json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded())
         return Error{kTypeErrorCode, QStringLiteral("not valid JSON text")};

@@ -2,11 +2,10 @@
 
 #include "base/app_lifetime.h"
 #include "base/async.h"
-#include "base/event_bus.h"
 #include "base/json_read.h"
 #include "cloud/cloud_environment.h"
-#include "cloud/cloud_events.h"
 #include "cloud/cloud_session.h"
+#include "cloud/reply_envelope.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -17,8 +16,11 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace orv {
 
@@ -59,6 +61,62 @@ QString encodeQuery(const Json& params)
 bool hasParams(const Json& params)
 {
     return params.is_object() && !params.empty();
+}
+
+// Field names whose values grant access (login and upload tokens, passwords, verification and share codes,
+// the token service's session id), as the service and the storage spell them in either case.
+bool isSecretField(const std::string& key)
+{
+    static constexpr std::string_view kSecrets[] = {
+            "token", "password", "passwd", "pwd", "verifycode", "sharecode", "sessionid", "secret"};
+    std::string lower = key;
+    std::transform(
+            lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return std::any_of(std::begin(kSecrets), std::end(kSecrets), [&lower](std::string_view secret) {
+        return lower.find(secret) != std::string::npos;
+    });
+}
+
+// Replaces the value of every secret field, at any depth, in place: a large reply costs one pass.
+void hideSecrets(Json& value)
+{
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (isSecretField(it.key()))
+                *it = "<hidden>";
+            else
+                hideSecrets(*it);
+        }
+    } else if (value.is_array()) {
+        for (Json& item : value)
+            hideSecrets(item);
+    }
+}
+
+Json withoutSecrets(Json value)
+{
+    hideSecrets(value);
+    return value;
+}
+
+// A body as the log may show it: JSON, also JSON sent as text, without its secret fields.
+QString loggedText(const Json& data)
+{
+    if (data.is_string()) {
+        const std::string& text = data.get_ref<const std::string&>();
+        auto parsed = JsonRead::parse(text);
+        if (parsed.ok() && (parsed->is_object() || parsed->is_array()))
+            return dumpJson(withoutSecrets(std::move(parsed).value()));
+    }
+    return HttpManager::replyText(withoutSecrets(data));
+}
+
+// Replies of the label service that are themselves a credential or may carry one whole: the account's
+// answers (sign-in tokens, and verification codes where a service echoes them) and a new share code.
+bool replyGrantsAccess(const QString& path)
+{
+    return path.contains(QLatin1String("appUser/"))
+           || path.contains(QLatin1String("shareCode/createShareCode"));
 }
 
 QString withoutQuery(const QUrl& url)
@@ -111,7 +169,9 @@ struct HttpManager::Transfer
     QByteArray body;
     /// Empty for requests; the file a download goes to.
     QString savePath;
-    /// The reply holds a login token and stays out of the log.
+    /// The body as the log shows it, without secrets.
+    QString loggedBody;
+    /// The reply may grant access and stays out of the log.
     bool sensitiveReply = false;
 };
 
@@ -239,8 +299,7 @@ QFuture<HttpResponse> HttpManager::requestLabelHttp(const QString& baseUrl,
                 });
         return promise->future();
     }
-    // The reply to a sign-in holds the login token.
-    const bool sensitive = path.contains(QLatin1String("appUser/loginBy"));
+    const bool sensitive = replyGrantsAccess(path);
     // Appended as it stands: a path with a leading slash gives two slashes, as the service expects.
     const QUrl url(baseUrl + path);
     return requestHttp(url, method, params, isBody, sensitive)
@@ -254,51 +313,7 @@ QFuture<HttpResponse> HttpManager::requestLabelHttp(const QString& baseUrl,
 
 void HttpManager::unpack(const HttpResponse& response, const OnData& onSuccess, const OnError& onError) const
 {
-    const auto error = [&onError](int code, const QString& message) {
-        if (onError)
-            onError(code, message);
-    };
-    if (response.statusCode != 200) {
-        error(response.statusCode, response.statusMessage);
-        return;
-    }
-    const Json& body = response.data;
-    const auto unreadable = [&] { error(kNoReply, QStringLiteral("error，") + replyText(body)); };
-    if (!body.is_object()) {
-        unreadable();
-        return;
-    }
-    const auto code = body.find("code");
-    if (code == body.end() || code->is_null()) {
-        error(kNoReply, QStringLiteral("没有返回数据，") + replyText(body));
-        return;
-    }
-    if (!code->is_number_integer()) {
-        unreadable();
-        return;
-    }
-    const qint64 value = code->get<qint64>();
-    if (value == 0 || value == 921 || value == 923) {
-        const auto data = body.find("data");
-        const Json payload = data == body.end() ? Json(nullptr) : *data;
-        bool read = true;
-        try {
-            read = !onSuccess || onSuccess(payload);
-        } catch (const std::exception&) {
-            read = false;
-        }
-        if (!read)
-            unreadable();
-        return;
-    }
-    if (value == 999) {
-        EventBusExt::getDefault().fire(TokenInvalidEvent{});
-        return;
-    }
-    const auto message = body.find("message");
-    const QString text =
-            message == body.end() || message->is_null() ? QStringLiteral("null") : replyText(*message);
-    error(int(value), QStringLiteral("error:") + text);
+    ReplyEnvelope::unpack(response, onSuccess, onError);
 }
 
 QFuture<HttpResponse> HttpManager::requestCustomHttp(const QUrl& url,
@@ -308,7 +323,8 @@ QFuture<HttpResponse> HttpManager::requestCustomHttp(const QUrl& url,
                                                      OnError onError,
                                                      bool isBody)
 {
-    return requestHttp(url, method, params, isBody, false)
+    // What another service answers is not known here; the upload-token service's reply is a credential.
+    return requestHttp(url, method, params, isBody, true)
             .then(this,
                   Async::reported([onSuccess = std::move(onSuccess),
                                    onError = std::move(onError)](const HttpResponse& response) {
@@ -338,10 +354,12 @@ QFuture<HttpResponse> HttpManager::requestHttp(
     transfer.sensitiveReply = sensitive;
     transfer.verb = method == HttpMethod::Get ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
     if (hasParams(params)) {
-        if (method == HttpMethod::Post && isBody)
+        if (method == HttpMethod::Post && isBody) {
             transfer.body = dumpJson(params).toUtf8();
-        else
+            transfer.loggedBody = dumpJson(withoutSecrets(params));
+        } else {
             url.setQuery(encodeQuery(params), QUrl::StrictMode);
+        }
     }
 
     QNetworkRequest& request = transfer.request;
@@ -389,8 +407,8 @@ QFuture<HttpResponse> HttpManager::perform(Transfer transfer)
         log(QStringLiteral("    connectTimeout %1 ms, receiveTimeout %2 ms")
                     .arg(m_settings.connectTimeoutMs)
                     .arg(m_settings.receiveTimeoutMs));
-        if (!transfer.body.isEmpty())
-            log(QStringLiteral("    body ") + QString::fromUtf8(transfer.body));
+        if (!transfer.loggedBody.isEmpty())
+            log(QStringLiteral("    body ") + transfer.loggedBody);
     }
 
     QNetworkReply* reply =
@@ -497,13 +515,13 @@ QFuture<HttpResponse> HttpManager::perform(Transfer transfer)
                 if (isSuccess(response.statusCode)) {
                     log(QStringLiteral("<-- %1 %2").arg(response.statusCode).arg(withoutQuery(url)));
                     if (verbose && !sensitive && !file)
-                        log(QStringLiteral("    body ") + replyText(response.data));
+                        log(QStringLiteral("    body ") + loggedText(response.data));
                 } else {
                     log(QStringLiteral("<-- failed %1: %2 (%3)")
                                 .arg(withoutQuery(url), scrubbed(reply->errorString()))
                                 .arg(response.statusCode));
                     if (verbose && !sensitive && !file && !response.data.is_null())
-                        log(QStringLiteral("    reply ") + replyText(response.data));
+                        log(QStringLiteral("    reply ") + loggedText(response.data));
                 }
                 promise->addResult(response);
                 promise->finish();

@@ -1,6 +1,7 @@
 #include "cloud/net_template_download.h"
 
 #include "base/async.h"
+#include "base/json_read.h"
 #include "base/log.h"
 #include "base/time_utils.h"
 #include "cloud/http_manager.h"
@@ -37,8 +38,10 @@ void dropLocalPictures(TemplateSet& set)
 /// A template file comes as a JSON reply or as a text holding JSON.
 Json templateObject(const Json& data)
 {
-    if (data.is_string())
-        return Json::parse(data.get<std::string>(), nullptr, false);
+    if (data.is_string()) {
+        auto parsed = JsonRead::parse(data.get<std::string>());
+        return parsed.ok() ? std::move(parsed).value() : Json();
+    }
     return data;
 }
 

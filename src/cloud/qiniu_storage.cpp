@@ -347,12 +347,16 @@ QFuture<Result<QString>> QiNiuStorage::putFile(const UploadFile& file, const QSt
 QFuture<QString> QiNiuStorage::uploadFile(const UploadFile& file, const QString& token)
 {
     const QString key = file.key;
-    return putFile(file, token).then(this, Async::reported([key](const Result<QString>& result) {
+    return putFile(file, token).then(this, Async::reported([key, token](const Result<QString>& result) {
                                          if (result.ok())
                                              return *result;
+                                         // The storage's own text may quote the token it refused.
+                                         QString message = result.error().message;
+                                         if (!token.isEmpty())
+                                             message.replace(token, QStringLiteral("<token>"));
                                          HttpManager::getInstance().log(QStringLiteral("QiNiuStorage file=")
                                                                         + key + QStringLiteral(" ,error= ")
-                                                                        + result.error().message);
+                                                                        + message);
                                          return QString();
                                      }));
 }

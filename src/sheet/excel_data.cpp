@@ -38,7 +38,7 @@ int ExcelRow::size() const
 {
     if (m_sheet == nullptr || m_stored < 0)
         return 0;
-    return std::max(m_sheet->m_rows[size_t(m_stored)].count, m_sheet->m_width);
+    return std::max(m_sheet->span(m_sheet->m_rows[size_t(m_stored)]), m_sheet->m_width);
 }
 
 ExcelText ExcelRow::ref(int column) const
@@ -46,9 +46,17 @@ ExcelText ExcelRow::ref(int column) const
     if (m_sheet == nullptr || m_stored < 0 || column < 0)
         return {};
     const auto& row = m_sheet->m_rows[size_t(m_stored)];
-    if (column >= row.count)
+    if (row.columns == ExcelSheet::kWhole) {
+        if (column >= row.count)
+            return {};
+        return m_sheet->m_cells[size_t(row.first) + size_t(column)];
+    }
+    const auto first = m_sheet->m_columns.begin() + qsizetype(row.columns);
+    const auto last = first + row.count;
+    const auto found = std::lower_bound(first, last, column);
+    if (found == last || *found != column)
         return {};
-    return m_sheet->m_cells[size_t(row.first) + size_t(column)];
+    return m_sheet->m_cells[size_t(row.first) + size_t(found - first)];
 }
 
 std::optional<QString> ExcelRow::cell(int column) const
@@ -72,6 +80,20 @@ bool ExcelRow::hasText() const
     const auto& row = m_sheet->m_rows[size_t(m_stored)];
     const auto first = m_sheet->m_cells.begin() + qsizetype(row.first);
     return std::any_of(first, first + row.count, [](ExcelText text) { return text.filled(); });
+}
+
+int ExcelRow::firstFilledColumn() const
+{
+    if (m_sheet == nullptr || m_stored < 0)
+        return -1;
+    const auto& row = m_sheet->m_rows[size_t(m_stored)];
+    for (int i = 0; i < row.count; ++i) {
+        if (m_sheet->m_cells[size_t(row.first) + size_t(i)].filled())
+            return row.columns == ExcelSheet::kWhole
+                           ? i
+                           : int(m_sheet->m_columns[size_t(row.columns) + size_t(i)]);
+    }
+    return -1;
 }
 
 std::vector<std::optional<QString>> ExcelRow::cells() const
@@ -112,14 +134,38 @@ void ExcelSheet::appendRow(int index, std::span<const ExcelText> cells)
     m_rowCount = std::max(m_rowCount, index + 1);
     if (cells.empty())
         return;
-    m_rows.push_back(StoredRow{index, quint32(m_cells.size()), qint32(cells.size())});
+    m_rows.push_back(StoredRow{index, quint32(m_cells.size()), qint32(cells.size()), kWhole});
     m_cells.insert(m_cells.end(), cells.begin(), cells.end());
+}
+
+void ExcelSheet::appendCells(int index, std::span<const ExcelCell> cells)
+{
+    m_rowCount = std::max(m_rowCount, index + 1);
+    if (cells.empty())
+        return;
+    const qsizetype values = qsizetype(cells.size());
+    const int span = cells.back().column + 1;
+    const auto first = quint32(m_cells.size());
+    // A row with few gaps is kept whole, which looks its cells up by position and costs no column numbers.
+    if (qsizetype(span) - values <= values + 8 || span > 0x10000) {
+        m_rows.push_back(StoredRow{index, first, qint32(span), kWhole});
+        m_cells.resize(m_cells.size() + size_t(span));
+        for (const ExcelCell& cell : cells)
+            m_cells[size_t(first) + size_t(cell.column)] = cell.text;
+        return;
+    }
+    m_rows.push_back(StoredRow{index, first, qint32(values), quint32(m_columns.size())});
+    for (const ExcelCell& cell : cells) {
+        m_cells.push_back(cell.text);
+        m_columns.push_back(quint16(cell.column));
+    }
 }
 
 void ExcelSheet::clearRows()
 {
     m_rows.clear();
     m_cells.clear();
+    m_columns.clear();
     m_rowCount = 0;
     m_width = 0;
 }

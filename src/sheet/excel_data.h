@@ -63,6 +63,13 @@ private:
     QByteArray m_bytes;
 };
 
+/// A cell that holds a value, at its column from 0.
+struct ExcelCell
+{
+    int column = 0;
+    ExcelText text;
+};
+
 class ExcelSheet;
 
 /// One row of a decoded sheet, a view into it that is valid while the sheet lives: its cells from the first
@@ -88,6 +95,9 @@ public:
 
     /// Whether some cell holds a text that is not empty (a text of blanks counts).
     [[nodiscard]] bool hasText() const;
+
+    /// The first column whose text is not empty, −1 when there is none.
+    [[nodiscard]] int firstFilledColumn() const;
 
     /// All cells, for callers that want them at once.
     [[nodiscard]] std::vector<std::optional<QString>> cells() const;
@@ -134,7 +144,7 @@ public:
 
     [[nodiscard]] ExcelRow storedRow(int i) const { return ExcelRow(this, i, m_rows[size_t(i)].index); }
 
-    /// Cells kept for all rows, gaps inside a row included.
+    /// Cells kept for all rows: a row kept whole counts its gaps, a row kept as its values only does not.
     [[nodiscard]] qint64 storedCellCount() const { return qint64(m_cells.size()); }
 
     [[nodiscard]] const ExcelTextStore* texts() const { return m_texts.get(); }
@@ -142,6 +152,11 @@ public:
     /// Adds a row below every row added so far, at `index`, with its cells from the first column on; a row
     /// without cells is only counted.
     void appendRow(int index, std::span<const ExcelText> cells);
+
+    /// Adds a row as `appendRow` does from the cells that hold values, in increasing column order. A row
+    /// whose gaps outweigh its values keeps only the values with their columns, so a value far to the right
+    /// costs what a value costs, not the width of the row.
+    void appendCells(int index, std::span<const ExcelCell> cells);
 
     /// Rows that hold cells read at least this many (an xlsx sheet's columns line up in every row).
     void setWidth(int width) { m_width = width; }
@@ -160,16 +175,31 @@ public:
 private:
     friend class ExcelRow;
 
+    /// `StoredRow::columns` of a row kept whole: its cells are columns 0 to count − 1.
+    static constexpr quint32 kWhole = 0xFFFFFFFFu;
+
     struct StoredRow
     {
         qint32 index;
         quint32 first;
         qint32 count;
+        /// Where the row's columns start in `m_columns`, or `kWhole`.
+        quint32 columns;
     };
+
+    /// Columns after the last cell of a stored row, gaps included.
+    [[nodiscard]] int span(const StoredRow& row) const
+    {
+        return row.columns == kWhole || row.count == 0
+                       ? row.count
+                       : int(m_columns[size_t(row.columns + quint32(row.count) - 1)]) + 1;
+    }
 
     std::shared_ptr<const ExcelTextStore> m_texts;
     std::vector<StoredRow> m_rows;
     std::vector<ExcelText> m_cells;
+    /// The columns of the rows kept as their values only, one per cell, in order.
+    std::vector<quint16> m_columns;
     int m_rowCount = 0;
     int m_width = 0;
 };

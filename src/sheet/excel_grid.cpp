@@ -79,13 +79,9 @@ void ExcelGrid::readExcelForSheet(int index)
     // Columns empty in every shown row before the first filled one are left out, as empty rows are.
     m_columnOffset = int(columns);
     for (int row = 0; row < int(m_rows.size()) && m_columnOffset > 0; ++row) {
-        const ExcelRow cells = shownRow(row);
-        for (int column = 0; column < m_columnOffset && column < cells.size(); ++column) {
-            if (cells.ref(column).filled()) {
-                m_columnOffset = column;
-                break;
-            }
-        }
+        const int filled = shownRow(row).firstFilledColumn();
+        if (filled >= 0)
+            m_columnOffset = std::min(m_columnOffset, filled);
     }
     columns -= size_t(m_columnOffset);
     const double width = m_mode == 1 ? kCellWidthAll : kCellWidthSingle;

@@ -770,13 +770,18 @@ struct CellHead
 struct SheetState
 {
     ExcelSheet* sheet = nullptr;
-    /// The current row's cells; kept between rows so that a row costs no allocation.
-    std::vector<ExcelText> cells;
+    /// The current row's cells that hold values, in the order they came; kept between rows so that a row
+    /// costs no allocation.
+    std::vector<ExcelCell> cells;
+    /// Some cell of the row came left of an earlier one (the lenient pass takes it).
+    bool unordered = false;
     int row = 0;
     int nextRow = 0;
     bool inRow = false;
     int nextColumn = 0;
-    size_t width = 0;
+    /// Columns of the widest row so far, and how many rows hold cells.
+    qint64 width = 0;
+    qint64 filledRows = 0;
 };
 
 class Reader
@@ -1061,6 +1066,7 @@ private:
             failLimit(QStringLiteral("the sheet has more than %1 rows").arg(kMaxRows));
         state.row = int(index);
         state.cells.clear();
+        state.unordered = false;
         state.inRow = true;
         state.nextColumn = 0;
     }
@@ -1069,9 +1075,17 @@ private:
     {
         if (!state.inRow)
             return;
-        countCells(qint64(state.cells.size()));
-        state.width = std::max(state.width, state.cells.size());
-        state.sheet->appendRow(state.row, state.cells);
+        if (state.unordered)
+            putInOrder(state);
+        if (!state.cells.empty()) {
+            // Every row that holds cells counts at the sheet's width, which is what the grid shows; counted
+            // as the rows come, a sheet beyond the bound is refused at the row that takes it there.
+            const qint64 width = std::max<qint64>(state.width, state.cells.back().column + 1);
+            countCells(state.filledRows * (width - state.width) + width);
+            state.width = width;
+            ++state.filledRows;
+        }
+        state.sheet->appendCells(state.row, state.cells);
         state.nextRow = state.row + 1;
         state.inRow = false;
     }
@@ -1090,9 +1104,32 @@ private:
         state.nextColumn = *column + 1;
         if (!text)
             return;
-        if (state.cells.size() <= size_t(*column))
-            state.cells.resize(size_t(*column) + 1);
-        state.cells[size_t(*column)] = *text;
+        std::vector<ExcelCell>& cells = state.cells;
+        if (!cells.empty() && cells.back().column >= *column)
+            state.unordered = true;
+        cells.push_back(ExcelCell{*column, *text});
+        // Cells that name one column again and again would otherwise grow the row without end.
+        if (state.unordered && cells.size() > size_t(2 * kMaxColumns))
+            putInOrder(state);
+    }
+
+    /// Sorts the row's cells by column, the later of two cells in one column winning; once per row, so cells
+    /// in any order cost no more than a sort.
+    static void putInOrder(SheetState& state)
+    {
+        std::vector<ExcelCell>& cells = state.cells;
+        std::stable_sort(cells.begin(), cells.end(), [](const ExcelCell& a, const ExcelCell& b) {
+            return a.column < b.column;
+        });
+        size_t kept = 0;
+        for (const ExcelCell& cell : cells) {
+            if (kept > 0 && cells[kept - 1].column == cell.column)
+                cells[kept - 1] = cell;
+            else
+                cells[kept++] = cell;
+        }
+        cells.resize(kept);
+        state.unordered = false;
     }
 
     /// Makes room for the cells a sheet's <dimension> announces ("A1:J100001"), as far as its part's size
@@ -1150,10 +1187,8 @@ private:
             state.sheet = &sheet;
             streamSheet(book, ref.part, state);
         }
-        // Rows with values all read the sheet's width, so a column reads the same in every row; the gaps
-        // cost nothing to keep but count as what the grid could show.
+        // Rows with values all read the sheet's width, so a column reads the same in every row.
         sheet.setWidth(int(state.width));
-        countCells(qint64(sheet.storedRowCount()) * qint64(state.width) - sheet.storedCellCount());
         return sheet;
     }
 

@@ -549,6 +549,26 @@ TEST_F(HttpManagerTest, APeerThatStopsTakingTheBodyEndsTheUploadWithATimeOut)
     EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Timeout"))) << outcome.message.toStdString();
 }
 
+// A reply nested deeper than any record is unreadable: written out for the log or the error message, it
+// recursed once per level and overflowed the stack.
+TEST_F(HttpManagerTest, AReplyNestedTooDeeplyIsAnErrorNotACrash)
+{
+    const int depth = 300000;
+    FakeReply reply = FakeReply::json(nullptr);
+    reply.body = QByteArray(depth, '[') + QByteArray(depth, ']');
+    cloud.route(QStringLiteral("/label/template/industry/v1/groups"), reply);
+    Outcome outcome;
+    ASSERT_TRUE(waitFor(http().get(QStringLiteral("template/industry/v1/groups"),
+                                   nullptr,
+                                   outcome.onData(),
+                                   outcome.onError()),
+                        20000));
+    EXPECT_EQ(outcome.successCalls, 0);
+    EXPECT_EQ(outcome.errorCalls, 1);
+    EXPECT_EQ(outcome.code, -3);
+    EXPECT_FALSE(logLines.isEmpty());
+}
+
 TEST_F(HttpManagerTest, CustomRequestHandsTheBodyOverWithoutEnvelope)
 {
     FakeCloud plain(FakeCloud::Kind::Plain);

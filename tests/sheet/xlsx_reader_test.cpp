@@ -339,6 +339,74 @@ TEST(XlsxReaderTest, EmptyRowsCostNothing)
     EXPECT_EQ(sheet.row(1048575).cells(), cells({"last", none}));
 }
 
+// A row per number with one value in the last column (XFD), its <dimension> saying so: some 11 KB on disk
+// for 1,220 rows.
+QByteArray farRightRows(int rows)
+{
+    QByteArray data;
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        data += "<row r=\"" + n + "\"><c r=\"XFD" + n + "\"><v>" + n + "</v></c></row>";
+    }
+    return packageWithSheet(data, "<dimension ref=\"XFD1:XFD" + QByteArray::number(rows) + "\"/>");
+}
+
+TEST(XlsxReaderTest, AValueFarRightCostsItsValueNotTheRowsWidth)
+{
+    // 1,220 rows read 16,384 columns wide are 19,988,480 cells of the 20 million; one row more is beyond.
+    const QByteArray within = farRightRows(1220);
+    const QByteArray beyond = farRightRows(1221);
+    for (const auto pass : {XlsxReader::Pass::Strict, XlsxReader::Pass::Lenient}) {
+        const auto data = XlsxReader::read(within, pass);
+        ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+        const ExcelSheet& sheet = data->sheets.at(0);
+        EXPECT_EQ(sheet.rowCount(), 1220);
+        // The rows keep their values, not the 16,383 gaps before each.
+        EXPECT_EQ(sheet.storedCellCount(), 1220);
+        for (const int row : {0, 611, 1219}) {
+            const ExcelRow cells = sheet.row(row);
+            EXPECT_EQ(cells.size(), kMaxSheetColumns);
+            EXPECT_EQ(cells.cell(kMaxSheetColumns - 1), QString::number(row + 1));
+            EXPECT_EQ(cells.cell(kMaxSheetColumns - 2), none);
+            EXPECT_EQ(cells.cell(0), none);
+            EXPECT_EQ(cells.firstFilledColumn(), kMaxSheetColumns - 1);
+        }
+
+        const auto refused = XlsxReader::read(beyond, pass);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().code, int(SheetError::Limit)) << refused.error().message.toStdString();
+    }
+}
+
+TEST(XlsxReaderTest, RowsWithFewValuesReadAsRowsKeptWhole)
+{
+    // Far apart values, an empty text, a value left of an earlier one (taken by the lenient pass only, the
+    // later value winning), and a row wider than all others that sets the width.
+    const QByteArray sheetData =
+            R"(<row r="1"><c r="B1"><v>1</v></c><c r="AA1" t="inlineStr"><is><t></t></is></c>)"
+            R"(<c r="ZZ1"><v>3</v></c></row>)"
+            R"(<row r="2"><c r="C2"><v>9</v></c><c r="A2"><v>7</v></c><c r="C2"><v>8</v></c></row>)"
+            R"(<row r="3"><c r="A3"><v>4</v></c><c r="BA3"><v>5</v></c></row>)";
+    EXPECT_FALSE(XlsxReader::read(packageWithSheet(sheetData), XlsxReader::Pass::Strict).ok());
+    const auto data = XlsxReader::read(packageWithSheet(sheetData), XlsxReader::Pass::Lenient);
+    ASSERT_TRUE(data.ok()) << data.error().message.toStdString();
+    const ExcelSheet& sheet = data->sheets.at(0);
+    const int width = 26 * 26 + 26; // ZZ
+    Cells first(size_t(width), none);
+    first[1] = QStringLiteral("1");
+    first[26] = QString();
+    first[width - 1] = QStringLiteral("3");
+    Cells second(size_t(width), none);
+    second[0] = QStringLiteral("7");
+    second[2] = QStringLiteral("8");
+    Cells third(size_t(width), none);
+    third[0] = QStringLiteral("4");
+    third[52] = QStringLiteral("5");
+    EXPECT_EQ(rowsOf(sheet), (std::vector<Cells>{first, second, third}));
+    EXPECT_EQ(sheet.row(0).firstFilledColumn(), 1);
+    EXPECT_EQ(sheet.row(1).firstFilledColumn(), 0);
+}
+
 // Forty sheets of a 2 KB package naming one worksheet whose only row is the last one: each sheet would be
 // read again from the same part.
 TEST(XlsxReaderTest, SheetsSharingOnePartAreRefused)
