@@ -29,6 +29,8 @@ using Json = nlohmann::ordered_json;
 constexpr int kConnectTimeout = -1;
 constexpr int kReceiveTimeout = -2;
 constexpr int kNoReply = -3;
+// A login the service no longer honours; the error callback gets it with the "tokenInvalid" text.
+constexpr int kTokenInvalidCode = 999;
 
 QString dumpJson(const Json& json)
 {
@@ -291,8 +293,11 @@ void HttpManager::unpack(const HttpResponse& response, const OnData& onSuccess, 
             unreadable();
         return;
     }
-    if (value == 999) {
+    if (value == kTokenInvalidCode) {
         EventBusExt::getDefault().fire(TokenInvalidEvent{});
+        // The main window signs the user out; the page that asked still hears that its request ended, so
+        // whatever it holds for the answer (a busy button, a loading view) is released.
+        error(kTokenInvalidCode, CloudEnv::get().translate(QStringLiteral("tokenInvalid")));
         return;
     }
     const auto message = body.find("message");
