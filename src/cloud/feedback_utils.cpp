@@ -71,16 +71,22 @@ void uploadFeedbackPic(const QStringList& paths,
         files.append(UploadFile{paths.at(i), key});
     }
     UploadUtil::uploadFiles(files,
-                            [files, done, feedback = std::move(feedback)](
-                                    const std::optional<QStringList>& keys, const std::optional<QString>&) {
+                            [done, feedback = std::move(feedback)](const std::optional<QStringList>& keys,
+                                                                   const std::optional<QString>&) {
                                 AddFeedback result = feedback;
                                 if (!keys) {
                                     done(false, result);
                                     return;
                                 }
-                                for (qsizetype i = 0; i < keys->size(); ++i)
-                                    result.pics.append(UploadUtil::getRemoteFileUrl(files.at(i).key));
-                                done(true, result);
+                                // A picture the storage refused is not named: nobody could open it.
+                                bool stored = false;
+                                for (const QString& key : *keys) {
+                                    if (key.isEmpty())
+                                        continue;
+                                    result.pics.append(UploadUtil::getRemoteFileUrl(key));
+                                    stored = true;
+                                }
+                                done(stored, result);
                             });
 }
 

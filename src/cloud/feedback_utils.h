@@ -18,9 +18,9 @@ void setUnreadCount(int count);
 void getUnreadMessageCount(std::function<void()> done);
 
 /// Puts the pictures of a new feedback into object storage, the i-th under "velmora_feedback_" + the time in
-/// ms + i + "_" + a random part + ".png", and hands `feedback` back with their public addresses appended to
-/// `pics`, in order: `done(true, feedback)`. An empty list, or no upload token, gives `done(false, feedback)`
-/// unchanged. A picture whose put failed still gets its address, as the service expects one per picture.
+/// ms + i + "_" + a random part + ".png", and hands `feedback` back with the public addresses of the stored
+/// ones appended to `pics`, in order: `done(true, feedback)`. A picture whose put failed is left out; when
+/// none was stored, or for an empty list or without an upload token, `done(false, feedback)`.
 void uploadFeedbackPic(const QStringList& paths,
                        AddFeedback feedback,
                        std::function<void(bool uploaded, AddFeedback feedback)> done);

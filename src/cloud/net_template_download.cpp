@@ -56,13 +56,12 @@ struct PictureFetch
 
     void finish()
     {
-        std::vector<TElement>& shown = set.templates.front().elements;
         for (std::size_t i = 0; i < elements.size(); ++i) {
             if (!paths[i]) {
                 done(std::nullopt);
                 return;
             }
-            shown[elements[i]].contents.front().content = paths[i];
+            set.templates.front().elements[elements[i]].contents.front().content = paths[i];
         }
         done(std::move(set));
     }
@@ -136,7 +135,8 @@ void downloadNetTemplate(const QString& address, qint64 newId, Done done)
                 if (!object.is_object())
                     return false;
                 Result<TemplateSet> read = TemplateSet::fromNet(newId, object);
-                if (!read.ok())
+                // A set without pages is no template: it fails as an unreadable file does.
+                if (!read.ok() || read->templates.empty())
                     return false;
                 TemplateSet set = std::move(read).value();
                 set.tm_create = stamp;

@@ -10,6 +10,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kNoReply = -3;
+// A login the service no longer honours.
+constexpr int kTokenInvalidCode = 999;
 
 } // namespace
 
@@ -56,8 +58,12 @@ void unpack(const HttpResponse& response,
             unreadable();
         return;
     }
-    if (value == 999) {
+    if (value == kTokenInvalidCode) {
         EventBusExt::getDefault().fire(TokenInvalidEvent{});
+        // The main window signs the user out and says why; the page that asked still hears that its request
+        // ended, so whatever it holds for the answer (a busy button, a loading view) is released. The message
+        // is empty so that a page's toast does not repeat the main window's alert.
+        error(kTokenInvalidCode, QString());
         return;
     }
     const auto message = body.find("message");

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -83,10 +85,11 @@ void AdminUserFeedbackListPage::markRead(FeedbackEntity& entity)
 
 void AdminUserFeedbackListPage::fillTitle(QVBoxLayout* column, const FeedbackEntity& entity)
 {
-    auto* info =
-            new QLabel(QStringLiteral("平台：") + entity.platform.value_or(QString())
-                       + QStringLiteral("    用户：") + entity.contact.value_or(QString())
-                       + QStringLiteral("    时间：") + FeedbackEntity::getTimeString(entity.createTime));
+    auto* info = new QLabel;
+    info->setTextFormat(Qt::PlainText);
+    info->setText(QStringLiteral("平台：") + entity.platform.value_or(QString())
+                  + QStringLiteral("    用户：") + entity.contact.value_or(QString())
+                  + QStringLiteral("    时间：") + FeedbackEntity::getTimeString(entity.createTime));
     info->setObjectName(QStringLiteral("adminFeedbackInfo"));
     column->addWidget(info);
     auto* remove = new QPushButton(QStringLiteral("删除"));
@@ -179,39 +182,74 @@ void AdminUserFeedbackListPage::onSend()
     }
     const qint64 feedbackId = *m_currentId;
     const FeedbackRules::SplitMessage split = FeedbackRules::splitPictureTags(t);
+    // What of this send the input still holds: each answer taken removes its part, so a refused text or
+    // a picture not stored stays to be sent again.
+    const auto unsent = std::make_shared<Unsent>();
+    unsent->text = split.text;
     QList<UploadFile> files;
     for (const QString& path : split.paths) {
         // Only a picture chosen with the picture button is uploaded; a typed or pasted tag never reads a
         // file.
-        if (m_input->picked(path))
+        if (m_input->picked(path)) {
             files.append(UploadFile{path, FeedbackRules::pictureKey(QStringLiteral("fbReplay"))});
+            unsent->pictures << path;
+        }
     }
+    const QPointer<AdminUserFeedbackListPage> self(this);
+    const auto taken = [self, unsent](std::function<void(Unsent&)> drop) {
+        return [self, unsent, drop = std::move(drop)] {
+            drop(*unsent);
+            if (self)
+                self->m_input->setText(unsent->remaining());
+        };
+    };
     if (!files.isEmpty()) {
         const std::shared_ptr<SendHold> hold = holdSend(QStringLiteral("上传图片中..."));
-        const QPointer<AdminUserFeedbackListPage> self(this);
         UploadUtil::uploadFiles(files,
-                                [self, feedbackId, hold](const std::optional<QStringList>& keys,
-                                                         const std::optional<QString>& error) {
+                                [self, feedbackId, hold, files, taken](const std::optional<QStringList>& keys,
+                                                                       const std::optional<QString>& error) {
                                     hold->release();
                                     if (!self)
                                         return;
-                                    if (!keys) {
+                                    const bool anyStored =
+                                            keys
+                                            && std::any_of(keys->cbegin(),
+                                                           keys->cend(),
+                                                           [](const QString& key) { return !key.isEmpty(); });
+                                    if (!anyStored) {
                                         toast(self,
                                               QStringLiteral("上传文件失败！") + error.value_or(QString()),
                                               kToastError);
                                         return;
                                     }
-                                    for (const QString& key : *keys) {
-                                        if (!key.isEmpty())
-                                            self->sendMsg(feedbackId, UploadUtil::getRemoteFileUrl(key), 1);
+                                    for (qsizetype i = 0; i < keys->size() && i < files.size(); ++i) {
+                                        if (keys->at(i).isEmpty())
+                                            continue;
+                                        self->sendMsg(feedbackId,
+                                                      UploadUtil::getRemoteFileUrl(keys->at(i)),
+                                                      1,
+                                                      taken([path = files.at(i).path](Unsent& left) {
+                                                          left.pictures.removeOne(path);
+                                                      }));
                                     }
                                 });
     }
     if (!split.text.isEmpty())
-        sendMsg(feedbackId, split.text, 0);
+        sendMsg(feedbackId, split.text, 0, taken([](Unsent& left) { left.text.clear(); }));
 }
 
-void AdminUserFeedbackListPage::sendMsg(qint64 feedbackId, const QString& content, int type)
+QString AdminUserFeedbackListPage::Unsent::remaining() const
+{
+    QString all = text;
+    for (const QString& path : pictures)
+        all += QLatin1String(FeedbackRules::kTagStart) + path + QLatin1String(FeedbackRules::kTagEnd);
+    return all;
+}
+
+void AdminUserFeedbackListPage::sendMsg(qint64 feedbackId,
+                                        const QString& content,
+                                        int type,
+                                        std::function<void()> sent)
 {
     const std::shared_ptr<SendHold> hold = holdSend(QStringLiteral("发送中..."));
     const QPointer<AdminUserFeedbackListPage> self(this);
@@ -220,13 +258,13 @@ void AdminUserFeedbackListPage::sendMsg(qint64 feedbackId, const QString& conten
             1,
             content,
             type,
-            [self, feedbackId, hold](const nlohmann::ordered_json&) {
+            [self, feedbackId, hold, sent = std::move(sent)](const nlohmann::ordered_json&) {
                 hold->release();
+                sent();
                 if (!self)
                     return;
                 if (FeedbackEntity* entry = self->findFeedback(feedbackId))
                     ++entry->replyCount;
-                self->m_input->clearText();
                 self->reloadThread(feedbackId);
             },
             [self, hold](int, const QString& message) {

@@ -29,7 +29,18 @@ protected:
     void onPicture() override;
 
 private:
-    void sendMsg(qint64 feedbackId, const QString& content, int type);
+    /// The parts of a send not yet answered: the text and the picked pictures' paths.
+    struct Unsent
+    {
+        QString text;
+        QStringList pictures;
+
+        /// The input text they make: the text, then a tag per picture.
+        [[nodiscard]] QString remaining() const;
+    };
+
+    /// Sends one answer; `sent` runs when the service took it.
+    void sendMsg(qint64 feedbackId, const QString& content, int type, std::function<void()> sent);
     void deleteFeedback(qint64 feedbackId);
     void retract(qint64 feedbackId, qint64 messageId, QPoint globalPosition);
 

@@ -189,6 +189,7 @@ void FeedbackBoard::resetList()
     m_noMore = false;
     m_loading = false;
     ++m_listGeneration;
+    m_feedbackList.clear();
     getAllFeedbacks();
 }
 
@@ -197,8 +198,6 @@ void FeedbackBoard::getAllFeedbacks()
     // One page at a time: the end-of-list listener fires on every scroll step.
     if (m_loading)
         return;
-    if (m_pageIndex == 0)
-        m_feedbackList.clear();
     m_loading = true;
     if (m_footer != nullptr)
         m_footer->setStatus(LoadMoreFooter::Status::Loading);
@@ -235,7 +234,8 @@ void FeedbackBoard::getAllFeedbacks()
                 self->m_loading = false;
                 self->m_footer->setStatus(LoadMoreFooter::Status::Failed);
                 self->m_noMore = false;
-                self->m_loadState = self->m_pageIndex > 0 ? PageLoadState::Content : PageLoadState::Fail;
+                self->m_loadState =
+                        self->m_feedbackList.empty() ? PageLoadState::Fail : PageLoadState::Content;
                 self->redraw();
             });
 }
@@ -306,8 +306,14 @@ void FeedbackBoard::reloadThread(qint64 feedbackId)
 
 void FeedbackBoard::removeFeedback(qint64 feedbackId)
 {
+    const std::size_t before = m_feedbackList.size();
     std::erase_if(m_feedbackList,
                   [feedbackId](const FeedbackEntity& e) { return e.feedbackId == feedbackId; });
+    // The service's pages close up over a deleted report: the next page is asked for from the count still
+    // listed, so the report that moved up into the pages already read is not skipped (the repeats a page
+    // then brings are dropped).
+    if (m_feedbackList.size() != before)
+        m_pageIndex = int(m_feedbackList.size()) / AdminFeedbackRequest::kAllHistoryPageSize;
     m_messageCache.remove(feedbackId);
     if (m_currentId == feedbackId) {
         m_currentId.reset();
@@ -367,7 +373,9 @@ QWidget* FeedbackBoard::titleBlockContent(const FeedbackEntity& entity)
     auto* block = new QWidget;
     block->setStyleSheet(QStringLiteral("background: white;"));
     auto* column = new QVBoxLayout(block);
-    auto* content = new QLabel(entity.content.value_or(QString()));
+    auto* content = new QLabel;
+    content->setTextFormat(Qt::PlainText);
+    content->setText(entity.content.value_or(QString()));
     content->setObjectName(QStringLiteral("feedbackTitleContent"));
     content->setWordWrap(true);
     content->setStyleSheet(QStringLiteral("font-size: 16px; color: #2D8CF0;"));

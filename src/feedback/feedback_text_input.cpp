@@ -36,24 +36,37 @@ QSizeF FeedbackPictureObject::intrinsicSize(QTextDocument*, int, const QTextForm
 void FeedbackPictureObject::drawObject(
         QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format)
 {
-    const QString path = format.property(kPathProperty).toString();
-    QImage image;
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
-        image = reader.read();
-    }
-    if (image.isNull()) {
+    const QImage picture = pictureFor(format.property(kPathProperty).toString(), rect.size().toSize());
+    if (picture.isNull()) {
         painter->fillRect(rect, QColor(0xEE, 0xEE, 0xEE));
         return;
     }
-    // Cover the box and crop what sticks out.
-    const QImage scaled =
-            image.scaled(rect.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRect source((scaled.width() - int(rect.width())) / 2,
-                       (scaled.height() - int(rect.height())) / 2,
-                       int(rect.width()),
-                       int(rect.height()));
-    painter->drawImage(rect, scaled, source);
+    painter->drawImage(rect, picture);
+}
+
+QImage FeedbackPictureObject::pictureFor(const QString& path, const QSize& box)
+{
+    // Every keystroke repaints the input: a picture is decoded and fitted once, not on each paint.
+    const QString key = path + QLatin1Char('\n') + QString::number(box.width()) + QLatin1Char('x')
+                        + QString::number(box.height());
+    if (const QImage* kept = m_pictures.object(key))
+        return *kept;
+    QImage fitted;
+    if (!path.isEmpty() && !box.isEmpty()) {
+        QImageReader reader(path);
+        ++m_decodes;
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            // Cover the box and crop what sticks out.
+            const QImage scaled = image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            fitted = scaled.copy((scaled.width() - box.width()) / 2,
+                                 (scaled.height() - box.height()) / 2,
+                                 box.width(),
+                                 box.height());
+        }
+    }
+    m_pictures.insert(key, new QImage(fitted));
+    return fitted;
 }
 
 FeedbackTextInput::FeedbackTextInput(QWidget* parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCache>
+#include <QImage>
 #include <QSet>
 #include <QTextEdit>
 #include <QTextObjectInterface>
@@ -24,6 +26,17 @@ public:
                     QTextDocument* doc,
                     int posInDocument,
                     const QTextFormat& format) override;
+
+    /// How many times a picture file was decoded.
+    [[nodiscard]] int decodes() const { return m_decodes; }
+
+private:
+    /// The picture of `path` fitted to `box`, decoded at its first paint; null when it cannot be read.
+    [[nodiscard]] QImage pictureFor(const QString& path, const QSize& box);
+
+    /// Fitted pictures by path and size; each holds a cost of one.
+    QCache<QString, QImage> m_pictures{32};
+    int m_decodes = 0;
 };
 
 /// The message input of both feedback pages: its text is plain (`text()`), and every finished picture tag
@@ -47,6 +60,9 @@ public:
 
     /// How many inline pictures the input shows.
     [[nodiscard]] int pictureCount() const;
+
+    /// What draws the inline pictures.
+    [[nodiscard]] const FeedbackPictureObject& pictures() const { return *m_pictures; }
 
     void clearText();
 

@@ -120,9 +120,12 @@ private:
     QLabel* m_position;
 };
 
+/// What users and administrators wrote shows as they wrote it, never as markup.
 QLabel* label(const QString& text, const QString& style)
 {
-    auto* result = new QLabel(text);
+    auto* result = new QLabel;
+    result->setTextFormat(Qt::PlainText);
+    result->setText(text);
     result->setStyleSheet(style);
     return result;
 }

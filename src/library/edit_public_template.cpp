@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orv {
 namespace {
 
@@ -97,8 +99,13 @@ EditPublicTemplate::EditPublicTemplate(NetTemplate netTemplate,
     right->setSpacing(8);
     right->addWidget(m_nameLabel);
     m_name->setObjectName(QStringLiteral("editPublicName"));
-    m_name->setMaxLength(kNameLength);
-    m_name->setText(m_template.name.left(kNameLength));
+    // The limit is for what the user types: a longer stored name stays whole until the user shortens it,
+    // and never grows.
+    m_name->setMaxLength(std::max(kNameLength, int(m_template.name.size())));
+    m_name->setText(m_template.name);
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_name->setMaxLength(std::max(kNameLength, int(text.size())));
+    });
     connect(m_name, &QLineEdit::textChanged, this, &EditPublicTemplate::updateCount);
     right->addWidget(m_name);
     m_count->setObjectName(QStringLiteral("editPublicNameCount"));

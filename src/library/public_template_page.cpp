@@ -248,6 +248,10 @@ void PublicTemplatePage::getListFromServer(bool refresh)
             m_typeId,
             guarded<std::vector<NetTemplate>>([this, key](std::vector<NetTemplate> received) {
                 m_cache.insert(key, QList<NetTemplate>(received.begin(), received.end()));
+                // Only the shown category's answer changes the page: a late one for another category
+                // would cover the failure view and its retry.
+                if (key != templateMapKey(m_groupId, m_typeId))
+                    return;
                 m_load->setState(PageLoadState::Content);
                 redraw();
             }),

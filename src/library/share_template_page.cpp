@@ -242,11 +242,17 @@ void ShareTemplatePage::reload()
 
 void ShareTemplatePage::readList(TemplateSource source)
 {
+    readPage(source, 0, {}, m_generation);
+}
+
+void ShareTemplatePage::readPage(TemplateSource source, int offset, QList<TemplateSet> read, int generation)
+{
     const bool toMe = source == TemplateSource::ShareToMe;
-    const int generation = m_generation;
     TemplateDbHelper::getInstance()
-            .getAllSetsByOffset(source, 0, PageDecoding::Deferred)
-            .then(this, Async::reported([this, toMe, generation](const Result<QList<TemplateSet>>& listed) {
+            .getAllSetsByOffset(source, offset, PageDecoding::Deferred)
+            .then(this,
+                  Async::reported([this, source, toMe, offset, read = std::move(read), generation](
+                                          const Result<QList<TemplateSet>>& listed) mutable {
                       if (generation != m_generation)
                           return;
                       PageLoadView* load = toMe ? m_toMeLoad : m_fromMeLoad;
@@ -255,7 +261,14 @@ void ShareTemplatePage::readList(TemplateSource source)
                           load->setState(PageLoadState::Fail);
                           return;
                       }
-                      (toMe ? m_toMe : m_fromMe) = *listed;
+                      read += *listed;
+                      // Each list is read to its end; a page may come short of rows the catalogue
+                      // could not read, so only an empty one ends it.
+                      if (!listed->isEmpty()) {
+                          readPage(source, offset + TemplateDbHelper::kPageRows, std::move(read), generation);
+                          return;
+                      }
+                      (toMe ? m_toMe : m_fromMe) = std::move(read);
                       rebuild(toMe);
                   }));
 }

@@ -47,6 +47,8 @@ protected:
 
 private:
     void readList(TemplateSource source);
+    /// Reads the list of `source` from `offset` on, after the sets already `read`.
+    void readPage(TemplateSource source, int offset, QList<TemplateSet> read, int generation);
     void fetchByCode();
     void fetchDone();
     void keepFetched(TemplateSet set, const QString& code);

@@ -539,21 +539,19 @@ QFuture<Result<QList<TemplateSet>>>
 TemplateDbHelper::getAllSetsByOffset(TemplateSource source, int offset, PageDecoding decoding)
 {
     return run([source, offset, decoding](SqliteDb& db) -> Result<QList<TemplateSet>> {
-        const QString sql = QStringLiteral("select * from %1 order by tm_update desc limit ? offset ?")
-                                    .arg(tableFor(source));
-        auto sets = readRows<TemplateSet>(
-                db, sql, {kPageRows, std::max(offset, 0)}, [source, decoding](const CatalogueRow& row) {
-                    return TemplateSet::fromDb(row, source, readTemplateFile, decoding);
-                });
-        if (!sets.ok() || source == TemplateSource::Create)
-            return sets;
-        const int shareType = source == TemplateSource::ShareToMe ? 1 : 2;
-        QList<TemplateSet> kept;
-        for (const TemplateSet& set : std::as_const(*sets)) {
-            if (set.tm_share_type == shareType)
-                kept.append(set);
-        }
-        return kept;
+        // Both share lists live in one table: the kind is chosen before the page is cut, so neither list
+        // hides the other's older rows.
+        const bool shared = source != TemplateSource::Create;
+        const QString sql =
+                QStringLiteral("select * from %1%2 order by tm_update desc limit ? offset ?")
+                        .arg(tableFor(source), shared ? QStringLiteral(" where tm_share_type=?") : QString());
+        QVariantList args;
+        if (shared)
+            args.append(source == TemplateSource::ShareToMe ? 1 : 2);
+        args << kPageRows << std::max(offset, 0);
+        return readRows<TemplateSet>(db, sql, args, [source, decoding](const CatalogueRow& row) {
+            return TemplateSet::fromDb(row, source, readTemplateFile, decoding);
+        });
     });
 }
 

@@ -55,8 +55,8 @@ public:
     /// Completes when the open has finished, with its outcome.
     [[nodiscard]] QFuture<Status> opened() const { return m_opened; }
 
-    /// The source's table, newest `tm_update` first, `kPageRows` rows from `offset`; share lists keep only
-    /// their share type, so they may hold fewer. Unreadable rows are skipped and logged.
+    /// The source's sets, newest `tm_update` first, `kPageRows` rows from `offset` (a share list counts only
+    /// the rows of its own share type). Unreadable rows are skipped and logged.
     /// Listings decode every set's pages unless asked to defer them (`TemplateSet::undecodedPages`); a
     /// deferred set is made whole with `decodePages` before it is opened.
     [[nodiscard]] QFuture<Result<QList<TemplateSet>>>

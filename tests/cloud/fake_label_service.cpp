@@ -199,7 +199,8 @@ FakeLabelService::answerFeedback(const QString& api, const FakeRequest& request,
     // A report is the business of the user who sent it and of the administrators.
     if (found != nullptr && found->username != user && !isAdministrator(user))
         return refused(1030, "not your report");
-    const bool firstPage = request.param(QStringLiteral("pageIndex")).toInt() == 0;
+    if (api == u"feedback/retractMessage")
+        return retractFeedbackMessage(request, user);
     if (api == u"feedback/add") {
         const Json body = request.json();
         if (!body.is_object())
@@ -221,12 +222,12 @@ FakeLabelService::answerFeedback(const QString& api, const FakeRequest& request,
         const bool all = api == u"feedback/listAll";
         if (all && !isAdministrator(user))
             return refused(1032, "administrators only");
-        Json list = Json::array();
+        QList<Json> listed;
         for (const Feedback& entry : m_feedback) {
-            if (firstPage && (all || entry.username == user))
-                list.push_back(feedbackJson(entry));
+            if (all || entry.username == user)
+                listed << feedbackJson(entry);
         }
-        return FakeReply::envelope(list);
+        return FakeReply::envelope(array(feedbackPage(listed, request)));
     }
     if (api == u"feedback/getUnreadMessageCount") {
         Json list = Json::array();
@@ -260,7 +261,76 @@ FakeLabelService::answerFeedback(const QString& api, const FakeRequest& request,
             found->replyCount = 0;
         return FakeReply::envelope(nullptr);
     }
+    if (api == u"feedback/delete")
+        return deleteFeedback(found->id, user);
+    return refused(1039, "unknown feedback request");
+}
+
+QList<FakeLabelService::Json> FakeLabelService::feedbackPage(const QList<Json>& listed,
+                                                             const FakeRequest& request)
+{
+    // Without a page size the whole list is one page, as the user's first request asks for it.
+    const QString size = request.param(QStringLiteral("pageSize"));
+    if (size.isEmpty())
+        return request.param(QStringLiteral("pageIndex")).toInt() == 0 ? listed : QList<Json>{};
+    const int pageSize = qMax(1, size.toInt());
+    const int pageIndex = qMax(0, request.param(QStringLiteral("pageIndex")).toInt());
+    return listed.mid(qsizetype(pageIndex) * pageSize, pageSize);
+}
+
+FakeReply FakeLabelService::deleteFeedback(qint64 id, const QString& user)
+{
+    if (!isAdministrator(user))
+        return refused(1032, "administrators only");
+    m_feedback.removeIf([id](const Feedback& entry) { return entry.id == id; });
     return FakeReply::envelope(nullptr);
+}
+
+FakeReply FakeLabelService::retractFeedbackMessage(const FakeRequest& request, const QString& user)
+{
+    if (!isAdministrator(user))
+        return refused(1032, "administrators only");
+    const qint64 messageId = request.param(QStringLiteral("messageId")).toLongLong();
+    for (Feedback& entry : m_feedback) {
+        for (qsizetype i = 0; i < entry.messages.size(); ++i) {
+            const Json& message = entry.messages.at(i);
+            if (message.value("id", qint64(0)) != messageId)
+                continue;
+            if (message.value("roleType", 0) != 1)
+                return refused(1035, "only an administrator's answer can be retracted");
+            // Answers the user has read, or older than five minutes, stay.
+            const qsizetype unreadFrom = entry.messages.size() - entry.replyCount;
+            if (i < unreadFrom
+                || QDateTime::currentMSecsSinceEpoch() - message.value("createTime", qint64(0)) >= 300'000)
+                return refused(1036, "too late to retract");
+            entry.messages.removeAt(i);
+            --entry.replyCount;
+            return FakeReply::envelope(nullptr);
+        }
+    }
+    return refused(1034, "no such message");
+}
+
+qint64 FakeLabelService::addFeedback(const QString& username, const QString& content, qint64 createTime)
+{
+    Feedback entry;
+    entry.id = ++m_next;
+    entry.username = username;
+    entry.report = Json{{"content", text(content)},
+                        {"pics", Json::array()},
+                        {"contact", text(username)},
+                        {"platform", "desktop"},
+                        {"createTime", createTime},
+                        {"updateTime", createTime}};
+    entry.askCount = 1;
+    // Newest first, as the service lists them.
+    m_feedback.prepend(entry);
+    return entry.id;
+}
+
+void FakeLabelService::acceptToken(const QString& token, const QString& username)
+{
+    m_tokens.insert(token, username);
 }
 
 FakeReply FakeLabelService::answer(const FakeRequest& request)

@@ -85,6 +85,15 @@ public:
 
     [[nodiscard]] const QList<Feedback>& feedback() const { return m_feedback; }
 
+    /// A report of `username` with `content` that arrived at `createTime`; it lists first. Its id.
+    qint64 addFeedback(const QString& username, const QString& content, qint64 createTime);
+
+    /// From now on `token` signs requests in as `username`, as if that account had signed in.
+    void acceptToken(const QString& token, const QString& username);
+
+    /// The service's answer to `request`, for a test server that hands some paths on to it.
+    [[nodiscard]] FakeReply handle(const FakeRequest& request) { return answer(request); }
+
     /// The one vendor ("v-1") whose desktop configuration the service hands out; administrators change it.
     Json vendor = Json{{"vendorId", "v-1"},
                        {"name", "Velmora Labels"},
@@ -112,6 +121,10 @@ private:
     [[nodiscard]] bool isAdministrator(const QString& username) const;
     [[nodiscard]] Json feedbackJson(const Feedback& entry) const;
     FakeReply answerFeedback(const QString& api, const FakeRequest& request, const QString& user);
+    /// One page of a report list: pageIndex from 0 and pageSize, or the whole list without a page size.
+    [[nodiscard]] static QList<Json> feedbackPage(const QList<Json>& listed, const FakeRequest& request);
+    FakeReply deleteFeedback(qint64 id, const QString& user);
+    FakeReply retractFeedbackMessage(const FakeRequest& request, const QString& user);
     [[nodiscard]] Json netTemplate(const FakeRequest& request, const QString& id, int group, int type) const;
 
     FakeCloud m_server;

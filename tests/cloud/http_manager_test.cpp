@@ -145,7 +145,8 @@ TEST_F(HttpManagerTest, UnpacksTheEnvelopeIntoOneCallback)
     }
 }
 
-TEST_F(HttpManagerTest, TokenInvalidCodeCallsNothingAndPostsOneEvent)
+// The page that asked must hear that its request ended, or it keeps its busy state for good.
+TEST_F(HttpManagerTest, TokenInvalidCodeEndsInTheErrorCallbackAndPostsOneEvent)
 {
     int events = 0;
     const Subscription subscription = EventBusExt::getDefault().on<TokenInvalidEvent>(
@@ -154,7 +155,10 @@ TEST_F(HttpManagerTest, TokenInvalidCodeCallsNothingAndPostsOneEvent)
                 FakeReply::json(Json::parse(R"({"code":999,"message":"expired"})")));
     const Outcome outcome = getPath(QStringLiteral("probe"));
     EventBusExt::getDefault().drain();
-    EXPECT_FALSE(outcome.done());
+    EXPECT_EQ(outcome.successCalls, 0);
+    EXPECT_EQ(outcome.errorCalls, 1);
+    EXPECT_EQ(outcome.code, 999);
+    EXPECT_TRUE(outcome.message.isEmpty()) << "the main window's alert is the one message";
     EXPECT_EQ(events, 1);
 }
 

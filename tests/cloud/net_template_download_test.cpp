@@ -145,8 +145,12 @@ TEST_F(DownloadTest, AHostileFileTouchesNothingOutsideItsSetAndNeverUploadsALoca
 
 TEST_F(DownloadTest, AFileThatIsNoTemplateSetGivesNothing)
 {
-    for (const Json& bad :
-         {Json::array({1}), Json{{"name", "x"}}, Json{{"name", "x"}, {"width", 1}, {"height", 1}}}) {
+    Json withoutPages = TemplateSet::create(1, QStringLiteral("Cloud"), 400, 240, 5, 5).toJson();
+    withoutPages["templates"] = Json::array();
+    for (const Json& bad : {Json::array({1}),
+                            Json{{"name", "x"}},
+                            Json{{"name", "x"}, {"width", 1}, {"height", 1}},
+                            withoutPages}) {
         file = bad;
         EXPECT_FALSE(download(45)) << bad.dump();
     }

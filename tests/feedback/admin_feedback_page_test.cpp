@@ -1,3 +1,4 @@
+#include "../cloud/fake_label_service.h"
 #include "base/time_utils.h"
 #include "feedback/admin_user_feedback_page.h"
 #include "feedback_fixture.h"
@@ -24,12 +25,12 @@ protected:
     }
 
     /// Opens the centre on one report with `replyCount` unread answers and `thread`, and opens the report.
-    void openReport(int replyCount, Json thread)
+    void openReport(int replyCount, Json thread, const char* content = "<jam>")
     {
-        answer(QStringLiteral("feedback/listAll"), [replyCount](const FakeRequest& request) {
+        answer(QStringLiteral("feedback/listAll"), [replyCount, content](const FakeRequest& request) {
             if (request.param(QStringLiteral("pageIndex")) != QStringLiteral("0"))
                 return FakeReply::envelope(Json::array());
-            return FakeReply::envelope(Json::array({report(1, "<jam>", replyCount, 2), report(2, "<ink>")}));
+            return FakeReply::envelope(Json::array({report(1, content, replyCount, 2), report(2, "<ink>")}));
         });
         answer(QStringLiteral("feedback/listAllMessage"),
                [thread](const FakeRequest&) { return FakeReply::envelope(thread); });
@@ -59,6 +60,30 @@ protected:
                 menus << menu;
         }
         return menus;
+    }
+
+    /// Hands the feedback requests to `service`, where "root" is an administrator signed in with the token
+    /// `signIn` gives, signs in and opens the centre on the first of its `reports` reports.
+    void openCentreOn(FakeLabelService& service, int reports)
+    {
+        service.addAccount(
+                {QStringLiteral("root"), QStringLiteral("pw"), QString::fromLatin1(kAdminRoleId), {}});
+        service.acceptToken(QStringLiteral("token-1"), QStringLiteral("root"));
+        for (const char* path : {"feedback/listAll",
+                                 "feedback/delete",
+                                 "feedback/listAllMessage",
+                                 "feedback/setMessageRead",
+                                 "feedback/replyMessage",
+                                 "feedback/retractMessage"}) {
+            answer(QLatin1String(path),
+                   [&service](const FakeRequest& request) { return service.handle(request); });
+        }
+        signIn("root", kAdminRoleId);
+        ASSERT_NE(open(GlobalRouters::kAdminUserFeedback), nullptr);
+        ASSERT_TRUE(waitFor(
+                [this, reports] { return allVisible(QStringLiteral("feedbackItem")).size() == reports; },
+                5000));
+        click(allVisible(QStringLiteral("feedbackItem")).at(0));
     }
 
     /// Presses `button` on the content of message `index`.
@@ -237,6 +262,149 @@ TEST_F(AdminFeedbackPageTest, TheVeilOfASendLiftsWhenItsAnswerNeverReachesThePag
         QTest::keyClicks(elsewhere, QStringLiteral("ok"));
         EXPECT_EQ(elsewhere->text(), QStringLiteral("ok"));
     }
+}
+
+// A send keeps in the input what did not get through: a refused text, a picture the storage refused.
+TEST_F(AdminFeedbackPageTest, WhatASendCouldNotDeliverStaysInTheInput)
+{
+    signIn("root", kAdminRoleId);
+    openReport(0, Json::array({reply(10, 0, "it jams", 1000)}));
+    auto* input = waitForWidget<FeedbackTextInput>(QStringLiteral("feedbackInput"));
+    ASSERT_NE(input, nullptr);
+    const QString picture = writePicture(QStringLiteral("fix.png"), Qt::magenta);
+    const QString tag = QStringLiteral("<img") + picture + QStringLiteral("/>");
+
+    const struct
+    {
+        const char* name;
+        bool storageRefuses;
+        bool textRefused;
+        const char* toast;
+        QString left;
+        int pictureAnswers;
+    } cases[] = {
+            {"the storage refuses the picture", true, false, "上传文件失败！", tag, 0},
+            {"the text is refused, the picture taken", false, true, "error:busy", QStringLiteral("fixed"), 1},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud.clearRequests();
+        storage.interfere =
+                [refuse = c.storageRefuses](const FakeRequest& request) -> std::optional<FakeReply> {
+            if (!refuse || request.path.contains(QStringLiteral("gettoken")))
+                return std::nullopt;
+            return FakeReply::text(403, "Forbidden", "refused");
+        };
+        answer(QStringLiteral("feedback/replyMessage"),
+               [refused = c.textRefused](const FakeRequest& request) {
+                   return refused && request.param(QStringLiteral("type")) == u"0"
+                                  ? FakeReply::json(Json{{"code", 5}, {"message", "busy"}})
+                                  : FakeReply::envelope(nullptr);
+               });
+        input->clearText();
+        click(input);
+        QTest::keyClicks(input, QStringLiteral("fixed"));
+        FileDialogs::queueAnswer({picture});
+        clickOn(QStringLiteral("feedbackSendPicture"));
+        ASSERT_TRUE(waitFor([input] { return input->pictureCount() == 1; }));
+        clickOn(QStringLiteral("feedbackSend"));
+        EXPECT_TRUE(waitForToast(QString::fromUtf8(c.toast))) << toastText().toStdString();
+        ASSERT_TRUE(waitFor([] { return OverlayService::loadingDepth() == 0; }));
+        ASSERT_TRUE(waitForRequests(QStringLiteral("feedback/replyMessage"), 1 + c.pictureAnswers));
+        // Every answer has come back once the thread is fetched again or the last toast shows.
+        QTest::qWait(200);
+        EXPECT_EQ(input->text(), c.left);
+        int pictureAnswers = 0;
+        for (const FakeRequest& request : requestsTo(QStringLiteral("feedback/replyMessage")))
+            pictureAnswers += request.param(QStringLiteral("type")) == u"1" ? 1 : 0;
+        EXPECT_EQ(pictureAnswers, c.pictureAnswers);
+    }
+}
+
+TEST_F(AdminFeedbackPageTest, MessagesAndReportsShowAsTextNeverAsMarkup)
+{
+    signIn("root", kAdminRoleId);
+    const QString link = QStringLiteral("<a href=\"https://example.com\">click</a>");
+    const QString heading = QStringLiteral("<h1>big</h1>");
+    openReport(0,
+               Json::array({reply(10, 0, link.toUtf8().constData(), 1000),
+                            reply(11, 0, heading.toUtf8().constData(), 2000)}),
+               "<<b>jam</b>>");
+    // What a user sees and copies is the text as it was written.
+    QStringList shown;
+    for (QWidget* widget : allVisible(QStringLiteral("feedbackMessageText"))) {
+        auto* text = qobject_cast<QLabel*>(widget);
+        ASSERT_NE(text, nullptr);
+        text->setSelection(0, int(text->text().size()));
+        shown << text->selectedText();
+    }
+    EXPECT_EQ(shown, (QStringList{link, heading}));
+    auto* title = find<QLabel>(QStringLiteral("feedbackTitleContent"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("<<b>jam</b>>"));
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    const QList<QWidget*> items = allVisible(QStringLiteral("feedbackItemContent"));
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(qobject_cast<QLabel*>(items.first())->textFormat(), Qt::PlainText);
+}
+
+// The service's pages close up over a deleted report; the next page must not skip the one that moved up.
+TEST_F(AdminFeedbackPageTest, LoadingMoreAfterADeleteSkipsNoReport)
+{
+    FakeLabelService service;
+    for (int i = 25; i >= 1; --i)
+        service.addFeedback(QStringLiteral("ann"), QStringLiteral("<report %1>").arg(i), 1000 + i);
+    ASSERT_NO_FATAL_FAILURE(openCentreOn(service, 20));
+    clickOn(QStringLiteral("adminFeedbackDelete"));
+    clickOn(QStringLiteral("alertLeftButton"));
+    ASSERT_TRUE(waitForToast(QStringLiteral("删除成功")));
+    ASSERT_TRUE(waitFor([this] { return allVisible(QStringLiteral("feedbackItem")).size() == 19; }));
+    EXPECT_EQ(service.feedback().size(), 24);
+
+    // Load more until the list says it has no more.
+    auto* footer = find<QLabel>(QStringLiteral("feedbackLoadMore"));
+    ASSERT_NE(footer, nullptr);
+    for (int pages = 0; pages < 4 && footer->text() != QStringLiteral("没有更多的数据"); ++pages) {
+        const int requested = int(requestsTo(QStringLiteral("feedback/listAll")).size());
+        click(footer);
+        ASSERT_TRUE(waitForRequests(QStringLiteral("feedback/listAll"), requested + 1));
+        ASSERT_TRUE(waitFor([footer] { return footer->text() != QStringLiteral("…"); }, 5000));
+    }
+    EXPECT_EQ(footer->text(), QStringLiteral("没有更多的数据"));
+    QStringList expected;
+    for (int i = 2; i <= 25; ++i)
+        expected << QStringLiteral("<report %1>").arg(i);
+    QStringList listed;
+    EXPECT_TRUE(waitFor([this, &listed, &expected] {
+        listed.clear();
+        for (QWidget* item : allVisible(QStringLiteral("feedbackItem")))
+            listed << item->findChild<QLabel*>(QStringLiteral("feedbackItemContent"))->text();
+        return listed == expected;
+    })) << listed.join(u',').toStdString();
+}
+
+TEST_F(AdminFeedbackPageTest, ARetractedAnswerLeavesTheServicesThread)
+{
+    FakeLabelService service;
+    service.addFeedback(QStringLiteral("ann"), QStringLiteral("<jam>"), 1000);
+    ASSERT_NO_FATAL_FAILURE(openCentreOn(service, 1));
+    auto* input = waitForWidget<FeedbackTextInput>(QStringLiteral("feedbackInput"));
+    ASSERT_NE(input, nullptr);
+    click(input);
+    QTest::keyClicks(input, QStringLiteral("try a new ribbon"));
+    clickOn(QStringLiteral("feedbackSend"));
+    ASSERT_TRUE(waitFor([this] { return allVisible(QStringLiteral("feedbackMessage")).size() == 1; }, 5000));
+    ASSERT_EQ(readLabels(), QStringList{QStringLiteral("未读")});
+
+    pressOn(0, Qt::RightButton);
+    ASSERT_TRUE(waitFor([this] { return openMenus().size() == 1; }));
+    openMenus().first()->findChild<QAction*>(QStringLiteral("adminFeedbackRetract"))->trigger();
+    openMenus().first()->close();
+    EXPECT_TRUE(waitForToast(QStringLiteral("撤回成功")));
+    EXPECT_TRUE(waitFor([this] { return allVisible(QStringLiteral("feedbackMessage")).isEmpty(); }, 5000));
+    EXPECT_TRUE(service.feedback().front().messages.isEmpty());
+    EXPECT_EQ(service.feedback().front().replyCount, 0);
 }
 
 TEST_F(AdminFeedbackPageTest, DeletingTheOpenReportClearsTheThread)

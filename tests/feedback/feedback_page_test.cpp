@@ -106,6 +106,35 @@ TEST_F(FeedbackPageTest, SubmitsTextWithTwoPicturesOnceEvenAfterARefusal)
     }
 }
 
+// A picture the storage refused is not named in the report: an administrator could not open it.
+TEST_F(FeedbackPageTest, AReportNamesOnlyThePicturesTheStorageKept)
+{
+    signIn("ann");
+    answer(QStringLiteral("feedback/add"), FakeReply::envelope(nullptr));
+    ASSERT_NE(openPage(), nullptr);
+    const QString red = writePicture(QStringLiteral("red.png"), Qt::red);
+    const QString green = writePicture(QStringLiteral("green.png"), Qt::green);
+    const QByteArray refusedBytes = fileBytes(red);
+    storage.interfere = [refusedBytes](const FakeRequest& request) -> std::optional<FakeReply> {
+        if (!request.body.contains(refusedBytes))
+            return std::nullopt;
+        return FakeReply::text(403, "Forbidden", "refused");
+    };
+    FileDialogs::queueAnswer({red, green});
+    clickOn(QStringLiteral("feedbackAddPicture"));
+    ASSERT_TRUE(waitFor([this] { return allVisible(QStringLiteral("feedbackPictureTile")).size() == 2; }));
+    typeReport(QStringLiteral("pale print"));
+    clickOn(QStringLiteral("feedbackSubmit"));
+    ASSERT_TRUE(waitForRequests(QStringLiteral("feedback/add"), 1));
+
+    ASSERT_EQ(storage.objects().size(), 1);
+    const Json body = requestsTo(QStringLiteral("feedback/add")).last().json();
+    ASSERT_EQ(body["pics"].size(), 1u) << body.dump();
+    EXPECT_EQ(QString::fromStdString(body["pics"][0].get<std::string>()),
+              storage.publicUrl(storage.objects().keys().first()));
+    EXPECT_EQ(storage.objects().cbegin().value(), fileBytes(green));
+}
+
 TEST_F(FeedbackPageTest, FormRefusesAnEmptyTextAndKeepsItsLimits)
 {
     signIn("ann");

@@ -34,6 +34,9 @@ Json groupsJson()
                         {{"id", 4}, {"name", "Five"}, {"subList", five}}});
 }
 
+/// A stored name longer than the field lets a user type.
+constexpr const char* kLongName = "Shelf label for the cold room";
+
 /// The public library with a service whose list replies can be held back.
 class PublicEditTest : public CloudLibraryTest
 {
@@ -59,6 +62,8 @@ protected:
         if (request.path == u"/label/template/industry/v1/listTemplateByType") {
             const QString key = request.param(QStringLiteral("group")) + QLatin1Char('-')
                                 + request.param(QStringLiteral("type"));
+            if (refusedLists.contains(key))
+                return FakeReply::envelope(nullptr, refusedLists.value(key));
             if (key == u"1-11") {
                 Json tall = netTemplate("a", "Shelf A", 1, "v1", "https://shop.example/a");
                 tall["height"] = 243;
@@ -66,10 +71,12 @@ protected:
             }
             if (key == u"1-12")
                 return FakeReply::envelope(Json::array({netTemplate("c", "Price C")}));
+            if (key == u"3-31")
+                return FakeReply::envelope(Json::array({netTemplate("d", kLongName)}));
             return FakeReply::envelope(Json::array());
         }
         if (request.path == u"/label/template/industry/v1/editByManager")
-            return FakeReply::envelope(nullptr, editFails ? 500 : 0);
+            return FakeReply::envelope(nullptr, editCode);
         if (request.path == u"/label/template/industry/v1/deleteByManager")
             return FakeReply::envelope(nullptr);
         return CloudLibraryTest::answer(request);
@@ -106,9 +113,21 @@ protected:
                 list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     }
 
+    /// Sends the answer held back for the category `key`.
+    void releaseHeld(const QString& key)
+    {
+        FakeRequest late;
+        late.path = QStringLiteral("/label/template/industry/v1/listTemplateByType");
+        late.query.addQueryItem(QStringLiteral("group"), key.section(QLatin1Char('-'), 0, 0));
+        late.query.addQueryItem(QStringLiteral("type"), key.section(QLatin1Char('-'), 1, 1));
+        waiting.take(key)(answer(late));
+    }
+
     QSet<QString> held;
     QHash<QString, FakeCloud::Respond> waiting;
-    bool editFails = false;
+    /// Categories whose list is answered with this code.
+    QHash<QString, int> refusedLists;
+    int editCode = 0;
 };
 
 TEST_F(PublicEditTest, ALateReplyLandsUnderItsOwnCategoryAndNeverReplacesTheShownList)
@@ -123,11 +142,7 @@ TEST_F(PublicEditTest, ALateReplyLandsUnderItsOwnCategoryAndNeverReplacesTheShow
     click(findVisible(page, QStringLiteral("publicType_11")));
     ASSERT_TRUE(test::waitFor([page] { return cardNames(page).size() == 2; }));
 
-    FakeRequest late;
-    late.path = QStringLiteral("/label/template/industry/v1/listTemplateByType");
-    late.query.addQueryItem(QStringLiteral("group"), QStringLiteral("1"));
-    late.query.addQueryItem(QStringLiteral("type"), QStringLiteral("12"));
-    waiting.take(QStringLiteral("1-12"))(answer(late));
+    releaseHeld(QStringLiteral("1-12"));
     ASSERT_TRUE(test::waitFor([page] { return page->cachedList(1, 12).has_value(); }));
     drainBus();
     EXPECT_EQ(cardNames(page), (QStringList{QStringLiteral("Shelf A"), QStringLiteral("Shelf B")}))
@@ -139,6 +154,64 @@ TEST_F(PublicEditTest, ALateReplyLandsUnderItsOwnCategoryAndNeverReplacesTheShow
     ASSERT_TRUE(test::waitFor([page] { return cardNames(page) == QStringList{QStringLiteral("Price C")}; }));
     EXPECT_EQ(requestsTo(QStringLiteral("/label/template/industry/v1/listTemplateByType")), listed)
             << "the late reply was kept under its own category";
+}
+
+TEST_F(PublicEditTest, ALateAnswerForAnotherCategoryLeavesTheShownFailureAndItsRetry)
+{
+    auto* page = show(new PublicTemplatePage);
+    ASSERT_TRUE(test::waitFor([page] { return cardNames(page).size() == 2; }));
+    held.insert(QStringLiteral("1-12"));
+    click(findVisible(page, QStringLiteral("publicType_12")));
+    ASSERT_TRUE(test::waitFor([this] { return waiting.contains(QStringLiteral("1-12")); }));
+    refusedLists.insert(QStringLiteral("2-0"), 500);
+    click(findVisible(page, QStringLiteral("publicGroup_2")));
+    ASSERT_TRUE(test::waitFor([page] { return findVisible(page, QStringLiteral("pageFailed")) != nullptr; }));
+
+    releaseHeld(QStringLiteral("1-12"));
+    ASSERT_TRUE(test::waitFor([page] { return page->cachedList(1, 12).has_value(); }));
+    drainBus();
+    EXPECT_NE(findVisible(page, QStringLiteral("pageFailed")), nullptr) << "the shown category failed";
+    EXPECT_EQ(findVisible(page, QStringLiteral("publicEmptyText")), nullptr);
+
+    // Its tap still fetches the groups and the first group's list again.
+    refusedLists.clear();
+    click(findVisible(page, QStringLiteral("pageFailed")));
+    ASSERT_TRUE(test::waitFor([page] { return cardNames(page).size() == 2; }));
+    EXPECT_EQ(page->currentGroupId(), 1);
+}
+
+// An expired login ends the request as a failure for the page: nothing it holds for the answer stays held.
+TEST_F(PublicEditTest, AnExpiredLoginReleasesTheLibraryAndTheEditPage)
+{
+    // The main window signs the user out; the user signs in again.
+    const auto signedOutAndBack = [this] {
+        drainBus();
+        EXPECT_FALSE(Application::state().user) << "the main window heard of the expired login";
+        signIn(account(kAdminRoleId));
+    };
+    refusedLists.insert(QStringLiteral("1-11"), 999);
+    signIn(account(kAdminRoleId));
+    auto* page = show(new PublicTemplatePage);
+    ASSERT_TRUE(test::waitFor([page] { return findVisible(page, QStringLiteral("pageFailed")) != nullptr; }))
+            << "the library shows its failure view, not its loading view for good";
+    signedOutAndBack();
+    refusedLists.clear();
+    click(findVisible(page, QStringLiteral("pageFailed")));
+    ASSERT_TRUE(test::waitFor([page] { return cardNames(page).size() == 2; }));
+
+    EditPublicTemplate* edit = openEdit(page, QStringLiteral("Shelf B"));
+    ASSERT_NE(edit, nullptr);
+    auto* save = findVisible<QPushButton>(edit, QStringLiteral("editPublicSave"));
+    editCode = 999;
+    click(save);
+    ASSERT_TRUE(test::waitFor(
+            [this] { return requestsTo(QStringLiteral("/label/template/industry/v1/editByManager")) == 1; }));
+    EXPECT_TRUE(test::waitFor([save] { return save->isEnabled(); })) << "Save is usable again";
+    signedOutAndBack();
+    ASSERT_NE(findVisible(&m_window, QStringLiteral("editPublicTemplate")), nullptr);
+    editCode = 0;
+    click(save);
+    ASSERT_TRUE(test::waitFor([this] { return toastText() == u"Edit success"; }));
 }
 
 TEST_F(PublicEditTest, AnAdministratorEditsNameLinkAndCategory)
@@ -216,6 +289,46 @@ TEST_F(PublicEditTest, AnAdministratorEditsNameLinkAndCategory)
             [page] { return cardNames(page).contains(QStringLiteral("A very long shelf la")); }));
 }
 
+TEST_F(PublicEditTest, ALongerStoredNameStaysWholeAndOnlyShrinks)
+{
+    const QString stored = QLatin1String(kLongName);
+    signIn(account(kAdminRoleId));
+    auto* page = show(new PublicTemplatePage);
+    ASSERT_TRUE(test::waitFor([page] { return cardNames(page).size() == 2; }));
+    click(findVisible(page, QStringLiteral("publicGroup_3")));
+    ASSERT_TRUE(test::waitFor([page, &stored] { return cardNames(page) == QStringList{stored}; }));
+    EditPublicTemplate* edit = openEdit(page, stored);
+    ASSERT_NE(edit, nullptr);
+    auto* name = findVisible<QLineEdit>(edit, QStringLiteral("editPublicName"));
+    EXPECT_EQ(name->text(), stored);
+
+    // Typing cannot make it longer.
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral("s"));
+    EXPECT_EQ(name->text(), stored);
+    click(findVisible(edit, QStringLiteral("editPublicSave")));
+    ASSERT_TRUE(test::waitFor([this] { return toastText() == u"Edit success"; }));
+    const FakeRequest* sent = lastTo(QStringLiteral("/label/template/industry/v1/editByManager"));
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(QString::fromStdString(sent->json().value("name", "")), stored) << "saving does not rename";
+
+    // Shortened, it does not grow back; cleared, it takes twenty characters.
+    ASSERT_TRUE(
+            test::waitFor([this] { return !findVisible(&m_window, QStringLiteral("editPublicTemplate")); }));
+    edit = openEdit(page, stored);
+    ASSERT_NE(edit, nullptr);
+    name = findVisible<QLineEdit>(edit, QStringLiteral("editPublicName"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, QStringLiteral("m"));
+    EXPECT_EQ(name->text(), stored.chopped(1));
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, stored);
+    EXPECT_EQ(name->text(), stored.left(20));
+}
+
 TEST_F(PublicEditTest, AFailedSaveChangesNothingAndOtherRolesAreRefusedInThePage)
 {
     signIn(account(kAdminRoleId));
@@ -227,7 +340,7 @@ TEST_F(PublicEditTest, AFailedSaveChangesNothingAndOtherRolesAreRefusedInThePage
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("!"));
 
-    editFails = true;
+    editCode = 500;
     click(findVisible(edit, QStringLiteral("editPublicSave")));
     ASSERT_TRUE(test::waitFor([this] { return toastText().contains(QStringLiteral("failed")); }));
     const FakeRequest* sent = lastTo(QStringLiteral("/label/template/industry/v1/editByManager"));

@@ -45,6 +45,8 @@ protected:
         if (request.path == u"/label/shareCode/getTemplateByShareCode") {
             if (request.param(QStringLiteral("shareCode")) != kCode)
                 return FakeReply::envelope(nullptr, 500);
+            if (codeRefusal != 0)
+                return FakeReply::envelope(nullptr, codeRefusal);
             Json shared = netTemplate("c1", "Shared shelf");
             shared["url"] = cloud.url(fileAddress).toString().toStdString();
             return FakeReply::envelope(shared);
@@ -95,6 +97,8 @@ protected:
 
     QString fileAddress = QStringLiteral("/files/shared.json");
     Json templateFile;
+    /// The code that answers a known share code instead of its template, when not 0.
+    int codeRefusal = 0;
 };
 
 TEST_F(ShareTemplateTest, OnlyAWellFormedCodeOfSomebodyElseIsAskedFor)
@@ -201,6 +205,23 @@ TEST_F(ShareTemplateTest, AFailedFetchOrDownloadTellsTheUserAndKeepsNothing)
     EXPECT_TRUE(findVisible(page, QStringLiteral("shareCodeGet"))->isEnabled()) << "ready for another try";
 }
 
+TEST_F(ShareTemplateTest, AnExpiredLoginLeavesGetUsable)
+{
+    auto* page = show(new ShareTemplatePage);
+    const QString printer = ShareCodeManager::printerSign();
+    codeRefusal = 999;
+    pasteAndGet(page, printer + kCode + printer);
+    ASSERT_TRUE(test::waitFor(
+            [this] { return requestsTo(QStringLiteral("/label/shareCode/getTemplateByShareCode")) == 1; }));
+    auto* get = findVisible(page, QStringLiteral("shareCodeGet"));
+    EXPECT_TRUE(test::waitFor([get] { return get->isEnabled(); }));
+    EXPECT_EQ(codeField(page), printer + kCode + printer);
+
+    codeRefusal = 0;
+    click(get);
+    ASSERT_TRUE(test::waitFor([page] { return page->shareToMeList().size() == 1; }, 8000));
+}
+
 TEST_F(ShareTemplateTest, FromMeNeedsASignInAndShowsWhatThePrivateLibraryShared)
 {
     replies[QStringLiteral("/label/personal/getTemplatesByGroup")] = FakeReply::envelope(Json::array({[this] {
@@ -263,6 +284,34 @@ TEST_F(ShareTemplateTest, FromMeNeedsASignInAndShowsWhatThePrivateLibraryShared)
     ASSERT_TRUE(test::waitFor([page] { return page->shareFromMeList().isEmpty(); }));
     EXPECT_TRUE(stored(TemplateSource::ShareFromMe).isEmpty());
     EXPECT_TRUE(row(local.id).has_value()) << "the local template stays";
+}
+
+// Both tabs read one table: each lists all of its own kind, however many newer rows the other holds.
+TEST_F(ShareTemplateTest, EachTabListsAllItsOwnSetsHoweverManyTheOtherHolds)
+{
+    const int many = TemplateDbHelper::kPageRows + 5;
+    qint64 id = 0;
+    const auto save = [this, &id](TemplateSource source, qint64 updated) {
+        ++id;
+        TemplateSet set = TemplateSet::create(id, QStringLiteral("Shared"), 400, 240, id, id);
+        set.tm_update = updated;
+        ASSERT_TRUE(test::waitResult(m_db->save(set, source)).ok());
+    };
+    // Oldest first: one fetched set, then a page and more shared by the user, then as many fetched ones.
+    save(TemplateSource::ShareToMe, 1);
+    for (int i = 0; i < many; ++i)
+        save(TemplateSource::ShareFromMe, 1000 + i);
+    for (int i = 0; i < many; ++i)
+        save(TemplateSource::ShareToMe, 5000 + i);
+
+    auto* page = show(new ShareTemplatePage);
+    ASSERT_TRUE(test::waitFor([page, many] {
+        return page->shareToMeList().size() == many + 1 && page->shareFromMeList().size() == many;
+    })) << page->shareToMeList().size()
+        << " to me, " << page->shareFromMeList().size() << " from me";
+    EXPECT_EQ(page->shareToMeList().front().id, id) << "newest first";
+    EXPECT_EQ(page->shareToMeList().back().id, 1);
+    EXPECT_EQ(page->shareFromMeList().back().id, 2);
 }
 
 TEST_F(ShareTemplateTest, TheHomePagesShareEntryOpensThePageAndARefreshRereadsIt)
