@@ -2,8 +2,8 @@
 #include "base/event_bus.h"
 #include "base/screen_utils.h"
 #include "editor/canvas_widget.h"
-#include "editor/el_custom_content.h"
 #include "editor/editor_session.h"
+#include "editor/el_custom_content.h"
 #include "editpage/template_page.h"
 #include "library/local_template_v1_page.h"
 #include "model/template_file.h"
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 
 namespace orv {
@@ -101,6 +102,10 @@ std::optional<TemplateFile> entryNamed(const QString& name)
 // The folder new in `page` (the library or a chooser), named by typing over the offered name.
 void makeFolder(QWidget* page, const QString& name)
 {
+    // A user clicks once the page shows its listing.
+    auto* listing = qobject_cast<LocalTemplateV1Page*>(page);
+    ASSERT_NE(listing, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([listing] { return listing->isIdle(); }, kTimeoutMs));
     test::click(shown(page, QStringLiteral("newFolder")));
     auto* field = qobject_cast<QLineEdit*>(shown(page, QStringLiteral("folderRenameField")));
     ASSERT_NE(field, nullptr);
@@ -108,8 +113,7 @@ void makeFolder(QWidget* page, const QString& name)
     QTest::keyClicks(field, name);
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_NE(tileNamed(page, name), nullptr);
-    auto* listing = qobject_cast<LocalTemplateV1Page*>(page);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listing == nullptr || listing->isIdle(); }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([listing] { return listing->isIdle(); }, kTimeoutMs));
 }
 
 // A click on the folder tile `name` of the open chooser, then its button.
@@ -130,20 +134,34 @@ void chooseFolder(QWidget* window, const QString& name)
             kTimeoutMs));
 }
 
-// The pointer rests on `from` until the program has heard of it, then goes to `to` and right-clicks there
-// at once: the move and the click reach the program together, as they do from a quick hand while it is
-// busy. The menu entry `key` is chosen.
-void rightClickFrom(QWidget* window, QWidget* from, QWidget* to, const QString& key)
+// The pointer rests on the tile `from` until the program has heard of it, then goes to the tile `to` and
+// right-clicks there at once: the move and the click reach the program together, as they do from a quick
+// hand while it is busy. The menu entry `key` is chosen. A listing may make the tiles anew meanwhile; then
+// the user points again.
+void rightClickFrom(QWidget* window,
+                    LocalTemplateV1Page* listing,
+                    const QString& from,
+                    const QString& to,
+                    const QString& key)
 {
-    ASSERT_NE(from, nullptr);
-    ASSERT_NE(to, nullptr);
-    QTest::mouseMove(window, QPoint(3, 3));
-    QTest::mouseMove(from, from->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([from] { return from->underMouse(); }, kTimeoutMs));
-    settle();
-    QCursor::setPos(to->mapToGlobal(to->rect().center()));
-    QTest::mouseClick(to, Qt::RightButton, {}, to->rect().center());
-    test::click(shown(window, QStringLiteral("menu_") + key));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(QTest::qWaitFor([listing] { return listing->isIdle(); }, kTimeoutMs));
+        const QPointer<QWidget> start(tileNamed(listing, from));
+        const QPointer<QWidget> target(tileNamed(listing, to));
+        ASSERT_FALSE(start.isNull() || target.isNull());
+        QTest::mouseMove(window, QPoint(3, 3));
+        QTest::mouseMove(start, start->rect().center());
+        if (!QTest::qWaitFor([&start] { return start.isNull() || start->underMouse(); }, kTimeoutMs))
+            continue;
+        settle();
+        if (start.isNull() || target.isNull())
+            continue;
+        QCursor::setPos(target->mapToGlobal(target->rect().center()));
+        QTest::mouseClick(target, Qt::RightButton, {}, target->rect().center());
+        test::click(shown(window, QStringLiteral("menu_") + key));
+        return;
+    }
+    FAIL() << "the tiles kept being made anew";
 }
 
 bool alertShown(QWidget* window)
@@ -272,8 +290,9 @@ TEST_F(AppLibraryTest, FolderMenusActOnTheFolderRightClickedWhereverItWasMade)
 
         // Rename the move dialog's folder, coming from the library's.
         ASSERT_NO_FATAL_FAILURE(rightClickFrom(&window,
-                                               tileNamed(library, QStringLiteral("L1")),
-                                               tileNamed(library, QStringLiteral("F1")),
+                                               listing,
+                                               QStringLiteral("L1"),
+                                               QStringLiteral("F1"),
                                                QStringLiteral("localTemplates.rename")));
         auto* field = qobject_cast<QLineEdit*>(shown(library, QStringLiteral("folderRenameField")));
         ASSERT_NE(field, nullptr);
@@ -286,10 +305,8 @@ TEST_F(AppLibraryTest, FolderMenusActOnTheFolderRightClickedWhereverItWasMade)
         EXPECT_TRUE(entryNamed(QStringLiteral("L1")).has_value());
 
         // Move the library's folder into it, coming from the save dialog's.
-        ASSERT_NO_FATAL_FAILURE(rightClickFrom(&window,
-                                               tileNamed(library, QStringLiteral("S1")),
-                                               tileNamed(library, QStringLiteral("L1")),
-                                               QStringLiteral("move")));
+        ASSERT_NO_FATAL_FAILURE(rightClickFrom(
+                &window, listing, QStringLiteral("S1"), QStringLiteral("L1"), QStringLiteral("move")));
         ASSERT_NO_FATAL_FAILURE(chooseFolder(&window, QStringLiteral("F2")));
         ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
@@ -300,11 +317,8 @@ TEST_F(AppLibraryTest, FolderMenusActOnTheFolderRightClickedWhereverItWasMade)
         EXPECT_EQ(entryNamed(QStringLiteral("S1")).value_or(TemplateFile()).path, QStringLiteral("0"));
 
         // Delete the save dialog's folder, coming from the move dialog's: only S1 goes.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return listing->isIdle(); }, kTimeoutMs));
-        ASSERT_NO_FATAL_FAILURE(rightClickFrom(&window,
-                                               tileNamed(library, QStringLiteral("F2")),
-                                               tileNamed(library, QStringLiteral("S1")),
-                                               QStringLiteral("delete")));
+        ASSERT_NO_FATAL_FAILURE(rightClickFrom(
+                &window, listing, QStringLiteral("F2"), QStringLiteral("S1"), QStringLiteral("delete")));
         test::click(shown(&window, QStringLiteral("alertRightButton")));
         ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
