@@ -1,5 +1,6 @@
 #include "editpage/template_page.h"
 
+#include "base/async.h"
 #include "base/time_utils.h"
 #include "editor/action_manager.h"
 #include "editor/canvas_widget.h"
@@ -41,6 +42,9 @@ TemplatePage::TemplatePage(const TemplateSet& set, QWidget* parent)
     m_session = new EditorSession(m_set, m_stack, this, this);
     if (m_catalogue != nullptr)
         m_session->setCatalogue(m_catalogue);
+    // Nothing is changed yet, so closing the tab asks nothing until an edit says otherwise. Posted before
+    // the load, which may report a change of its own.
+    EventBusExt::getDefault().fire(TemplateSaveOrChangeEvent{{}, set.id, false});
     // The first load warns about old or foreign styles once the page is on screen.
     m_session->load();
 
@@ -68,10 +72,11 @@ TemplatePage::TemplatePage(const TemplateSet& set, QWidget* parent)
         if (event.set.id != id)
             return;
         TemplateDbHelper& catalogue = m_catalogue != nullptr ? *m_catalogue : TemplateDbHelper::getInstance();
-        catalogue.updateById(id, TimeUtils::currentTimeMillis()).then(this, [id](const Result<int>& changed) {
-            if (changed.ok() && *changed == 1)
-                EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{{}, id});
-        });
+        catalogue.updateById(id, TimeUtils::currentTimeMillis())
+                .then(this, Async::reported([id](const Result<int>& changed) {
+                          if (changed.ok() && *changed == 1)
+                              EventBusExt::getDefault().fire(LocalTemplateUpdateEvent{{}, id});
+                      }));
     }));
     qApp->installEventFilter(this);
     refresh();

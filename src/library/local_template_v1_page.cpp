@@ -108,7 +108,7 @@ public:
                      const QString& pageId,
                      bool browser,
                      std::function<void()> onOpen,
-                     std::function<void(const QPoint&)> onMenu,
+                     std::function<void(const TemplateFile&, const QPoint&)> onMenu,
                      std::function<void()> onChoose = {},
                      bool chosen = false)
         : m_folder(folder)
@@ -178,8 +178,9 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::RightButton && m_onMenu)
-            m_onMenu(event->globalPosition().toPoint());
+        // The menu acts on this tile's folder: the one the pointer is on when the button is released.
+        if (event->button() == Qt::RightButton && m_onMenu && rect().contains(event->position().toPoint()))
+            m_onMenu(m_folder, event->globalPosition().toPoint());
         if (event->button() == Qt::LeftButton && m_onChoose && rect().contains(event->position().toPoint()))
             m_onChoose();
     }
@@ -208,7 +209,7 @@ private:
     TemplateFile m_folder;
     QString m_pageId;
     bool m_browser;
-    std::function<void(const QPoint&)> m_onMenu;
+    std::function<void(const TemplateFile&, const QPoint&)> m_onMenu;
     std::function<void()> m_onChoose;
     bool m_chosen = false;
     QLabel* m_name;
@@ -441,7 +442,7 @@ void LocalTemplateV1Page::rebuild()
                 m_pageId,
                 !m_isChooser,
                 [this, folder] { openFolder(folder); },
-                [this](const QPoint& at) { openContextMenu(at); },
+                [this](const TemplateFile& target, const QPoint& at) { openContextMenu(target, at); },
                 std::move(choose),
                 m_isChooser && m_chosenFolder == folder.sId);
 
@@ -466,10 +467,9 @@ void LocalTemplateV1Page::rebuild()
         const TemplateFile& entry = entries.at(index);
         const bool selected = m_selected && !m_selected->dir && m_selected->id == entry.id;
         auto* card = new LocalTemplateItemV1(entry, LocalTemplateDisplayType::Local, selected);
-        connect(card,
-                &LocalTemplateItemV1::contextMenuRequested,
-                this,
-                &LocalTemplateV1Page::openContextMenu);
+        connect(card, &LocalTemplateItemV1::contextMenuRequested, this, [this, entry](const QPoint& at) {
+            openContextMenu(entry, at);
+        });
         return card;
     });
 }
@@ -567,18 +567,12 @@ void LocalTemplateV1Page::mousePressEvent(QMouseEvent* event)
     JState::mousePressEvent(event);
 }
 
-void LocalTemplateV1Page::mouseReleaseEvent(QMouseEvent* event)
+void LocalTemplateV1Page::openContextMenu(const TemplateFile& target, const QPoint& globalPosition)
 {
-    if (event->button() == Qt::RightButton)
-        openContextMenu(event->globalPosition().toPoint());
-    JState::mouseReleaseEvent(event);
-}
-
-void LocalTemplateV1Page::openContextMenu(const QPoint& globalPosition)
-{
-    if (m_isChooser || !m_selected)
+    // The entry comes from the tile or card that took the click. The selection the pointer's hover posts
+    // arrives later, through the event bus, and may still name the entry the pointer left.
+    if (m_isChooser)
         return;
-    const TemplateFile target = *m_selected;
     m_selected.reset();
     QList<kit::ContextMenuEntry*> entries;
     if (target.dir) {
@@ -615,16 +609,16 @@ void LocalTemplateV1Page::moveEntry(const TemplateFile& entry)
                       // Only what the catalogue did is reported, and the list shows it.
                       TemplateDbHelper::getInstance()
                               .moveFile(entry.id, *chosen)
-                              .then(this, [this](const Result<int>& moved) {
-                                  if (moved.ok() && *moved > 0) {
-                                      toast(this, orv::tr("moveSuccessful"), kToastSuccess);
-                                  } else {
-                                      if (!moved.ok())
-                                          jLog(QStringLiteral("move failed: ") + moved.error().message);
-                                      toast(this, orv::tr("moveFail"), kToastError);
-                                  }
-                                  loadFilesByPath(currentPath());
-                              });
+                              .then(this, Async::reported([this](const Result<int>& moved) {
+                                        if (moved.ok() && *moved > 0) {
+                                            toast(this, orv::tr("moveSuccessful"), kToastSuccess);
+                                        } else {
+                                            if (!moved.ok())
+                                                jLog(QStringLiteral("move failed: ") + moved.error().message);
+                                            toast(this, orv::tr("moveFail"), kToastError);
+                                        }
+                                        loadFilesByPath(currentPath());
+                                    }));
                   }));
 }
 
@@ -685,7 +679,7 @@ void LocalTemplateV1Page::deleteFolder(const TemplateFile& folder)
                                   return;
                               }
                               TemplateDbHelper::getInstance().deleteFiles(ids).then(
-                                      self, [self, templateIds](const Status& deleted) {
+                                      self, Async::reported([self, templateIds](const Status& deleted) {
                                           if (!deleted.ok()) {
                                               jLog(QStringLiteral("folder delete failed: ")
                                                    + deleted.error().message);
@@ -695,7 +689,7 @@ void LocalTemplateV1Page::deleteFolder(const TemplateFile& folder)
                                           for (const qint64 id : templateIds)
                                               LibraryActions::clearTemplateCache(id);
                                           self->loadFilesByPath(self->currentPath());
-                                      });
+                                      }));
                           }));
         };
         search->step({folder.sId});

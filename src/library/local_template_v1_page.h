@@ -73,7 +73,6 @@ signals:
     void pathChanged(const QString& key);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void retranslate() override;
 
@@ -81,7 +80,7 @@ private:
     void loadFilesByPath(const QString& key);
     void rebuild();
     void rebuildPathBar();
-    void openContextMenu(const QPoint& globalPosition);
+    void openContextMenu(const TemplateFile& target, const QPoint& globalPosition);
     void startRename(const TemplateFile& folder);
     void handleRenameComplete(const TemplateFile& folder, const QString& text);
     void moveEntry(const TemplateFile& entry);

@@ -191,7 +191,8 @@ std::optional<QString> removableFile(qint64 id, const QString& relative)
         return std::nullopt;
     const auto folder = FileUtils::getFile(FileUtils::getTemplateSetDirPath(id));
     const auto file = FileUtils::getFile(relative);
-    if (!folder || !file || QFileInfo(*file).absolutePath() != *folder)
+    // Both absolute: the documents root may be given relative to the working folder.
+    if (!folder || !file || QFileInfo(*file).absolutePath() != QFileInfo(*folder).absoluteFilePath())
         return std::nullopt;
     const QString name = QFileInfo(*file).fileName();
     const bool ours = (name.startsWith(QLatin1String("thumb_")) && name.contains(QLatin1String(".png")))
@@ -213,6 +214,14 @@ Result<bool> referenced(SqliteDb& db, const QString& relative)
             return true;
     }
     return false;
+}
+
+// One text for one file on disk, however its path was written (relative to the working folder, through a
+// link): a row naming a file and the file found in a folder compare equal.
+QString sameFileKey(const QFileInfo& file)
+{
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
 }
 
 void removeFile(const QString& path)
@@ -727,7 +736,7 @@ QFuture<Result<int>> TemplateDbHelper::sweepOrphans()
                         const RowFiles files = filesOf(row);
                         for (const QString& file : {files.thumbnail, files.templateFile}) {
                             if (const auto path = file.isEmpty() ? std::nullopt : FileUtils::getFile(file))
-                                named.insert(*path);
+                                named.insert(sameFileKey(QFileInfo(*path)));
                         }
                         return Status();
                     });
@@ -750,7 +759,7 @@ QFuture<Result<int>> TemplateDbHelper::sweepOrphans()
             const QFileInfoList entries = QDir(*folder).entryInfoList(kinds, QDir::Files | QDir::Hidden);
             for (const QFileInfo& entry : entries) {
                 // A file made since this start belongs to a save still on its way to its row.
-                if (named.contains(entry.absoluteFilePath()) || entry.lastModified() >= started)
+                if (named.contains(sameFileKey(entry)) || entry.lastModified() >= started)
                     continue;
                 removeFile(entry.absoluteFilePath());
                 ++removed;

@@ -1,11 +1,13 @@
 #include "app/app_start.h"
 
+#include "app_fixture.h"
 #include "base/event_bus.h"
 #include "editor/edit_events.h"
 #include "feedback/feedback_pages.h"
 #include "model/picture_files.h"
 #include "model/template_file.h"
 #include "platform/crash_reporter.h"
+#include "provider/vendor_rules.h"
 #include "shell/auto_size_util.h"
 #include "shell/fake_screen.h"
 #include "shell/router.h"
@@ -15,7 +17,6 @@
 #include "store/sp_utils.h"
 #include "store/sqlite_db.h"
 #include "store/template_db_helper.h"
-#include "provider/vendor_rules.h"
 
 #include <QFile>
 #include <QLabel>
@@ -34,36 +35,13 @@ namespace {
 
 using test::findVisible;
 
-class AppStartTest : public ::testing::Test
+class AppStartTest : public test::AppRunTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        Application::resetForTests();
-        AutoSizeUtil::reset();
-        ScreenMetrics::install(std::make_unique<test::FakeScreen>(QSizeF(1920, 1080), 1.0));
-        m_options.paths.documentsRoot = m_home.filePath(QStringLiteral("Documents"));
-        m_options.paths.preferencesFile = m_home.filePath(QStringLiteral("prefs.ini"));
-        m_options.dataFolder = m_home.filePath(QStringLiteral("data"));
-    }
-
-    void TearDown() override
-    {
-        ScreenMetrics::install(nullptr);
-        AutoSizeUtil::reset();
-        CrashReporter::uninstall();
-        SpUtils::close();
-        Application::resetForTests();
-    }
-
     [[nodiscard]] QString cataloguePath() const
     {
         return m_options.dataFolder + QLatin1Char('/') + QLatin1String(TemplateDbHelper::kFileName);
     }
-
-    QTemporaryDir m_home;
-    StartOptions m_options;
 };
 
 TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)

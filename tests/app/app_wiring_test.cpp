@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPromise>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -69,6 +70,57 @@ std::vector<QImage> printedAtScale(const TemplateSet& set, double pixelsPerMm)
     ScreenUtils::init1MM(before, 1);
     return test::readPdf(pdf, 203.2).images;
 }
+
+// A keyring that answers reads only when told to, as a desktop's keyring does that first asks to be
+// unlocked; writes and removals land at once.
+class LateSecretStore : public SecretStore
+{
+public:
+    explicit LateSecretStore(QHash<QString, QString>& entries)
+        : m_entries(entries)
+    {}
+
+    ~LateSecretStore() override { answer(); }
+
+    QFuture<Result<std::optional<QString>>> read(const QString& key) override
+    {
+        auto promise = std::make_shared<QPromise<Result<std::optional<QString>>>>();
+        promise->start();
+        m_waiting.append({key, promise});
+        return promise->future();
+    }
+
+    QFuture<Status> write(const QString& key, const QString& secret) override
+    {
+        m_entries.insert(key, secret);
+        return QtFuture::makeReadyFuture(Status());
+    }
+
+    QFuture<Status> remove(const QString& key) override
+    {
+        m_entries.remove(key);
+        return QtFuture::makeReadyFuture(Status());
+    }
+
+    [[nodiscard]] bool asked() const { return !m_waiting.isEmpty(); }
+
+    /// Answers every read asked so far.
+    void answer()
+    {
+        const auto waiting = std::exchange(m_waiting, {});
+        for (const auto& [key, promise] : waiting) {
+            const auto it = m_entries.constFind(key);
+            using Answer = Result<std::optional<QString>>;
+            promise->addResult(
+                    Answer(it == m_entries.cend() ? std::optional<QString>() : std::optional<QString>(*it)));
+            promise->finish();
+        }
+    }
+
+private:
+    QHash<QString, QString>& m_entries;
+    QList<QPair<QString, std::shared_ptr<QPromise<Result<std::optional<QString>>>>>> m_waiting;
+};
 
 class AppWiringTest : public ::testing::Test
 {
@@ -119,7 +171,7 @@ protected:
     }
 
     // What an earlier run left: the language, the last printer and a remembered login.
-    void rememberEarlierRun()
+    void rememberEarlierRun(const char* roleId = kOrdinaryRoleId)
     {
         SpUtils::initWithFile(m_options.paths.preferencesFile);
         SpUtils::prefs().setValue(QLatin1String(SpUtils::kLanguage), QStringLiteral("zh_CN"));
@@ -128,7 +180,7 @@ protected:
         user.username = QStringLiteral("wanda");
         user.nickname = QStringLiteral("Wanda");
         user.token = QStringLiteral("tok-wiring");
-        user.role = Role{QString::fromLatin1(kOrdinaryRoleId), QStringLiteral("user"), true};
+        user.role = Role{QString::fromLatin1(roleId), QStringLiteral("user"), true};
         ASSERT_TRUE(waitFor(SpUtils::saveUserInfo(user)));
         SpUtils::close();
     }
@@ -246,6 +298,116 @@ TEST_F(AppWiringTest, StartUpInstallsWhatTheFixturesStandInFor)
     EXPECT_EQ(runApp(host, m_options), 0);
     EXPECT_TRUE(ran);
     EXPECT_EQ(unregistered, QStringList());
+}
+
+// A remembered login that the keyring hands over only after the window is up still signs the user in
+// everywhere: the settings column shows the account and the home page the administrator's entries. Then a
+// click on each entry of the home page and of the settings column opens its page.
+TEST_F(AppWiringTest, ALateKeyringLoginReachesTheHomePageAndEveryEntryOpensItsPage)
+{
+    rememberEarlierRun(kAdminRoleId);
+    auto keyring = std::make_unique<LateSecretStore>(m_keyring);
+    LateSecretStore* late = keyring.get();
+    SpUtils::setSecretStore(std::move(keyring));
+
+    QMainWindow window;
+    HostContext host{qApp, &window, {}};
+    QStringList unopened;
+    bool ran = false;
+    QTimer::singleShot(0, &window, [&] {
+        const auto finish = qScopeGuard([&] {
+            late->answer();
+            window.close();
+            QTimer::singleShot(0, &window, [&] {
+                test::click(findVisible(&window, QStringLiteral("alertRightButton")));
+            });
+        });
+        // The entries are made anew when the configuration or a login arrives: each is looked up right before
+        // its click.
+        const auto shown = [&](const QString& name) {
+            QWidget* found = nullptr;
+            (void)QTest::qWaitFor(
+                    [&] {
+                        QCoreApplication::processEvents();
+                        return (found = findVisible(&window, name)) != nullptr;
+                    },
+                    10000);
+            return found;
+        };
+        ASSERT_NE(shown(QStringLiteral("homePage")), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([late] { return late->asked(); }, 5000));
+        EXPECT_FALSE(Application::state().user.has_value());
+        EXPECT_EQ(findVisible(&window, QStringLiteral("homeEditVendor")), nullptr);
+
+        late->answer();
+        ASSERT_TRUE(QTest::qWaitFor([] { return Application::state().user.has_value(); }, 5000));
+        EXPECT_EQ(Application::state().user->username, QStringLiteral("wanda"));
+        auto* name = qobject_cast<QLabel*>(shown(QStringLiteral("accountName")));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Wanda"));
+        EXPECT_NE(shown(QStringLiteral("homeEditVendor")), nullptr);
+        EXPECT_NE(shown(QStringLiteral("homeAdminFeedback")), nullptr);
+
+        struct Entry
+        {
+            const char* button;
+            const char* page;
+            bool dialog;
+        };
+        const Entry entries[] = {
+                {"homeRecent", "recentTemplatePage", false},
+                {"homeShare", "shareTemplatePage", false},
+                {"homeEditVendor", "serviceProvidersList", false},
+                {"homeTemplates", "localTemplatePage", false},
+                {"homeAdminFeedback", "adminFeedbackPage", true},
+                {"homeTutorial", "tutorialPage", true},
+                {"homeContactUs", "contactUsPage", true},
+                {"homeSetting", "settingPage", true},
+                {"homeFeedback", "feedbackPage", true},
+        };
+        for (const Entry& entry : entries) {
+            QWidget* button = shown(QLatin1String(entry.button));
+            if (button == nullptr) {
+                unopened << QLatin1String(entry.button);
+                continue;
+            }
+            test::click(button);
+            if (shown(QLatin1String(entry.page)) == nullptr) {
+                unopened << QLatin1String(entry.button);
+                continue;
+            }
+            if (entry.dialog) {
+                test::click(shown(QStringLiteral("pageDialogClose")));
+                EXPECT_TRUE(QTest::qWaitFor(
+                        [&] {
+                            QCoreApplication::processEvents();
+                            return findVisible(&window, QLatin1String(entry.page)) == nullptr;
+                        },
+                        5000))
+                        << entry.page;
+            }
+        }
+
+        // Signed out through the account menu, the account entry opens the sign-in page.
+        test::click(shown(QStringLiteral("accountFace")));
+        test::click(shown(QStringLiteral("accountLogout")));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Application::state().user.has_value(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QCoreApplication::processEvents();
+                    return findVisible(&window, QStringLiteral("homeEditVendor")) == nullptr;
+                },
+                5000));
+        test::click(shown(QStringLiteral("homeAccount")));
+        if (shown(QStringLiteral("loginPage")) == nullptr)
+            unopened << QStringLiteral("homeAccount");
+        else
+            test::click(shown(QStringLiteral("pageDialogClose")));
+        ran = true;
+    });
+    EXPECT_EQ(runApp(host, m_options), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(unopened, QStringList());
 }
 
 } // namespace

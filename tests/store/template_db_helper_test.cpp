@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -549,6 +550,49 @@ TEST_F(TemplateDbHelperTest, SweepRemovesWhatSavesCutShortLeftInItsSetsFolders)
     touch(QStringLiteral("Velmora/tempaltes/t5/thumb_9.png"));
     EXPECT_EQ(valueOf(db.sweepOrphans()), 0);
     EXPECT_TRUE(exists(QStringLiteral("Velmora/tempaltes/t5/thumb_9.png")));
+}
+
+// A documents root given relative to the working folder names the same files as its absolute form: the
+// files the rows name stay, only the orphan goes.
+TEST_F(TemplateDbHelperTest, SweepWithARelativeDocumentsRootKeepsTheFilesTheRowsName)
+{
+    const QString before = QDir::currentPath();
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    FileUtils::setRoot(QStringLiteral("Documents"));
+    const QString setFolder = FileUtils::getTemplateSetDirPath(5);
+    {
+        TemplateDbHelper& db = open();
+        TemplateFile entry = set(5);
+        entry.thumbnail = setFolder + QStringLiteral("/thumb_3.png");
+        entry.templateFilePath = setFolder + QStringLiteral("/v_5Set 5.vtemplate");
+        ASSERT_TRUE(wait(db.save(entry)).ok());
+        m_db.reset();
+    }
+    touch(setFolder + QStringLiteral("/thumb_3.png"), 3600);
+    touch(setFolder + QStringLiteral("/v_5Set 5.vtemplate"), 3600);
+    touch(setFolder + QStringLiteral("/thumb_4.png"), 3600);
+
+    // Looked up through the absolute path, not the way the program names them.
+    const auto onDisk = [this](const char* name) {
+        return QFileInfo::exists(
+                m_dir.filePath(QStringLiteral("Documents/Velmora/tempaltes/t5/") + QLatin1String(name)));
+    };
+    TemplateDbHelper& db = open();
+    EXPECT_EQ(valueOf(db.sweepOrphans()), 1);
+    EXPECT_TRUE(onDisk("thumb_3.png"));
+    EXPECT_TRUE(onDisk("v_5Set 5.vtemplate"));
+    EXPECT_FALSE(onDisk("thumb_4.png"));
+
+    // A save that replaces the thumbnail removes the one it no longer names, with the root still relative.
+    TemplateFile entry = set(5);
+    entry.thumbnail = setFolder + QStringLiteral("/thumb_5.png");
+    entry.templateFilePath = setFolder + QStringLiteral("/v_5Set 5.vtemplate");
+    touch(*entry.thumbnail);
+    ASSERT_TRUE(wait(db.save(entry)).ok());
+    EXPECT_FALSE(onDisk("thumb_3.png"));
+    EXPECT_TRUE(onDisk("thumb_5.png"));
+    m_db.reset();
 }
 
 TEST_F(TemplateDbHelperTest, SharedSetsAreKeptApartByShareType)
