@@ -1,5 +1,7 @@
 #include "app/app_start.h"
 
+#include "app_start_fixture.h"
+
 #include "base/event_bus.h"
 #include "editor/edit_events.h"
 #include "feedback/feedback_pages.h"
@@ -34,36 +36,13 @@ namespace {
 
 using test::findVisible;
 
-class AppStartTest : public ::testing::Test
+class AppStartTest : public test::AppStartFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        Application::resetForTests();
-        AutoSizeUtil::reset();
-        ScreenMetrics::install(std::make_unique<test::FakeScreen>(QSizeF(1920, 1080), 1.0));
-        m_options.paths.documentsRoot = m_home.filePath(QStringLiteral("Documents"));
-        m_options.paths.preferencesFile = m_home.filePath(QStringLiteral("prefs.ini"));
-        m_options.dataFolder = m_home.filePath(QStringLiteral("data"));
-    }
-
-    void TearDown() override
-    {
-        ScreenMetrics::install(nullptr);
-        AutoSizeUtil::reset();
-        CrashReporter::uninstall();
-        SpUtils::close();
-        Application::resetForTests();
-    }
-
     [[nodiscard]] QString cataloguePath() const
     {
         return m_options.dataFolder + QLatin1Char('/') + QLatin1String(TemplateDbHelper::kFileName);
     }
-
-    QTemporaryDir m_home;
-    StartOptions m_options;
 };
 
 TEST_F(AppStartTest, ShowsTheTitledWindowAndQuitsThroughTheQuestion)
