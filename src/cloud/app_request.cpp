@@ -58,7 +58,7 @@ QFuture<HttpResponse> labelPrintStatistic(const nlohmann::ordered_json& record)
 
 QFuture<HttpResponse> getPConfig(std::function<void(std::optional<VendorPConfig>)> onSuccess, OnError onError)
 {
-    return http().get(QStringLiteral("provider/getPConfig"),
+    return http().get(QStringLiteral("vendor/getPConfig"),
                       nullptr,
                       RequestCallbacks::optionalRecord<VendorPConfig>(std::move(onSuccess)),
                       std::move(onError));

@@ -26,7 +26,7 @@ QFuture<HttpResponse> postBody(const char* path, const Json& body, OnRaw onSucce
 
 QFuture<HttpResponse> getAdminVendorId(OnRaw onSuccess, OnError onError)
 {
-    return http().get(QStringLiteral("provider/getAdminVendorId"),
+    return http().get(QStringLiteral("vendor/getAdminVendorId"),
                       nullptr,
                       RequestCallbacks::raw(std::move(onSuccess)),
                       std::move(onError));
@@ -36,7 +36,7 @@ QFuture<HttpResponse> getVendorPConfigById(const QString& vendorId,
                                            std::function<void(std::optional<VendorPConfig>)> onSuccess,
                                            OnError onError)
 {
-    return http().get(QStringLiteral("provider/getPConfigById"),
+    return http().get(QStringLiteral("vendor/getPConfigById"),
                       vendorIdParam(vendorId),
                       RequestCallbacks::optionalRecord<VendorPConfig>(std::move(onSuccess)),
                       std::move(onError));
@@ -45,7 +45,7 @@ QFuture<HttpResponse> getVendorPConfigById(const QString& vendorId,
 QFuture<HttpResponse>
 getVendorConfigById(const QString& vendorId, std::function<void(VendorConfig)> onSuccess, OnError onError)
 {
-    return http().get(QStringLiteral("provider/getConfigById"),
+    return http().get(QStringLiteral("vendor/getConfigById"),
                       vendorIdParam(vendorId),
                       RequestCallbacks::record<VendorConfig>(std::move(onSuccess)),
                       std::move(onError));
@@ -53,7 +53,7 @@ getVendorConfigById(const QString& vendorId, std::function<void(VendorConfig)> o
 
 QFuture<HttpResponse> getList(std::function<void(std::vector<VendorModel>)> onSuccess, OnError onError)
 {
-    return http().get(QStringLiteral("provider/list"),
+    return http().get(QStringLiteral("vendor/list"),
                       nullptr,
                       RequestCallbacks::list<VendorModel>(std::move(onSuccess)),
                       std::move(onError));
@@ -61,7 +61,7 @@ QFuture<HttpResponse> getList(std::function<void(std::vector<VendorModel>)> onSu
 
 QFuture<HttpResponse> getDetail(std::function<void(VendorModel)> onSuccess, OnError onError)
 {
-    return http().get(QStringLiteral("provider/detail"),
+    return http().get(QStringLiteral("vendor/detail"),
                       nullptr,
                       RequestCallbacks::record<VendorModel>(std::move(onSuccess)),
                       std::move(onError));
@@ -70,7 +70,7 @@ QFuture<HttpResponse> getDetail(std::function<void(VendorModel)> onSuccess, OnEr
 QFuture<HttpResponse>
 listUncheckedModifyRequestCount(const QStringList& vendorIds, OnRaw onSuccess, OnError onError)
 {
-    return http().get(QStringLiteral("provider/listUncheckedModifyRequestCount"),
+    return http().get(QStringLiteral("vendor/listUncheckedModifyRequestCount"),
                       Json{{"vendorIds", JsonRead::toStd(vendorIds.join(QLatin1Char(',')))}},
                       RequestCallbacks::raw(std::move(onSuccess)),
                       std::move(onError));
@@ -88,32 +88,32 @@ QFuture<HttpResponse> setConfig(const VendorConfig& config, OnRaw onSuccess, OnE
 {
     Json body = config.toJson();
     body["version"] = 1;
-    return postBody("provider/setConfig", body, std::move(onSuccess), std::move(onError));
+    return postBody("vendor/setConfig", body, std::move(onSuccess), std::move(onError));
 }
 
 QFuture<HttpResponse> setPConfig(const VendorPConfig& config, OnRaw onSuccess, OnError onError)
 {
-    return postBody("provider/setPConfig", config.toJson(), std::move(onSuccess), std::move(onError));
+    return postBody("vendor/setPConfig", config.toJson(), std::move(onSuccess), std::move(onError));
 }
 
 QFuture<HttpResponse> batchEditNavImages(const BatchNavImage& batch, OnRaw onSuccess, OnError onError)
 {
-    return postBody("provider/batchEditNavImages", batch.toJson(), std::move(onSuccess), std::move(onError));
+    return postBody("vendor/batchEditNavImages", batch.toJson(), std::move(onSuccess), std::move(onError));
 }
 
 QFuture<HttpResponse> addVendor(const VendorModel& vendor, OnRaw onSuccess, OnError onError)
 {
-    return postBody("provider/add", vendor.toJson(), std::move(onSuccess), std::move(onError));
+    return postBody("vendor/add", vendor.toJson(), std::move(onSuccess), std::move(onError));
 }
 
 QFuture<HttpResponse> editVendor(const VendorModel& vendor, OnRaw onSuccess, OnError onError)
 {
-    return postBody("provider/edit", vendor.toJson(), std::move(onSuccess), std::move(onError));
+    return postBody("vendor/edit", vendor.toJson(), std::move(onSuccess), std::move(onError));
 }
 
 QFuture<HttpResponse> removeVendor(const QString& vendorId, OnRaw onSuccess, OnError onError)
 {
-    return http().get(QStringLiteral("provider/remove"),
+    return http().get(QStringLiteral("vendor/remove"),
                       vendorIdParam(vendorId),
                       RequestCallbacks::raw(std::move(onSuccess)),
                       std::move(onError));

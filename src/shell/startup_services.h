@@ -19,11 +19,11 @@ public:
 
     virtual ~StartupServices() = default;
 
-    /// The vendor id of the signed-in account ("provider/getAdminVendorId").
+    /// The vendor id of the signed-in account ("vendor/getAdminVendorId").
     virtual void getAdminVendorId(std::function<void(std::optional<QString>)> success,
                                   ErrorCallback error) = 0;
 
-    /// The vendor's desktop configuration as JSON ("provider/getPConfig"), absent when the reply has none.
+    /// The vendor's desktop configuration as JSON ("vendor/getPConfig"), absent when the reply has none.
     virtual void getPConfig(std::function<void(std::optional<nlohmann::ordered_json>)> success,
                             ErrorCallback error) = 0;
 

@@ -147,7 +147,7 @@ TEST_F(AccountWindowTest, EveryAccountPageIsReachedByMouseFromTheHomePage)
            FakeReply::envelope(Json{{"username", "ann.lee@example.com"},
                                     {"token", "tok-window"},
                                     {"role", Json{{"roleId", kOrdinaryRoleId}}}}));
-    answer("provider/detail",
+    answer("vendor/detail",
            FakeReply::envelope(Json{{"vendorId", nullptr},
                                     {"name", "Velmora"},
                                     {"logo", ""},
@@ -246,7 +246,7 @@ TEST_F(AccountWindowTest, AnExpiredLoginSignsOutWithItsDialog)
         ASSERT_NE(waitFor(window, QStringLiteral("accountName")), nullptr);
 
         // The next request the home tab makes is answered "token invalid".
-        answer("provider/getPConfig", FakeReply::envelope(nullptr, 999));
+        answer("vendor/getPConfig", FakeReply::envelope(nullptr, 999));
         click(waitFor(window, QStringLiteral("homeTab")));
         auto* message = qobject_cast<QLabel*>(waitFor(window, QStringLiteral("alertMessage")));
         ASSERT_NE(message, nullptr);

@@ -99,9 +99,9 @@ TEST_F(InfoPagesTest, TheAgreementTextsFollowTheLanguageSetting)
 
 TEST_F(InfoPagesTest, TheContactPageAsksForTheVendorOncePerRun)
 {
-    answer(QStringLiteral("provider/detail"),
+    answer(QStringLiteral("vendor/detail"),
            FakeReply::envelope(vendor("v1", "https://www.velmora.example/")));
-    answer(QStringLiteral("provider/getPConfig"), FakeReply::envelope(nullptr));
+    answer(QStringLiteral("vendor/getPConfig"), FakeReply::envelope(nullptr));
     Application::state().pConfig = Json{{"vendorId", "v1"}};
     SpUtils::prefs().setValue(QStringLiteral("Links/makerWebsiteHost"), QStringLiteral("velmora.example"));
     open(AccountPages::kContactUsRoute);
@@ -109,8 +109,8 @@ TEST_F(InfoPagesTest, TheContactPageAsksForTheVendorOncePerRun)
     EXPECT_EQ(text("contactEmail"), QStringLiteral("help@example.com"));
     EXPECT_NE(find(QStringLiteral("contactWebsiteItem")), nullptr);
     EXPECT_NE(find(QStringLiteral("contactQrRow")), nullptr) << "the maker's own site shows its codes";
-    EXPECT_EQ(requestsTo("provider/detail"), 1);
-    EXPECT_EQ(requestsTo("provider/getPConfig"), 0) << "the configuration is this vendor's";
+    EXPECT_EQ(requestsTo("vendor/detail"), 1);
+    EXPECT_EQ(requestsTo("vendor/getPConfig"), 0) << "the configuration is this vendor's";
 
     // The website opens in the browser.
     auto* website = find<QLabel>(QStringLiteral("contactWebsite"));
@@ -121,7 +121,7 @@ TEST_F(InfoPagesTest, TheContactPageAsksForTheVendorOncePerRun)
     open(AccountPages::kContactUsRoute);
     EXPECT_EQ(text("contactPhone"), QStringLiteral("+49 30 1234567"));
     QTest::qWait(150);
-    EXPECT_EQ(requestsTo("provider/detail"), 1);
+    EXPECT_EQ(requestsTo("vendor/detail"), 1);
 }
 
 TEST_F(InfoPagesTest, WhatTheContactPageShowsDependsOnTheVendor)
@@ -172,8 +172,8 @@ TEST_F(InfoPagesTest, WhatTheContactPageShowsDependsOnTheVendor)
         SCOPED_TRACE(c.name);
         Application::state().vendor.reset();
         Application::state().pConfig = Json{{"vendorId", c.configVendor}};
-        answer(QStringLiteral("provider/detail"), c.reply);
-        answer(QStringLiteral("provider/getPConfig"), FakeReply::envelope(nullptr));
+        answer(QStringLiteral("vendor/detail"), c.reply);
+        answer(QStringLiteral("vendor/getPConfig"), FakeReply::envelope(nullptr));
         cloud.clearRequests();
         open(AccountPages::kContactUsRoute);
         ASSERT_TRUE(waitForRequests(1));
@@ -181,7 +181,7 @@ TEST_F(InfoPagesTest, WhatTheContactPageShowsDependsOnTheVendor)
         EXPECT_EQ(text("contactPhone"), QLatin1String(c.phone));
         EXPECT_EQ(find(QStringLiteral("contactWebsiteItem")) != nullptr, c.websiteItem);
         EXPECT_EQ(find(QStringLiteral("contactQrRow")) != nullptr, c.qrRow);
-        EXPECT_EQ(requestsTo("provider/getPConfig"), c.configFetches);
+        EXPECT_EQ(requestsTo("vendor/getPConfig"), c.configFetches);
     }
 }
 

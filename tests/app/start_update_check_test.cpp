@@ -27,7 +27,7 @@ protected:
         settings.baseUrl = m_cloud.url(QStringLiteral("/label/"));
         HttpManager::getInstance().setSettings(settings);
         const nlohmann::ordered_json config{{"vendorId", "v-9"}, {"hideMenus", nlohmann::ordered_json::array()}};
-        m_cloud.route(QStringLiteral("/label/provider/getPConfig"), FakeReply::envelope(config));
+        m_cloud.route(QStringLiteral("/label/vendor/getPConfig"), FakeReply::envelope(config));
         FakeReply feed = FakeReply::text(
                 200,
                 "OK",
@@ -82,7 +82,7 @@ TEST_F(StartUpdateCheckTest, StartUpReadsTheUpdateFeedOnce)
                 0, &window, [&] { test::click(findVisible(&window, QStringLiteral("alertRightButton"))); });
     });
     EXPECT_EQ(runApp(host, m_options), 0);
-    EXPECT_EQ(requestsTo("/label/provider/getPConfig"), 1);
+    EXPECT_EQ(requestsTo("/label/vendor/getPConfig"), 1);
     EXPECT_EQ(feedReads, 1);
 }
 

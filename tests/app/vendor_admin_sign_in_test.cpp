@@ -16,7 +16,7 @@ TEST_F(VendorAdminSignInTest, AVendorAdministratorAdministersTheOwnVendorsTempla
 {
     answer(QStringLiteral("appUser/loginByUser"),
            FakeReply::envelope(userJson("vera@example.com", "tok-vera", kVendorAdminRoleId)));
-    answer(QStringLiteral("provider/getAdminVendorId"), FakeReply::envelope("v9"));
+    answer(QStringLiteral("vendor/getAdminVendorId"), FakeReply::envelope("v9"));
     open(AccountPages::kLoginRoute);
     typeInto(QStringLiteral("loginAccount"), QStringLiteral("vera@example.com"));
     typeInto(QStringLiteral("loginPassword"), QStringLiteral("secret42"));

@@ -170,14 +170,14 @@ TEST_F(VendorRequestTest, RequestsAndRecordsReadBack)
     (void)expectRequest(VendorRequest::getList([&](std::vector<VendorModel> v) { vendors = std::move(v); },
                                                outcome.onError()),
                         "GET",
-                        QStringLiteral("provider/list"));
+                        QStringLiteral("vendor/list"));
     ASSERT_EQ(vendors.size(), 2u);
     EXPECT_EQ(vendors[1].admin, QStringLiteral("boss"));
 
     std::optional<VendorModel> detail;
     (void)expectRequest(VendorRequest::getDetail([&](VendorModel v) { detail = v; }, outcome.onError()),
                         "GET",
-                        QStringLiteral("provider/detail"));
+                        QStringLiteral("vendor/detail"));
     EXPECT_TRUE(detail);
 
     bool pconfigCalled = false;
@@ -189,7 +189,7 @@ TEST_F(VendorRequestTest, RequestsAndRecordsReadBack)
                                          },
                                          outcome.onError()),
                                  "GET",
-                                 QStringLiteral("provider/getPConfigById"));
+                                 QStringLiteral("vendor/getPConfigById"));
     EXPECT_EQ(request.query.toString(), QStringLiteral("vendorId=v1"));
     EXPECT_TRUE(pconfigCalled);
     EXPECT_EQ(outcome.errorCalls, 0);
@@ -198,17 +198,17 @@ TEST_F(VendorRequestTest, RequestsAndRecordsReadBack)
     (void)expectRequest(VendorRequest::getVendorConfigById(
                                 QStringLiteral("v1"), [](VendorConfig) { FAIL(); }, outcome.onError()),
                         "GET",
-                        QStringLiteral("provider/getConfigById"));
+                        QStringLiteral("vendor/getConfigById"));
     EXPECT_EQ(outcome.code, -3);
 
     request = expectRequest(VendorRequest::listUncheckedModifyRequestCount(
                                     {QStringLiteral("v1"), QStringLiteral("v2")}, raw, outcome.onError()),
                             "GET",
-                            QStringLiteral("provider/listUncheckedModifyRequestCount"));
+                            QStringLiteral("vendor/listUncheckedModifyRequestCount"));
     EXPECT_EQ(request.param(QStringLiteral("vendorIds")), QStringLiteral("v1,v2"));
     request = expectRequest(VendorRequest::listUncheckedModifyRequestCount({}, raw, outcome.onError()),
                             "GET",
-                            QStringLiteral("provider/listUncheckedModifyRequestCount"));
+                            QStringLiteral("vendor/listUncheckedModifyRequestCount"));
     EXPECT_EQ(request.query.toString(), QStringLiteral("vendorIds="));
 
     bool listCalled = false;
@@ -233,7 +233,7 @@ TEST_F(VendorRequestTest, WritesSendTheRecordAsBody)
 
     auto request = expectRequest(VendorRequest::setConfig(app, raw, outcome.onError()),
                                  "POST",
-                                 QStringLiteral("provider/setConfig"));
+                                 QStringLiteral("vendor/setConfig"));
     Json expected = app.toJson();
     expected["version"] = 1;
     EXPECT_EQ(request.json().dump(), expected.dump());
@@ -241,19 +241,19 @@ TEST_F(VendorRequestTest, WritesSendTheRecordAsBody)
 
     const VendorModel vendor = *VendorModel::fromJson(Json::parse(kVendor));
     request = expectRequest(
-            VendorRequest::editVendor(vendor, raw, outcome.onError()), "POST", QStringLiteral("provider/edit"));
+            VendorRequest::editVendor(vendor, raw, outcome.onError()), "POST", QStringLiteral("vendor/edit"));
     EXPECT_EQ(request.json().dump(), vendor.toJson().dump());
     (void)expectRequest(
-            VendorRequest::addVendor(vendor, raw, outcome.onError()), "POST", QStringLiteral("provider/add"));
+            VendorRequest::addVendor(vendor, raw, outcome.onError()), "POST", QStringLiteral("vendor/add"));
     (void)expectRequest(VendorRequest::setPConfig(VendorPConfig{}, raw, outcome.onError()),
                         "POST",
-                        QStringLiteral("provider/setPConfig"));
+                        QStringLiteral("vendor/setPConfig"));
     (void)expectRequest(VendorRequest::batchEditNavImages(BatchNavImage{}, raw, outcome.onError()),
                         "POST",
-                        QStringLiteral("provider/batchEditNavImages"));
+                        QStringLiteral("vendor/batchEditNavImages"));
     request = expectRequest(VendorRequest::removeVendor(QStringLiteral("v1"), raw, outcome.onError()),
                             "GET",
-                            QStringLiteral("provider/remove"));
+                            QStringLiteral("vendor/remove"));
     EXPECT_EQ(request.query.toString(), QStringLiteral("vendorId=v1"));
     EXPECT_EQ(outcome.errorCalls, 0);
 }

@@ -398,7 +398,7 @@ TEST_F(CloudDay, Step7a_AdministratorHidesAHomeEntryOfTheDesktopConfiguration)
     ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("vendorConfigSwitch")));
     QWidget* desktop = waitFor(QStringLiteral("vendorPConfigPage"));
     ASSERT_NE(desktop, nullptr);
-    CLOUD_WAIT(!day().service->requestsTo(QStringLiteral("provider/getPConfigById")).isEmpty());
+    CLOUD_WAIT(!day().service->requestsTo(QStringLiteral("vendor/getPConfigById")).isEmpty());
     // The page waits for its record under a loading veil; the user waits with it.
     CLOUD_WAIT(waitFor(QStringLiteral("loadingOverlay"), nullptr, 0) == nullptr);
     ASSERT_NO_FATAL_FAILURE(clickNamed(QStringLiteral("pConfigMenu_0-3"), desktop));
@@ -418,7 +418,7 @@ TEST_F(CloudDayAfterRestart, Step7b_TheHiddenEntryStaysHiddenAfterARestart)
 {
     ASSERT_NO_FATAL_FAILURE(goHome());
     // The desktop configuration arrives with the start: "Contact us" goes, the other entries stay.
-    CLOUD_WAIT(!day().service->requestsTo(QStringLiteral("provider/getPConfig")).isEmpty());
+    CLOUD_WAIT(!day().service->requestsTo(QStringLiteral("vendor/getPConfig")).isEmpty());
     EXPECT_NE(waitFor(QStringLiteral("homeTutorial")), nullptr);
     CLOUD_WAIT(waitFor(QStringLiteral("homeContactUs"), nullptr, 0) == nullptr);
 }

@@ -79,7 +79,13 @@ protected:
     {
         const VendorModel vendor = *VendorModel::fromJson(service.vendors.first());
         push(GlobalRouters::kServiceProvidersConfig, VendorPages::vendorArguments(vendor));
-        ASSERT_TRUE(test::waitFor([this] { return requestsToService("vendor/getConfigById") == 1; }, 8000));
+        ASSERT_TRUE(test::waitFor([this] { return requestsToService("vendor/getConfigById") == 1; }, 8000))
+                << [this] {
+                       QStringList paths;
+                       for (const FakeRequest& request : service.server().requests())
+                           paths << request.path;
+                       return paths.join(QLatin1Char(' ')).toStdString();
+                   }();
         ASSERT_TRUE(test::waitFor([] { return OverlayService::loadingDepth() == 0; }, 8000));
     }
 
