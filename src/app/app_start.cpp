@@ -188,10 +188,10 @@ void installAppServices()
     });
     SettingPage::setUpdateCheck([](QWidget* context) { (void)AppMethodChannel::upgrade(context, false); });
     static const bool connected = [] {
-        QObject::connect(&LoginManager::instance(),
-                         &LoginManager::loginChanged,
-                         &LoginManager::instance(),
-                         [] { Application::state().user = LoginManager::instance().userInfo(); });
+        // The copy every page reads follows sign-ins, sign-outs and the vendor id that arrives after one.
+        const auto follow = [] { Application::state().user = LoginManager::instance().userInfo(); };
+        QObject::connect(&LoginManager::instance(), &LoginManager::loginChanged, &LoginManager::instance(), follow);
+        QObject::connect(&LoginManager::instance(), &LoginManager::userChanged, &LoginManager::instance(), follow);
         return true;
     }();
     (void)connected;

@@ -69,6 +69,7 @@ QFuture<void> LoginManager::login(UserModel user)
                                  user.vendorId = *vendorId;
                                  CloudSession::instance().setVendorId(*vendorId);
                                  (void)SpUtils::saveUserInfo(user);
+                                 emit userChanged();
                                  return true;
                              },
                              {})

@@ -45,6 +45,9 @@ signals:
     void loginChanged();
     /// The remembered login was read at start-up, or dropped after the vendor check.
     void userRestored();
+    /// The current user's record changed without a sign-in or sign-out: a vendor administrator's vendor id
+    /// arrived after `login`.
+    void userChanged();
 
 private:
     LoginManager();

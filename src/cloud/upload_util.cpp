@@ -85,6 +85,20 @@ void withValidToken(std::function<void(const QString&)> withToken, std::function
             });
 }
 
+// A stored file is registered under the public base plus its key: without an https base there is no
+// address to register, so nothing goes up.
+bool hasPublicBase()
+{
+    const QUrl base(state().settings.publicBaseUrl, QUrl::StrictMode);
+    return base.isValid() && base.scheme() == QLatin1String("https") && !base.host().isEmpty();
+}
+
+// Answers on the next turn of the event loop, as an upload does.
+void later(std::function<void()> answer)
+{
+    QTimer::singleShot(0, qApp, std::move(answer));
+}
+
 } // namespace
 
 void setSettings(UploadSettings value)
@@ -117,6 +131,10 @@ QiNiuStorage& storage()
 
 void uploadFile(const UploadFile& file, OnFileUploaded callback)
 {
+    if (!hasPublicBase()) {
+        later([file, callback] { callback(-1, file.key, QString::fromUtf8(kNoPublicBase)); });
+        return;
+    }
     withValidToken(
             [file, callback](const QString& token) {
                 storage()
@@ -133,6 +151,10 @@ void uploadFile(const UploadFile& file, OnFileUploaded callback)
 
 void uploadFiles(const QList<UploadFile>& files, OnFilesUploaded callback)
 {
+    if (!files.isEmpty() && !hasPublicBase()) {
+        later([callback] { callback(std::nullopt, QString::fromUtf8(kNoPublicBase)); });
+        return;
+    }
     withValidToken(
             [files, callback](const QString& token) {
                 storage()

@@ -40,13 +40,14 @@ namespace UploadUtil {
 /// (0, stored key, none) on success; (−1, the file's key, the reason) on failure.
 using OnFileUploaded = std::function<void(int code, const QString& key, const std::optional<QString>& error)>;
 /// The stored keys in the order of the files, "" for each file that failed; or no keys and the reason
-/// when no token could be had.
+/// when no token could be had or no public address is configured.
 using OnFilesUploaded =
         std::function<void(const std::optional<QStringList>& keys, const std::optional<QString>& error)>;
 
 inline constexpr auto kTokenFailed = "获取七牛云token失败";
 inline constexpr auto kPutFailed = "上传失败";
 inline constexpr auto kNoTokenData = "get token response data is null";
+inline constexpr auto kNoPublicBase = "no https public storage address is configured";
 
 void setSettings(UploadSettings settings);
 [[nodiscard]] const UploadSettings& settings();
@@ -54,6 +55,7 @@ void setSettings(UploadSettings settings);
 /// The one storage client; its upload host follows `setSettings`.
 [[nodiscard]] QiNiuStorage& storage();
 
+/// Without an https public base address nothing is uploaded and the callback gets `kNoPublicBase`.
 void uploadFile(const UploadFile& file, OnFileUploaded callback);
 void uploadFiles(const QList<UploadFile>& files, OnFilesUploaded callback);
 

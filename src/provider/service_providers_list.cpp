@@ -271,7 +271,9 @@ QWidget* ServiceProvidersList::vendorCard(const VendorModel& vendor, int index)
             VendorWidgets::outlinedButton(QStringLiteral("审核管理员请求"), QStringLiteral("vendorReview"));
     connect(review, &QPushButton::clicked, this, [this, id] {
         const QString base = VendorRules::consoleBaseUrl();
-        if (base.isEmpty() || !UrlLauncher::launch(VendorRules::reviewAddress(base, id)))
+        if (base.isEmpty())
+            toast(this, QStringLiteral("未配置网页控制台地址"), kToastError);
+        else if (!UrlLauncher::launch(VendorRules::reviewAddress(base, id)))
             toast(this, QStringLiteral("无法打开"), kToastError);
     });
     bottom->addWidget(review);

@@ -143,8 +143,10 @@ VendorAppConfigPage::VendorAppConfigPage(VendorModel vendor, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
+    m_gate = new RecordGate(body, QStringLiteral("appConfig"), [this] { getConfig(); });
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(m_gate);
     page->addWidget(scroll);
     drawPrinters();
 }
@@ -198,8 +200,10 @@ void VendorAppConfigPage::getConfig()
             },
             [self = QPointer(this), loading](int, const QString& message) {
                 loading->release();
-                if (self)
-                    toast(self, QStringLiteral("获取服务商信息失败，") + message, kToastError);
+                if (!self)
+                    return;
+                toast(self, QStringLiteral("获取服务商信息失败，") + message, kToastError);
+                self->m_gate->failed();
             });
 }
 
@@ -228,6 +232,7 @@ void VendorAppConfigPage::applyConfig()
         m_splashHD->setEntries(ofType(m_config.splashHD, -1));
     m_logo->showPicture(m_pickedLogo, m_config.homeLogo);
     drawPrinters();
+    m_gate->open();
 }
 
 void VendorAppConfigPage::drawPrinters()

@@ -18,6 +18,7 @@ class BannerFilter;
 class MenuGrid;
 class NavImageCard;
 class PictureBox;
+class RecordGate;
 class ReorderGrid;
 
 /// A vendor's configuration of the mobile App: printers, mall address, logo, hidden menus, two carousels
@@ -65,6 +66,7 @@ private:
     NavImageCard* m_splash = nullptr;
     NavImageCard* m_splashHD = nullptr;
     QPushButton* m_submit;
+    RecordGate* m_gate = nullptr;
 };
 
 } // namespace orv

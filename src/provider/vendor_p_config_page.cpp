@@ -81,8 +81,10 @@ VendorPConfigPage::VendorPConfigPage(VendorModel vendor, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
+    m_gate = new RecordGate(body, QStringLiteral("pConfig"), [this] { getPConfig(); });
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(m_gate);
     page->addWidget(scroll);
 }
 
@@ -99,7 +101,11 @@ void VendorPConfigPage::getPConfig()
             m_vendorId,
             [self = QPointer(this), loading](std::optional<VendorPConfig> config) {
                 loading->release();
-                if (!self || !config)
+                if (!self)
+                    return;
+                // A vendor without a stored configuration gets its first one from this page.
+                self->m_gate->open();
+                if (!config)
                     return;
                 self->m_config = std::move(*config);
                 self->m_menus->select(self->m_config.hideMenus.value_or(QStringList()));
@@ -119,8 +125,10 @@ void VendorPConfigPage::getPConfig()
             },
             [self = QPointer(this), loading](int, const QString& message) {
                 loading->release();
-                if (self)
-                    toast(self, QStringLiteral("获取服务商信息失败，") + message, kToastError);
+                if (!self)
+                    return;
+                toast(self, QStringLiteral("获取服务商信息失败，") + message, kToastError);
+                self->m_gate->failed();
             });
 }
 

@@ -15,6 +15,7 @@ class BannerFilter;
 class MenuGrid;
 class NavImageCard;
 class PictureBox;
+class RecordGate;
 
 /// A vendor's desktop configuration: home logo, website and driver addresses, hidden menus, and the
 /// desktop home carousel.
@@ -45,6 +46,7 @@ private:
     BannerFilter* m_filter;
     NavImageCard* m_banners;
     QPushButton* m_submit;
+    RecordGate* m_gate = nullptr;
 };
 
 } // namespace orv

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QUrl>
 
+#ifndef ORV_WEB_CONSOLE_URL
+#define ORV_WEB_CONSOLE_URL ""
+#endif
+
 namespace orv::VendorRules {
 
 const std::vector<MenuEntry>& desktopMenus()
@@ -161,7 +165,16 @@ QString printerLink(const std::optional<int>& connect)
 
 QString consoleBaseUrl()
 {
-    return QString::fromUtf8(qgetenv("ORV_WEB_CONSOLE_URL"));
+    const QByteArray fromEnvironment = qgetenv("ORV_WEB_CONSOLE_URL");
+    const QString text = (fromEnvironment.isEmpty() ? QStringLiteral(ORV_WEB_CONSOLE_URL)
+                                                    : QString::fromUtf8(fromEnvironment))
+                                 .trimmed();
+    // The review page is appended to it: anything but a plain https address leads astray.
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() || url.hasQuery()
+        || url.hasFragment())
+        return {};
+    return text;
 }
 
 QString reviewAddress(const QString& consoleBase, const QString& vendorId)

@@ -72,7 +72,8 @@ void sortCountries(std::vector<Country>& countries);
 [[nodiscard]] QString printerKind(const std::optional<int>& ptType);
 [[nodiscard]] QString printerLink(const std::optional<int>& connect);
 
-/// The web console's base address (ORV_WEB_CONSOLE_URL), empty when not set.
+/// The web console's base address: the ORV_WEB_CONSOLE_URL environment variable, else the build option of
+/// the same name; empty when neither holds an https address.
 [[nodiscard]] QString consoleBaseUrl();
 /// The console's review page of one vendor's modification requests. It carries no login token: the
 /// console asks for its own sign-in.

@@ -161,6 +161,43 @@ void confirm(QWidget* context, const QString& title, const QString& question, st
 
 } // namespace VendorWidgets
 
+RecordGate::RecordGate(QWidget* guarded, const QString& namePrefix, std::function<void()> retry, QWidget* parent)
+    : QWidget(parent)
+    , m_guarded(guarded)
+{
+    setObjectName(namePrefix + QStringLiteral("Gate"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 10, 20, 0);
+    auto* text = new QLabel(QStringLiteral("获取服务商信息失败，请重试"));
+    text->setStyleSheet(QStringLiteral("color: #E5484D;"));
+    row->addWidget(text);
+    auto* again = VendorWidgets::outlinedButton(QStringLiteral("重试"), namePrefix + QStringLiteral("Retry"));
+    connect(again, &QPushButton::clicked, this, [this, retry = std::move(retry)] {
+        hide();
+        if (retry)
+            retry();
+    });
+    row->addWidget(again);
+    row->addStretch(1);
+    hide();
+    m_guarded->setEnabled(false);
+}
+
+void RecordGate::open()
+{
+    m_open = true;
+    hide();
+    if (m_guarded)
+        m_guarded->setEnabled(true);
+}
+
+void RecordGate::failed()
+{
+    if (m_open)
+        return;
+    show();
+}
+
 PictureBox::PictureBox(const QString& name, int side, QWidget* parent)
     : QPushButton(parent)
 {

@@ -61,6 +61,27 @@ void confirm(QWidget* context, const QString& title, const QString& question, st
 
 } // namespace VendorWidgets
 
+/// Keeps a configuration page's editing closed until its record was read: what the user could change or
+/// save before would be replaced by the late record, or would overwrite the stored one with blanks. After
+/// a failed read it shows a retry bar ("重试", named `namePrefix` + "Retry").
+class RecordGate : public QWidget
+{
+    Q_OBJECT
+public:
+    RecordGate(QWidget* guarded, const QString& namePrefix, std::function<void()> retry, QWidget* parent = nullptr);
+
+    /// The record was read (or the service holds none yet): editing opens.
+    void open();
+    /// Reading failed: editing stays closed and the retry bar shows.
+    void failed();
+
+    [[nodiscard]] bool isOpen() const { return m_open; }
+
+private:
+    QPointer<QWidget> m_guarded;
+    bool m_open = false;
+};
+
 /// A square box that shows a picture: a picked local file, else a network address, else a plus sign.
 class PictureBox : public QPushButton
 {

@@ -376,8 +376,11 @@ void MainPage::onTokenInvalid()
 
 void MainPage::checkNewVersion()
 {
-    if (Application::hideMenus().contains(QStringLiteral("1-5")))
+    // The stored configuration and the service's answer are both announced at start-up (and the stored
+    // one again whenever the home tab asks an unreachable service): one background check per run.
+    if (m_updateChecked || Application::hideMenus().contains(QStringLiteral("1-5")))
         return;
+    m_updateChecked = true;
     (void)AppMethodChannel::upgrade(this, true);
 }
 

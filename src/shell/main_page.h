@@ -106,6 +106,7 @@ private:
     QList<NavItem> m_tabs;
     int m_currentIndex = 0;
     bool m_quitDialogShown = false;
+    bool m_updateChecked = false;
     std::function<void()> m_quitAction;
     QPointer<QWidget> m_watchedWindow;
     std::vector<Subscription> m_subscriptions;

@@ -42,7 +42,23 @@ FakeReply refused(int code, const char* message)
 FakeLabelService::FakeLabelService()
 {
     setFeedVersion(QStringLiteral("0.0.1"), QStringLiteral("https://example.com/old"));
-    m_server.setHandler([this](const FakeRequest& request) { return answer(request); });
+    m_server.setAsyncHandler([this](const FakeRequest& request, const FakeCloud::Respond& respond) {
+        QString api = request.path.mid(7);
+        while (api.startsWith(QLatin1Char('/')))
+            api.remove(0, 1);
+        if (request.path.startsWith(u"/label/") && m_held.contains(api))
+            m_waiting.append(std::make_pair(request, respond));
+        else
+            respond(answer(request));
+    });
+}
+
+void FakeLabelService::release()
+{
+    m_held.clear();
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const auto& [request, respond] : waiting)
+        respond(answer(request));
 }
 
 QUrl FakeLabelService::baseUrl() const
@@ -421,26 +437,155 @@ FakeReply FakeLabelService::answer(const FakeRequest& request)
     if (api == u"template/industry/v1/listTemplateByType") {
         return FakeReply::envelope(array(m_public.value(param("group") + QLatin1Char('/') + param("type"))));
     }
+    if (api.startsWith(u"vendor/") || api == u"printerSerial/listAll")
+        return answerVendor(api, request, user.value_or(QString()));
+    return FakeReply::envelope(nullptr);
+}
+
+int FakeLabelService::vendorIndex(const QString& vendorId) const
+{
+    for (int i = 0; i < vendors.size(); ++i) {
+        if (vendors.at(i).value("vendorId", "") == text(vendorId))
+            return i;
+    }
+    return -1;
+}
+
+Json FakeLabelService::appConfig(const QString& vendorId) const
+{
+    if (appConfigs.contains(vendorId))
+        return appConfigs.value(vendorId);
+    const Json& owner = vendors.at(vendorIndex(vendorId));
+    return Json{{"vendorId", text(vendorId)},
+                {"name", owner.value("name", Json(nullptr))},
+                {"region", owner.value("region", Json(nullptr))}};
+}
+
+FakeReply FakeLabelService::storeNavImages(const Json& batch)
+{
+    if (!batch.is_object())
+        return refused(1043, "unreadable picture list");
+    const QString vendorId = QString::fromStdString(batch.value("vendorId", ""));
+    const int type = batch.value("type", -1);
+    const Json items = batch.value("items", Json(nullptr));
+    if (vendorIndex(vendorId) < 0 || type < 0 || type > 4 || !items.is_array())
+        return refused(1043, "unreadable picture list");
+    for (const Json& item : items) {
+        if (!item.is_object() || item.value("type", -1) != type)
+            return refused(1043, "unreadable picture list");
+    }
+    // The list replaces the vendor's pictures of its type and no other.
+    const auto replace = [&](Json& record, const char* key) {
+        Json kept = Json::array();
+        for (const Json& entry : record.value(key, Json::array())) {
+            if (!entry.is_object() || entry.value("type", -1) != type)
+                kept.push_back(entry);
+        }
+        for (const Json& item : items)
+            kept.push_back(item);
+        record[key] = kept;
+    };
+    if (type == 4) {
+        if (pConfig.value("vendorId", "") != text(vendorId))
+            return refused(1043, "no desktop configuration");
+        replace(pConfig, "banner");
+        return FakeReply::envelope(nullptr);
+    }
+    Json record = appConfig(vendorId);
+    replace(record, type == 0 ? "splash" : type == 2 ? "splashHD" : "banner");
+    appConfigs.insert(vendorId, record);
+    return FakeReply::envelope(nullptr);
+}
+
+FakeReply FakeLabelService::answerVendor(const QString& api, const FakeRequest& request, const QString& user)
+{
+    if (m_failNext.removeOne(api))
+        return refused(500, "internal error");
+    const QString vendorId = request.param(QStringLiteral("vendorId"));
     if (api == u"vendor/getPConfig")
         return FakeReply::envelope(pConfig);
-    if (api.startsWith(u"vendor/") && (!user || !isAdministrator(*user)))
+    if (user.isEmpty())
+        return refused(1010, "sign in first");
+    if (api == u"vendor/getAdminVendorId") {
+        const Account owner = m_accounts.value(user);
+        if (owner.roleId != QLatin1String(kVendorAdminRoleId))
+            return refused(1040, "vendor administrators only");
+        return FakeReply::envelope(owner.vendorId ? Json(text(*owner.vendorId)) : Json(nullptr));
+    }
+    if (!isAdministrator(user))
         return refused(1040, "administrators only");
+    if (api == u"printerSerial/listAll")
+        return FakeReply::envelope(printerModels);
     if (api == u"vendor/list")
-        return FakeReply::envelope(Json::array({vendor}));
+        return FakeReply::envelope(array(vendors));
     if (api == u"vendor/listUncheckedModifyRequestCount")
         return FakeReply::envelope(Json::object());
-    if (api == u"vendor/getPConfigById")
-        return FakeReply::envelope(param("vendorId") == QString::fromStdString(vendor.value("vendorId", ""))
-                                           ? pConfig
-                                           : Json(nullptr));
+    if (api == u"vendor/getPConfigById") {
+        if (vendorIndex(vendorId) < 0)
+            return refused(1041, "no such vendor");
+        // A vendor without a desktop configuration answers none.
+        return FakeReply::envelope(pConfig.value("vendorId", "") == text(vendorId) ? pConfig : Json(nullptr));
+    }
+    if (api == u"vendor/getConfigById") {
+        if (vendorIndex(vendorId) < 0)
+            return refused(1041, "no such vendor");
+        return FakeReply::envelope(appConfig(vendorId));
+    }
+    const Json body = request.json();
+    const QString bodyVendor =
+            body.is_object() && body.value("vendorId", Json(nullptr)).is_string()
+                    ? QString::fromStdString(body.value("vendorId", ""))
+                    : QString();
     if (api == u"vendor/setPConfig") {
-        const Json body = request.json();
-        if (!body.is_object() || body.value("vendorId", Json(nullptr)) != vendor["vendorId"])
+        if (bodyVendor.isEmpty() || pConfig.value("vendorId", "") != text(bodyVendor))
             return refused(1041, "no such vendor");
         pConfig = body;
         return FakeReply::envelope(nullptr);
     }
-    return FakeReply::envelope(nullptr);
+    if (api == u"vendor/setConfig") {
+        if (vendorIndex(bodyVendor) < 0)
+            return refused(1041, "no such vendor");
+        // The picture lists are kept by their own request; the record brings the rest.
+        Json record = appConfig(bodyVendor);
+        for (const auto& [key, value] : body.items()) {
+            if (key != "banners" && key != "splash" && key != "splashHD" && key != "version")
+                record[key] = value;
+        }
+        appConfigs.insert(bodyVendor, record);
+        return FakeReply::envelope(nullptr);
+    }
+    if (api == u"vendor/batchEditNavImages")
+        return storeNavImages(body);
+    if (api == u"vendor/add") {
+        if (!body.is_object() || body.value("name", "").empty())
+            return refused(1042, "a vendor needs a name");
+        if (!bodyVendor.isEmpty())
+            return refused(1042, "a new vendor has no id yet");
+        Json added = body;
+        added["vendorId"] = text(QStringLiteral("v-%1").arg(++m_next + 1));
+        added["isActive"] = true;
+        added["isLock"] = false;
+        vendors.append(added);
+        return FakeReply::envelope(nullptr);
+    }
+    if (api == u"vendor/edit") {
+        const int index = vendorIndex(bodyVendor);
+        if (index < 0)
+            return refused(1041, "no such vendor");
+        if (body.value("name", "").empty())
+            return refused(1042, "a vendor needs a name");
+        vendors[index] = body;
+        return FakeReply::envelope(nullptr);
+    }
+    if (api == u"vendor/remove") {
+        const int index = vendorIndex(vendorId);
+        if (index < 0)
+            return refused(1041, "no such vendor");
+        vendors.removeAt(index);
+        appConfigs.remove(vendorId);
+        return FakeReply::envelope(nullptr);
+    }
+    return refused(1049, "unknown vendor request");
 }
 
 } // namespace orv

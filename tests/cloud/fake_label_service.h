@@ -4,11 +4,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <utility>
 
 namespace orv {
 
@@ -94,17 +96,35 @@ public:
     /// The service's answer to `request`, for a test server that hands some paths on to it.
     [[nodiscard]] FakeReply handle(const FakeRequest& request) { return answer(request); }
 
-    /// The one vendor ("v-1") whose desktop configuration the service hands out; administrators change it.
-    Json vendor = Json{{"vendorId", "v-1"},
-                       {"name", "Velmora Labels"},
-                       {"logo", ""},
-                       {"region", "DE"},
-                       {"featureLabels", Json::array()},
-                       {"hotline", "+49 30 000000"},
-                       {"isActive", true},
-                       {"isLock", false},
-                       {"admin", ""}};
+    // Vendor administration: the vendors, their App and desktop configurations, their carousel and splash
+    // pictures and the printer-model catalogue. Only administrators reach them; a vendor administrator
+    // asks only for the own vendor's id.
+
+    /// The vendors, in the order the list answers them. The first ("v-1") is the one whose desktop
+    /// configuration the service hands out; administrators change it.
+    QList<Json> vendors{Json{{"vendorId", "v-1"},
+                             {"name", "Velmora Labels"},
+                             {"logo", ""},
+                             {"region", "DE"},
+                             {"featureLabels", Json::array()},
+                             {"hotline", "+49 30 000000"},
+                             {"isActive", true},
+                             {"isLock", false},
+                             {"admin", ""}}};
+    /// The desktop configuration of "v-1"; its "banner" holds the type-4 pictures.
     Json pConfig = Json{{"vendorId", "v-1"}, {"hideMenus", Json::array()}};
+    /// The App configuration of each vendor by id, as it is answered: "banner" holds the pictures of types
+    /// 1 and 3, "splash" type 0 and "splashHD" type 2. A vendor without one answers its id, name and region.
+    QHash<QString, Json> appConfigs;
+    /// The printer-model catalogue.
+    Json printerModels = Json::array({Json{{"ptId", 7}, {"name", "P7"}, {"brand", "Velmora"}, {"connect", 0}},
+                                      Json{{"ptId", 8}, {"name", "P8"}, {"brand", "Other"}, {"connect", 1}}});
+
+    /// The next request to `apiPath` fails as a service in trouble does (an error answer with code 500).
+    void failNext(const QString& apiPath) { m_failNext.append(apiPath); }
+    /// Requests to `apiPath` wait for `release`, which answers them in arrival order from the state then.
+    void hold(const QString& apiPath) { m_held.insert(apiPath); }
+    void release();
 
     /// The requests to "label/" + `apiPath`, or to `apiPath` itself when it starts with a slash.
     [[nodiscard]] QList<FakeRequest> requestsTo(const QString& apiPath) const;
@@ -126,6 +146,10 @@ private:
     FakeReply deleteFeedback(qint64 id, const QString& user);
     FakeReply retractFeedbackMessage(const FakeRequest& request, const QString& user);
     [[nodiscard]] Json netTemplate(const FakeRequest& request, const QString& id, int group, int type) const;
+    FakeReply answerVendor(const QString& api, const FakeRequest& request, const QString& user);
+    FakeReply storeNavImages(const Json& batch);
+    [[nodiscard]] int vendorIndex(const QString& vendorId) const;
+    [[nodiscard]] Json appConfig(const QString& vendorId) const;
 
     FakeCloud m_server;
     QHash<QString, Account> m_accounts;
@@ -140,6 +164,9 @@ private:
     QList<Feedback> m_feedback;
     QByteArray m_feed;
     int m_next = 0;
+    QStringList m_failNext;
+    QSet<QString> m_held;
+    QList<std::pair<FakeRequest, FakeCloud::Respond>> m_waiting;
 };
 
 } // namespace orv

@@ -250,6 +250,32 @@ TEST_F(TemplateUploadTest, EachFailureEndsTheUploadAndRegistersNothing)
     }
 }
 
+// Without an https public address a stored object has no address to register: nothing goes up and
+// nothing is registered, whether the template has pictures or only its file.
+TEST_F(TemplateUploadTest, WithoutAPublicStorageAddressNothingIsStoredOrRegistered)
+{
+    for (const char* base : {"", "http://cdn.example/pub/", "cdn.example/pub/"}) {
+        SCOPED_TRACE(base);
+        UploadSettings settings = storage.settings();
+        settings.publicBaseUrl = QString::fromLatin1(base);
+        UploadUtil::setSettings(settings);
+        TemplateUploadResult result = run(TemplateUploadLocation::Private);
+        EXPECT_EQ(result.outcome, Outcome::PicturesFailed);
+
+        TemplateSet plain = set;
+        plain.templates = {plain.templates.front()};
+        plain.templates.front().elements.clear();
+        plain.thumbnail.reset();
+        std::swap(set, plain);
+        result = run(TemplateUploadLocation::Private);
+        std::swap(set, plain);
+        EXPECT_EQ(result.outcome, Outcome::FileFailed);
+        EXPECT_EQ(result.error, QString::fromUtf8(UploadUtil::kNoPublicBase));
+    }
+    EXPECT_TRUE(storage.objects().isEmpty());
+    EXPECT_TRUE(registrations().isEmpty());
+}
+
 TEST_F(TemplateUploadTest, AThumbnailThatWasNotStoredIsNotRegistered)
 {
     QFile::remove(*FileUtils::getFile(*set.thumbnail));

@@ -187,6 +187,24 @@ TEST_F(ServiceProvidersListTest, TheReviewLinkOpensTheConsoleWithoutTheLoginToke
     EXPECT_FALSE(opened[0].contains(QStringLiteral("token")));
 }
 
+// Only a plain https address leads to the console; anything else says the setting is missing and opens
+// nothing.
+TEST_F(ServiceProvidersListTest, TheReviewLinkNeedsAnHttpsConsoleAddress)
+{
+    listReplies(Json::array({vendorJson("v1", "North")}), Json::object());
+    openList();
+    for (const char* setting :
+         {"", "http://console.example.com", "console.example.com", "https://", "https://c.example.com/?x=1"}) {
+        SCOPED_TRACE(setting);
+        qputenv("ORV_WEB_CONSOLE_URL", setting);
+        dropToast();
+        click(in(card(0), "vendorReview"));
+        EXPECT_EQ(toastText(), QStringLiteral("未配置网页控制台地址"));
+    }
+    qunsetenv("ORV_WEB_CONSOLE_URL");
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(ServiceProvidersListTest, OtherRolesAreRefusedByThePageItself)
 {
     for (const char* role : {kOrdinaryRoleId, kVendorAdminRoleId}) {
