@@ -517,12 +517,12 @@ TEST_F(HttpManagerTest, WithoutACloudAddressNothingIsSent)
     http().setSettings(none);
     Outcome outcome;
     const auto future =
-            http().get(QStringLiteral("provider/getPConfig"), nullptr, outcome.onData(), outcome.onError());
+            http().get(QStringLiteral("vendor/getPConfig"), nullptr, outcome.onData(), outcome.onError());
     EXPECT_EQ(outcome.errorCalls, 0); // answered from the event loop, not inside the call
     ASSERT_TRUE(waitFor(future));
     EXPECT_EQ(outcome.errorCalls, 1);
     EXPECT_EQ(outcome.successCalls, 0);
-    EXPECT_EQ(outcome.message, QStringLiteral("tr:netError.checkNetState"));
+    EXPECT_EQ(outcome.message, QStringLiteral("tr:netError.noCloudService"));
     const QString log = logLines.join(QLatin1Char('\n'));
     EXPECT_FALSE(log.contains(QLatin1String("-->"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("no cloud address"))) << log.toStdString();
