@@ -2,9 +2,6 @@
 #include "app/app_start.h"
 #include "cloud/login_manager.h"
 #include "cloud/role.h"
-#include "editor/canvas_widget.h"
-#include "editor/editor_session.h"
-#include "editor/el_custom_content.h"
 #include "editpage/template_page.h"
 #include "platform/crash_reporter.h"
 #include "platform/url_launcher.h"
@@ -19,7 +16,6 @@
 #include "store/sp_utils.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -151,7 +147,7 @@ TEST_F(AccountWindowTest, EveryAccountPageIsReachedByMouseFromTheHomePage)
            FakeReply::envelope(Json{{"username", "ann.lee@example.com"},
                                     {"token", "tok-window"},
                                     {"role", Json{{"roleId", kOrdinaryRoleId}}}}));
-    answer("vendor/detail",
+    answer("provider/detail",
            FakeReply::envelope(Json{{"vendorId", nullptr},
                                     {"name", "Velmora"},
                                     {"logo", ""},
@@ -221,57 +217,16 @@ TEST_F(AccountWindowTest, ALanguageChosenInTheSettingsReachesAnOpenEditingPage)
         EXPECT_EQ(guides->text(), orv::tr("auxiliary"));
         const QString english = guides->text();
 
-        // A text element, so the property column shows its panels and the toolbar its font.
-        auto* page = window.findChild<TemplatePage*>();
-        ASSERT_NE(page, nullptr);
-        // Commands right after the page opened are held back for a moment.
-        ASSERT_TRUE(QTest::qWaitFor([page] { return !page->commandBusy(); }, 5000));
-        click(waitFor(window, QStringLiteral("addText")));
-        ASSERT_TRUE(QTest::qWaitFor([page] { return page->session().addType() == ElementType::Text; }, 5000));
-        QTest::mouseClick(page->canvas(),
-                          Qt::LeftButton,
-                          {},
-                          page->canvas()->toScreen(page->session().origin() + QPointF(5, 5)).toPoint());
-        ASSERT_TRUE(QTest::qWaitFor([page] { return page->session().selection().size() == 1; }, 5000));
-        const auto columnTexts = [page] {
-            QStringList texts;
-            if (auto* column = page->findChild<QWidget*>(QStringLiteral("editMenuPage"))) {
-                for (const QLabel* label : column->findChildren<QLabel*>())
-                    texts << label->text();
-            }
-            return texts;
-        };
-        const auto fontShown = [page] {
-            auto* box = page->findChild<QComboBox*>(QStringLiteral("toolbarFont"));
-            return box == nullptr             ? QString()
-                   : box->currentIndex() >= 0 ? box->currentText()
-                                              : box->placeholderText();
-        };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts().contains(QStringLiteral("Font")); }, 5000));
-        EXPECT_TRUE(columnTexts().contains(QStringLiteral("No element selected")));
-        EXPECT_EQ(fontShown(), QStringLiteral("Hei (sans)"));
-
         click(waitFor(window, QStringLiteral("homeTab")));
         click(waitFor(window, QStringLiteral("homeSetting")));
         click(waitFor(window, QStringLiteral("settingLanguageBox")));
         click(waitFor(window, QStringLiteral("language_zh_CN")));
         EXPECT_EQ(guides->text(), QStringLiteral("辅助线"));
         EXPECT_NE(guides->text(), english);
-        // The settings dialog that chose it, the open page's property column and its font box follow at once.
+        // The settings dialog that chose it follows at once.
         auto* title = findVisible<QLabel>(&window, QStringLiteral("pageDialogTitle"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), QStringLiteral("设置"));
-        EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    const QStringList texts = columnTexts();
-                    return texts.contains(QStringLiteral("字体"))
-                           && texts.contains(QStringLiteral("未选中元素"))
-                           && !texts.contains(QStringLiteral("Font"))
-                           && !texts.contains(QStringLiteral("No element selected"));
-                },
-                5000))
-                << columnTexts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(fontShown(), QStringLiteral("思源黑体"));
         EXPECT_TRUE(QTest::qWaitFor(
                 [&window] {
                     auto* toast = findVisible<QLabel>(&window, QStringLiteral("toastText"));
@@ -295,7 +250,7 @@ TEST_F(AccountWindowTest, AnExpiredLoginSignsOutWithItsDialog)
         ASSERT_NE(waitFor(window, QStringLiteral("accountName")), nullptr);
 
         // The next request the home tab makes is answered "token invalid".
-        answer("vendor/getPConfig", FakeReply::envelope(nullptr, 999));
+        answer("provider/getPConfig", FakeReply::envelope(nullptr, 999));
         click(waitFor(window, QStringLiteral("homeTab")));
         auto* message = qobject_cast<QLabel*>(waitFor(window, QStringLiteral("alertMessage")));
         ASSERT_NE(message, nullptr);

@@ -100,9 +100,9 @@ TEST_F(InfoPagesTest, TheAgreementTextsFollowTheLanguageSetting)
 
 TEST_F(InfoPagesTest, TheContactPageAsksForTheVendorOncePerRun)
 {
-    answer(QStringLiteral("vendor/detail"),
+    answer(QStringLiteral("provider/detail"),
            FakeReply::envelope(vendor("v1", "https://www.velmora.example/")));
-    answer(QStringLiteral("vendor/getPConfig"), FakeReply::envelope(nullptr));
+    answer(QStringLiteral("provider/getPConfig"), FakeReply::envelope(nullptr));
     Application::state().pConfig = Json{{"vendorId", "v1"}};
     SpUtils::prefs().setValue(QStringLiteral("Links/makerWebsiteHost"), QStringLiteral("velmora.example"));
     open(AccountPages::kContactUsRoute);
@@ -110,8 +110,8 @@ TEST_F(InfoPagesTest, TheContactPageAsksForTheVendorOncePerRun)
     EXPECT_EQ(text("contactEmail"), QStringLiteral("help@example.com"));
     EXPECT_NE(find(QStringLiteral("contactWebsiteItem")), nullptr);
     EXPECT_NE(find(QStringLiteral("contactQrRow")), nullptr) << "the maker's own site shows its codes";
-    EXPECT_EQ(requestsTo("vendor/detail"), 1);
-    EXPECT_EQ(requestsTo("vendor/getPConfig"), 0) << "the configuration is this vendor's";
+    EXPECT_EQ(requestsTo("provider/detail"), 1);
+    EXPECT_EQ(requestsTo("provider/getPConfig"), 0) << "the configuration is this vendor's";
 
     // The website opens in the browser.
     auto* website = find<QLabel>(QStringLiteral("contactWebsite"));
@@ -122,7 +122,7 @@ TEST_F(InfoPagesTest, TheContactPageAsksForTheVendorOncePerRun)
     open(AccountPages::kContactUsRoute);
     EXPECT_EQ(text("contactPhone"), QStringLiteral("+49 30 1234567"));
     QTest::qWait(150);
-    EXPECT_EQ(requestsTo("vendor/detail"), 1);
+    EXPECT_EQ(requestsTo("provider/detail"), 1);
 }
 
 TEST_F(InfoPagesTest, WhatTheContactPageShowsDependsOnTheVendor)
@@ -173,8 +173,8 @@ TEST_F(InfoPagesTest, WhatTheContactPageShowsDependsOnTheVendor)
         SCOPED_TRACE(c.name);
         Application::state().vendor.reset();
         Application::state().pConfig = Json{{"vendorId", c.configVendor}};
-        answer(QStringLiteral("vendor/detail"), c.reply);
-        answer(QStringLiteral("vendor/getPConfig"), FakeReply::envelope(nullptr));
+        answer(QStringLiteral("provider/detail"), c.reply);
+        answer(QStringLiteral("provider/getPConfig"), FakeReply::envelope(nullptr));
         cloud.clearRequests();
         open(AccountPages::kContactUsRoute);
         ASSERT_TRUE(waitForRequests(1));
@@ -182,7 +182,7 @@ TEST_F(InfoPagesTest, WhatTheContactPageShowsDependsOnTheVendor)
         EXPECT_EQ(text("contactPhone"), QLatin1String(c.phone));
         EXPECT_EQ(find(QStringLiteral("contactWebsiteItem")) != nullptr, c.websiteItem);
         EXPECT_EQ(find(QStringLiteral("contactQrRow")) != nullptr, c.qrRow);
-        EXPECT_EQ(requestsTo("vendor/getPConfig"), c.configFetches);
+        EXPECT_EQ(requestsTo("provider/getPConfig"), c.configFetches);
     }
 }
 
@@ -255,8 +255,8 @@ TEST_F(InfoPagesTest, ContactAndTutorialPagesShowTheirPictures)
     };
     SpUtils::prefs().setValue(QStringLiteral("Links/makerWebsiteHost"), QStringLiteral("velmora.example"));
     Application::state().vendor.reset();
-    answer(QStringLiteral("vendor/detail"), FakeReply::envelope(vendor("v1", "https://velmora.example")));
-    answer(QStringLiteral("vendor/getPConfig"), FakeReply::envelope(nullptr));
+    answer(QStringLiteral("provider/detail"), FakeReply::envelope(vendor("v1", "https://velmora.example")));
+    answer(QStringLiteral("provider/getPConfig"), FakeReply::envelope(nullptr));
     Application::state().pConfig = Json{{"vendorId", "v1"}};
     open(AccountPages::kContactUsRoute);
     ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("contactQrRow")) != nullptr; }));

@@ -517,7 +517,7 @@ TEST_F(HttpManagerTest, WithoutACloudAddressNothingIsSent)
     http().setSettings(none);
     Outcome outcome;
     const auto future =
-            http().get(QStringLiteral("vendor/getPConfig"), nullptr, outcome.onData(), outcome.onError());
+            http().get(QStringLiteral("provider/getPConfig"), nullptr, outcome.onData(), outcome.onError());
     EXPECT_EQ(outcome.errorCalls, 0); // answered from the event loop, not inside the call
     ASSERT_TRUE(waitFor(future));
     EXPECT_EQ(outcome.errorCalls, 1);

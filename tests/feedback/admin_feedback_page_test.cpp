@@ -74,7 +74,7 @@ protected:
 
 TEST_F(AdminFeedbackPageTest, OtherRolesAreRefusedByThePage)
 {
-    answer(QStringLiteral("vendor/getAdminVendorId"), FakeReply::envelope("vendor-1"));
+    answer(QStringLiteral("provider/getAdminVendorId"), FakeReply::envelope("vendor-1"));
     for (const char* role : {kOrdinaryRoleId, kVendorAdminRoleId}) {
         signIn("bob", role);
         auto* page = qobject_cast<AdminUserFeedbackListPage*>(open(GlobalRouters::kAdminUserFeedback));

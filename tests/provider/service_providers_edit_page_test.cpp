@@ -67,15 +67,15 @@ TEST_F(ServiceProvidersEditPageTest, CreatingChecksInOrderUploadsTheLogoAndSends
     saveExpecting(QStringLiteral("请填写联系电话"));
     typeInto(QStringLiteral("vendorField_hotline"), QStringLiteral("400-1"));
     typeInto(QStringLiteral("vendorField_email"), QStringLiteral("   "));
-    EXPECT_TRUE(cloud.requests().isEmpty() || requestsTo(QStringLiteral("vendor/add")).isEmpty());
+    EXPECT_TRUE(cloud.requests().isEmpty() || requestsTo(QStringLiteral("provider/add")).isEmpty());
 
-    answer(QStringLiteral("vendor/add"), FakeReply::envelope(nullptr));
+    answer(QStringLiteral("provider/add"), FakeReply::envelope(nullptr));
     click(save());
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/add")));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/add")));
     ASSERT_EQ(storage.stored().size(), 1);
     const QString key = storage.stored()[0].key;
     EXPECT_TRUE(key.startsWith(QStringLiteral("velmora_editLogo_")) && key.endsWith(QStringLiteral(".png")));
-    const Json sent = body(requestsTo(QStringLiteral("vendor/add"))[0]);
+    const Json sent = body(requestsTo(QStringLiteral("provider/add"))[0]);
     EXPECT_EQ(sent["name"], " Acme");
     EXPECT_EQ(sent["featureLabels"], Json::array({1, 2, 3}));
     EXPECT_EQ(sent["region"], "DE");
@@ -110,17 +110,17 @@ TEST_F(ServiceProvidersEditPageTest, EditingShowsTheVendorAndLeavesClearedOption
     ASSERT_TRUE(
             test::waitFor([this] { return find<QPushButton>(QStringLiteral("vendorTag2"))->isChecked(); }));
     // A refused save leaves the page with the vendor's own values.
-    answer(QStringLiteral("vendor/edit"), FakeReply::envelope(nullptr, 1001));
+    answer(QStringLiteral("provider/edit"), FakeReply::envelope(nullptr, 1001));
     click(save());
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/edit")));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/edit")));
     ASSERT_TRUE(test::waitFor([this] { return toastText().startsWith(QStringLiteral("1001")); }));
     EXPECT_TRUE(save()->isEnabled());
     EXPECT_FALSE(lastResult.isFinished());
 
-    answer(QStringLiteral("vendor/edit"), FakeReply::envelope(nullptr));
+    answer(QStringLiteral("provider/edit"), FakeReply::envelope(nullptr));
     click(save());
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/edit"), 2));
-    const Json sent = body(requestsTo(QStringLiteral("vendor/edit"))[1]);
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/edit"), 2));
+    const Json sent = body(requestsTo(QStringLiteral("provider/edit"))[1]);
     EXPECT_EQ(sent["vendorId"], "v1");
     EXPECT_EQ(sent["logo"], "https://cdn.example.com/logo.png");
     EXPECT_EQ(sent["featureLabels"], Json::array({2, 4}));
@@ -169,7 +169,7 @@ TEST_F(ServiceProvidersEditPageTest, AFailedLogoUploadSendsNothingAndKeepsThePic
     EXPECT_FALSE(save()->isEnabled());
     ASSERT_TRUE(waitForToast(QStringLiteral("logo上传失败, 请重试")));
     EXPECT_TRUE(save()->isEnabled());
-    EXPECT_TRUE(requestsTo(QStringLiteral("vendor/edit")).isEmpty());
+    EXPECT_TRUE(requestsTo(QStringLiteral("provider/edit")).isEmpty());
     EXPECT_EQ(find<PictureBox>(QStringLiteral("vendorEditLogo"))->shown(), logo);
 }
 

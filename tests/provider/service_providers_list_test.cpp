@@ -9,8 +9,8 @@ class ServiceProvidersListTest : public VendorTest
 protected:
     void listReplies(const Json& vendors, const Json& counts)
     {
-        answer(QStringLiteral("vendor/list"), FakeReply::envelope(vendors));
-        answer(QStringLiteral("vendor/listUncheckedModifyRequestCount"), FakeReply::envelope(counts));
+        answer(QStringLiteral("provider/list"), FakeReply::envelope(vendors));
+        answer(QStringLiteral("provider/listUncheckedModifyRequestCount"), FakeReply::envelope(counts));
     }
 
     QWidget* openList()
@@ -64,7 +64,7 @@ TEST_F(ServiceProvidersListTest, CardsShowTagsInListOrderTheBadgeAndDeleteOnlyFo
     EXPECT_EQ(qobject_cast<QLabel*>(in(first, "vendorInvitation"))->text(),
               QStringLiteral("服务商邀请码: 未设定"));
 
-    const QList<FakeRequest> counts = requestsTo(QStringLiteral("vendor/listUncheckedModifyRequestCount"));
+    const QList<FakeRequest> counts = requestsTo(QStringLiteral("provider/listUncheckedModifyRequestCount"));
     ASSERT_EQ(counts.size(), 1);
     EXPECT_EQ(counts[0].param(QStringLiteral("vendorIds")), QStringLiteral("v1,v2,v3"));
 }
@@ -75,7 +75,7 @@ TEST_F(ServiceProvidersListTest, AnEmptyListShowsItsOwnEmptyViewAndAsksForNoCoun
     openList();
     ASSERT_NE(find(QStringLiteral("vendorListEmpty")), nullptr);
     QTest::qWait(200);
-    EXPECT_TRUE(requestsTo(QStringLiteral("vendor/listUncheckedModifyRequestCount")).isEmpty());
+    EXPECT_TRUE(requestsTo(QStringLiteral("provider/listUncheckedModifyRequestCount")).isEmpty());
     EXPECT_TRUE(toastText().isEmpty());
     // Its button opens the editor in create mode.
     clickOn(QStringLiteral("vendorListAddFirst"));
@@ -89,16 +89,16 @@ TEST_F(ServiceProvidersListTest, DeletingAfterConfirmationRemovesAndReloads)
     listReplies(Json::array({vendorJson("v1", "North"), vendorJson("v2", "South")}), Json::object());
     openList();
     ASSERT_TRUE(waitForToast(QStringLiteral("无待审核项目！")));
-    answer(QStringLiteral("vendor/remove"), FakeReply::envelope(nullptr));
+    answer(QStringLiteral("provider/remove"), FakeReply::envelope(nullptr));
     click(in(card(1), "vendorDelete"));
     ASSERT_TRUE(test::waitFor([this] { return find(QStringLiteral("commonDialogSure")) != nullptr; }));
     EXPECT_EQ(find<QLabel>(QStringLiteral("commonDialogMessage"))->text(), QStringLiteral("确定要删除吗？"));
     listReplies(Json::array({vendorJson("v1", "North")}), Json::object());
     clickOn(QStringLiteral("commonDialogSure"));
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/remove")));
-    EXPECT_EQ(requestsTo(QStringLiteral("vendor/remove"))[0].param(QStringLiteral("vendorId")),
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/remove")));
+    EXPECT_EQ(requestsTo(QStringLiteral("provider/remove"))[0].param(QStringLiteral("vendorId")),
               QStringLiteral("v2"));
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/list"), 2));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/list"), 2));
     EXPECT_TRUE(test::waitFor([this] { return card(0) != nullptr && card(1) == nullptr; }, 8000));
     EXPECT_EQ(find(QStringLiteral("commonDialogSure")), nullptr);
 }
@@ -109,28 +109,28 @@ TEST_F(ServiceProvidersListTest, AFailedDeletionKeepsTheVendorAndShowsNothing)
     openList();
     ASSERT_TRUE(waitForToast(QStringLiteral("无待审核项目！")));
     dropToast();
-    answer(QStringLiteral("vendor/remove"), FakeReply::envelope(nullptr, 500));
+    answer(QStringLiteral("provider/remove"), FakeReply::envelope(nullptr, 500));
     click(in(card(0), "vendorDelete"));
     ASSERT_TRUE(test::waitFor([this] { return find(QStringLiteral("commonDialogSure")) != nullptr; }));
     clickOn(QStringLiteral("commonDialogSure"));
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/remove")));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/remove")));
     ASSERT_TRUE(test::waitFor([this] {
         auto* view = find<PageLoadView>(QStringLiteral("pageLoadView"));
         return view != nullptr && view->state() == PageLoadState::Content;
     }));
     EXPECT_NE(card(0), nullptr);
     EXPECT_TRUE(toastText().isEmpty());
-    EXPECT_EQ(requestsTo(QStringLiteral("vendor/list")).size(), 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("provider/list")).size(), 1);
 }
 
 TEST_F(ServiceProvidersListTest, AFailedListShowsTheRetryPlaceholderAndAFailedCountAToast)
 {
-    answer(QStringLiteral("vendor/list"), FakeReply::envelope(nullptr, 500));
+    answer(QStringLiteral("provider/list"), FakeReply::envelope(nullptr, 500));
     open(GlobalRouters::kServiceProvidersList);
     ASSERT_TRUE(test::waitFor([this] { return find(QStringLiteral("pageFailed")) != nullptr; }, 8000))
             << "failed placeholder";
     listReplies(Json::array({vendorJson("v1", "North")}), Json::object());
-    answer(QStringLiteral("vendor/listUncheckedModifyRequestCount"), FakeReply::envelope(nullptr, 7));
+    answer(QStringLiteral("provider/listUncheckedModifyRequestCount"), FakeReply::envelope(nullptr, 7));
     clickOn(QStringLiteral("pageFailed"));
     ASSERT_TRUE(test::waitFor([this] { return card(0) != nullptr; }, 8000));
     ASSERT_TRUE(test::waitFor(
@@ -155,17 +155,17 @@ TEST_F(ServiceProvidersListTest, ATappedCardOpensTheEditorAndOnlyASaveReloadsThe
     ASSERT_TRUE(
             test::waitFor([this] { return find(QStringLiteral("serviceProvidersEditPage")) == nullptr; }));
     QTest::qWait(150);
-    EXPECT_EQ(requestsTo(QStringLiteral("vendor/list")).size(), 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("provider/list")).size(), 1);
 
     QTest::mouseClick(card(0), Qt::LeftButton, {}, QPoint(card(0)->width() / 2, 4));
     ASSERT_NE(waitFind(QStringLiteral("serviceProvidersEditPage")), nullptr);
     ASSERT_TRUE(test::waitFor(
             [this] { return find<QLineEdit>(QStringLiteral("vendorField_name"))->text() == "North"; }));
     typeInto(QStringLiteral("vendorField_name"), QStringLiteral("North Two"));
-    answer(QStringLiteral("vendor/edit"), FakeReply::envelope(nullptr));
+    answer(QStringLiteral("provider/edit"), FakeReply::envelope(nullptr));
     listReplies(Json::array({vendorJson("v1", "North Two")}), Json{{"v1", 0}});
     clickOn(QStringLiteral("vendorEditSave"));
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/list"), 2));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/list"), 2));
     ASSERT_TRUE(waitForToast(QStringLiteral("无待审核项目！")));
     ASSERT_TRUE(test::waitFor([this] {
         auto* name =
@@ -191,7 +191,7 @@ TEST_F(ServiceProvidersListTest, OtherRolesAreRefusedByThePageItself)
 {
     for (const char* role : {kOrdinaryRoleId, kVendorAdminRoleId}) {
         LoginManager::instance().logout();
-        answer(QStringLiteral("vendor/getAdminVendorId"), FakeReply::envelope("v9"));
+        answer(QStringLiteral("provider/getAdminVendorId"), FakeReply::envelope("v9"));
         signIn("user@example.com", role);
         cloud.clearRequests();
         for (const char* route : {GlobalRouters::kServiceProvidersList,
@@ -202,8 +202,8 @@ TEST_F(ServiceProvidersListTest, OtherRolesAreRefusedByThePageItself)
             EXPECT_NE(find(QStringLiteral("vendorRefused")), nullptr) << route;
         }
         QTest::qWait(150);
-        EXPECT_TRUE(requestsTo(QStringLiteral("vendor/list")).isEmpty());
-        EXPECT_TRUE(requestsTo(QStringLiteral("vendor/getConfigById")).isEmpty());
+        EXPECT_TRUE(requestsTo(QStringLiteral("provider/list")).isEmpty());
+        EXPECT_TRUE(requestsTo(QStringLiteral("provider/getConfigById")).isEmpty());
     }
 }
 

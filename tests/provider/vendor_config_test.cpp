@@ -48,7 +48,7 @@ protected:
                              {"brand", "Beta"},
                              {"connect", 1},
                              {"ptType", 1}}})));
-        answer(QStringLiteral("vendor/getConfigById"),
+        answer(QStringLiteral("provider/getConfigById"),
                FakeReply::envelope(Json{
                        {"vendorId", "v1"},
                        {"name", "North"},
@@ -62,7 +62,7 @@ protected:
                                      nav("https://cdn/c.png", 1, false)})},
                        {"splash", Json::array({nav("https://cdn/s1.png", 0), nav("https://cdn/s2.png", 0)})},
                        {"splashHD", Json::array()}}));
-        answer(QStringLiteral("vendor/getPConfigById"),
+        answer(QStringLiteral("provider/getPConfigById"),
                FakeReply::envelope(
                        Json{{"vendorId", "v1"},
                             {"homeLogo", "https://cdn.example.com/pc.png"},
@@ -70,16 +70,16 @@ protected:
                             {"hideMenus", Json::array({"0-1", "x-9"})},
                             {"banner",
                              Json::array({nav("https://cdn/p1.png", 4), nav("https://cdn/p2.png", 4)})}}));
-        answer(QStringLiteral("vendor/setConfig"), FakeReply::envelope(nullptr));
-        answer(QStringLiteral("vendor/setPConfig"), FakeReply::envelope(nullptr));
-        answer(QStringLiteral("vendor/batchEditNavImages"), FakeReply::envelope(nullptr));
+        answer(QStringLiteral("provider/setConfig"), FakeReply::envelope(nullptr));
+        answer(QStringLiteral("provider/setPConfig"), FakeReply::envelope(nullptr));
+        answer(QStringLiteral("provider/batchEditNavImages"), FakeReply::envelope(nullptr));
     }
 
     void openConfig()
     {
         const VendorModel vendor = *VendorModel::fromJson(vendorJson("v1", "North"));
         push(GlobalRouters::kServiceProvidersConfig, VendorPages::vendorArguments(vendor));
-        ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/getConfigById")));
+        ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/getConfigById")));
         ASSERT_TRUE(test::waitFor([this] { return find(QStringLiteral("appPrinter1")) != nullptr; }, 8000));
         ASSERT_TRUE(test::waitFor([] { return OverlayService::loadingDepth() == 0; }));
     }
@@ -146,9 +146,9 @@ TEST_F(VendorConfigTest, TheAppSideKeepsPrintersTheCatalogueLacksAndSavesTheBase
               QStringLiteral("https://mall.example.com"));
 
     confirmWith("appConfigSubmit");
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/setConfig")));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/setConfig")));
     ASSERT_TRUE(waitForToast(QStringLiteral("操作成功")));
-    const Json sent = body(requestsTo(QStringLiteral("vendor/setConfig"))[0]);
+    const Json sent = body(requestsTo(QStringLiteral("provider/setConfig"))[0]);
     ASSERT_EQ(sent["allPTSupports"].size(), 2u);
     EXPECT_EQ(sent["allPTSupports"][1]["ptId"], 99);
     EXPECT_EQ(sent["allPTSupports"][1]["btNamePrefix"], Json::array({"PX"}));
@@ -205,8 +205,8 @@ TEST_F(VendorConfigTest, PrintersAreAddedTwiceRemovedAndReorderedByDragging)
     EXPECT_EQ(find(QStringLiteral("editPrinterInfo")), nullptr);
 
     confirmWith("appConfigSubmit");
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/setConfig")));
-    const Json sent = body(requestsTo(QStringLiteral("vendor/setConfig"))[0]);
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/setConfig")));
+    const Json sent = body(requestsTo(QStringLiteral("provider/setConfig"))[0]);
     ASSERT_EQ(sent["allPTSupports"].size(), 3u);
     EXPECT_EQ(sent["allPTSupports"][0]["ptId"], 8);
     EXPECT_EQ(sent["allPTSupports"][0]["nameEn"], "P8");
@@ -234,18 +234,18 @@ TEST_F(VendorConfigTest, ACarouselIsSentOnlyWhenEveryPictureWentUpWithIndexesRen
     confirmWith("navSubmit1");
     ASSERT_TRUE(waitForToast(QStringLiteral("操作失败，请重试")));
     QTest::qWait(150);
-    EXPECT_TRUE(requestsTo(QStringLiteral("vendor/batchEditNavImages")).isEmpty());
+    EXPECT_TRUE(requestsTo(QStringLiteral("provider/batchEditNavImages")).isEmpty());
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("navSubmit1"))->isEnabled());
 
     storage.interfere = {};
     dropToast();
     confirmWith("navSubmit1");
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/batchEditNavImages")));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/batchEditNavImages")));
     ASSERT_TRUE(waitForToast(QStringLiteral("操作成功")));
     ASSERT_EQ(storage.stored().size(), 1);
     EXPECT_TRUE(storage.stored()[0].key.startsWith(QStringLiteral("velmora_banner_")));
     EXPECT_TRUE(storage.stored()[0].key.endsWith(QStringLiteral("0.png")));
-    const Json sent = body(requestsTo(QStringLiteral("vendor/batchEditNavImages"))[0]);
+    const Json sent = body(requestsTo(QStringLiteral("provider/batchEditNavImages"))[0]);
     EXPECT_EQ(sent["vendorId"], "v1");
     EXPECT_EQ(sent["type"], 1);
     ASSERT_EQ(sent["items"].size(), 2u);
@@ -270,8 +270,8 @@ TEST_F(VendorConfigTest, AnEmptiedListSendsAnEmptyItemListAndOversizedPicturesAr
     clickOn(QStringLiteral("commonDialogSure"));
     ASSERT_TRUE(test::waitFor([this] { return row(3, 0) == nullptr; }));
     confirmWith("navSubmit3");
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/batchEditNavImages")));
-    const Json sent = body(requestsTo(QStringLiteral("vendor/batchEditNavImages"))[0]);
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/batchEditNavImages")));
+    const Json sent = body(requestsTo(QStringLiteral("provider/batchEditNavImages"))[0]);
     EXPECT_EQ(sent["type"], 3);
     EXPECT_EQ(sent["items"], Json::array());
 }
@@ -304,7 +304,7 @@ TEST_F(VendorConfigTest, TheDesktopSideSavesHiddenMenusAddressesAndItsCarousel)
 {
     openConfig();
     clickOn(QStringLiteral("vendorConfigSwitch"));
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/getPConfigById")));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/getPConfigById")));
     ASSERT_TRUE(test::waitFor(
             [this] {
                 return find<QPushButton>(QStringLiteral("pConfigMenu_0-1")) != nullptr
@@ -331,9 +331,9 @@ TEST_F(VendorConfigTest, TheDesktopSideSavesHiddenMenusAddressesAndItsCarousel)
     clickOn(QStringLiteral("pConfigLogo"));
     EXPECT_EQ(toastText(), QStringLiteral("logo需小于100KB"));
     confirmWith("pConfigSubmit");
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/setPConfig")));
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/setPConfig")));
     ASSERT_TRUE(waitForToast(QStringLiteral("操作成功")));
-    const Json sent = body(requestsTo(QStringLiteral("vendor/setPConfig"))[0]);
+    const Json sent = body(requestsTo(QStringLiteral("provider/setPConfig"))[0]);
     EXPECT_EQ(sent["hideMenus"], Json::array({"0-1", "0-3", "1-5"}));
     EXPECT_EQ(sent["homeWebsite"], "https://www.example.com");
     EXPECT_EQ(sent["driverUrl"], "");
@@ -346,8 +346,8 @@ TEST_F(VendorConfigTest, TheDesktopSideSavesHiddenMenusAddressesAndItsCarousel)
     }));
     click(findVisible(row(4, 0), QStringLiteral("navEnable")));
     confirmWith("navSubmit4");
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/batchEditNavImages")));
-    const Json batch = body(requestsTo(QStringLiteral("vendor/batchEditNavImages"))[0]);
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/batchEditNavImages")));
+    const Json batch = body(requestsTo(QStringLiteral("provider/batchEditNavImages"))[0]);
     EXPECT_EQ(batch["type"], 4);
     ASSERT_EQ(batch["items"].size(), 2u);
     EXPECT_EQ(batch["items"][0]["image"], "https://cdn/p2.png");
@@ -366,8 +366,8 @@ TEST_F(VendorConfigTest, ACarouselRowsLinkComesFromTheLinkDialog)
     clickOn(QStringLiteral("addLinkFinish"));
     ASSERT_TRUE(test::waitFor([this] { return find(QStringLiteral("addLinkDialog")) == nullptr; }));
     confirmWith("navSubmit1");
-    ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/batchEditNavImages")));
-    const Json sent = body(requestsTo(QStringLiteral("vendor/batchEditNavImages"))[0]);
+    ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/batchEditNavImages")));
+    const Json sent = body(requestsTo(QStringLiteral("provider/batchEditNavImages"))[0]);
     EXPECT_EQ(sent["items"][0]["link"], "label://app/mall");
     EXPECT_EQ(sent["items"][1]["link"], nullptr);
 }
@@ -379,15 +379,15 @@ TEST_F(VendorConfigTest, TheLoadingVeilLiftsWhenTheSignInExpiredOnEitherSide)
     int opened = 0;
     for (const bool desktop : {true, false}) {
         SCOPED_TRACE(desktop ? "desktop side" : "app side");
-        answer(desktop ? QStringLiteral("vendor/getPConfigById") : QStringLiteral("vendor/getConfigById"),
+        answer(desktop ? QStringLiteral("provider/getPConfigById") : QStringLiteral("provider/getConfigById"),
                FakeReply::envelope(nullptr, 999));
         const VendorModel vendor = *VendorModel::fromJson(vendorJson("v1", "North"));
         push(GlobalRouters::kServiceProvidersConfig, VendorPages::vendorArguments(vendor));
-        ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/getConfigById"), ++opened));
+        ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/getConfigById"), ++opened));
         if (desktop) {
             ASSERT_TRUE(test::waitFor([] { return OverlayService::loadingDepth() == 0; }));
             clickOn(QStringLiteral("vendorConfigSwitch"));
-            ASSERT_TRUE(waitForRequestTo(QStringLiteral("vendor/getPConfigById")));
+            ASSERT_TRUE(waitForRequestTo(QStringLiteral("provider/getPConfigById")));
         }
         EXPECT_TRUE(test::waitFor([this] {
             return OverlayService::loadingDepth() == 0 && find(QStringLiteral("loadingOverlay")) == nullptr;

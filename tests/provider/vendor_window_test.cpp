@@ -56,17 +56,17 @@ protected:
         UploadUtil::setSettings(m_storage.settings());
         m_cloud.setHandler([this](const FakeRequest& request) {
             const QString path = request.path.mid(QStringLiteral("/label/").size());
-            if (path == QLatin1String("vendor/setPConfig")) {
+            if (path == QLatin1String("provider/setPConfig")) {
                 m_saved = request.json();
                 return FakeReply::envelope(nullptr);
             }
-            if (path == QLatin1String("vendor/getPConfig") || path == QLatin1String("vendor/getPConfigById"))
+            if (path == QLatin1String("provider/getPConfig") || path == QLatin1String("provider/getPConfigById"))
                 return FakeReply::envelope(m_saved);
             if (path == QLatin1String("appUser/loginByUser"))
                 return FakeReply::envelope(Json{{"username", "admin@example.com"},
                                                 {"token", "tok-admin"},
                                                 {"role", Json{{"roleId", kAdminRoleId}}}});
-            if (path == QLatin1String("vendor/list"))
+            if (path == QLatin1String("provider/list"))
                 return FakeReply::envelope(Json::array({Json{{"vendorId", "v1"},
                                                              {"name", "North"},
                                                              {"logo", "https://cdn.example.com/l.png"},
@@ -78,13 +78,13 @@ protected:
             if (path == QLatin1String("printerSerial/listAll"))
                 return FakeReply::envelope(Json::array({Json{
                         {"ptId", 5}, {"name", "P5"}, {"brand", "Acme"}, {"connect", 0}, {"ptType", 0}}}));
-            if (path == QLatin1String("vendor/getConfigById"))
+            if (path == QLatin1String("provider/getConfigById"))
                 return FakeReply::envelope(Json{{"vendorId", "v1"}, {"name", "North"}});
-            if (path == QLatin1String("vendor/setConfig")) {
+            if (path == QLatin1String("provider/setConfig")) {
                 m_appConfig = request.json();
                 return FakeReply::envelope(nullptr);
             }
-            if (path == QLatin1String("vendor/listUncheckedModifyRequestCount"))
+            if (path == QLatin1String("provider/listUncheckedModifyRequestCount"))
                 return FakeReply::envelope(Json::object());
             return FakeReply::text(404, "Not Found", {});
         });
