@@ -14,13 +14,17 @@
 namespace orv {
 namespace {
 
-// An item: the icon's place, the label with ": ", and the value, which can be selected and copied.
-QWidget* item(const QString& name, QLabel** label, QLabel** value)
+// An item: the icon, the label with ": ", and the value, which can be selected and copied.
+QWidget* item(const QString& name, const QString& icon, QLabel** label, QLabel** value)
 {
     auto* box = new QWidget;
     box->setObjectName(name + QStringLiteral("Item"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
+    auto* picture = new QLabel;
+    picture->setObjectName(name + QStringLiteral("Icon"));
+    picture->setPixmap(AccountWidgets::pixmap(icon, QSize(20, 20)));
+    row->addWidget(picture);
     *label = new QLabel;
     row->addWidget(*label);
     *value = new QLabel;
@@ -31,15 +35,16 @@ QWidget* item(const QString& name, QLabel** label, QLabel** value)
     return box;
 }
 
-QWidget* qrBlock(const QString& name, QLabel** caption)
+QWidget* qrBlock(const QString& name, const QString& image, QLabel** caption)
 {
     auto* block = new QWidget;
     block->setObjectName(name);
     auto* column = new QVBoxLayout(block);
     auto* code = new QLabel;
+    code->setObjectName(name + QStringLiteral("Picture"));
     code->setFixedSize(120, 120);
     code->setAlignment(Qt::AlignCenter);
-    code->setStyleSheet(QStringLiteral("background: white; border: 1px solid #E8E8E8;"));
+    code->setPixmap(AccountWidgets::pixmap(image, QSize(120, 120)));
     column->addWidget(code, 0, Qt::AlignHCenter);
     *caption = new QLabel;
     QFont bold = (*caption)->font();
@@ -79,14 +84,17 @@ ContactUsPage::ContactUsPage(QWidget* parent)
     column->setContentsMargins(60, 40, 60, 40);
     column->setSpacing(20);
     auto* logo = new QLabel;
+    logo->setObjectName(QStringLiteral("contactLogo"));
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(AccountWidgets::pixmap(QStringLiteral("ic_launcher_about"), QSize(240, 80)));
+    logo->setPixmap(AccountWidgets::pixmap(QStringLiteral("ic_contact_us_logo"), QSize(240, 80)));
     column->addWidget(logo);
 
     auto* firstRow = new QHBoxLayout;
-    firstRow->addWidget(item(QStringLiteral("contactPhone"), &m_phoneLabel, &m_phone));
+    firstRow->addWidget(item(
+            QStringLiteral("contactPhone"), QStringLiteral("about_black_phone"), &m_phoneLabel, &m_phone));
     firstRow->addStretch(1);
-    m_websiteItem = item(QStringLiteral("contactWebsite"), &m_websiteLabel, &m_website);
+    m_websiteItem =
+            item(QStringLiteral("contactWebsite"), QStringLiteral("about_url"), &m_websiteLabel, &m_website);
     m_website->setTextInteractionFlags(Qt::TextBrowserInteraction);
     m_website->setOpenExternalLinks(false);
     connect(m_website, &QLabel::linkActivated, this, [](const QString& link) {
@@ -94,15 +102,17 @@ ContactUsPage::ContactUsPage(QWidget* parent)
     });
     firstRow->addWidget(m_websiteItem);
     column->addLayout(firstRow);
-    column->addWidget(item(QStringLiteral("contactEmail"), &m_emailLabel, &m_email));
+    column->addWidget(
+            item(QStringLiteral("contactEmail"), QStringLiteral("about_email"), &m_emailLabel, &m_email));
 
     m_qrRow = new QWidget;
     m_qrRow->setObjectName(QStringLiteral("contactQrRow"));
     auto* qr = new QHBoxLayout(m_qrRow);
     qr->addStretch(1);
-    qr->addWidget(qrBlock(QStringLiteral("contactWechat"), &m_wechatCaption));
+    qr->addWidget(qrBlock(
+            QStringLiteral("contactWechat"), QStringLiteral("ic_contact_us_weixin"), &m_wechatCaption));
     qr->addStretch(1);
-    qr->addWidget(qrBlock(QStringLiteral("contactApp"), &m_appCaption));
+    qr->addWidget(qrBlock(QStringLiteral("contactApp"), QStringLiteral("ic_contact_us_app"), &m_appCaption));
     qr->addStretch(1);
     column->addWidget(m_qrRow);
     column->addStretch(1);

@@ -91,7 +91,11 @@ TutorialPage::TutorialPage(QWidget* parent)
         bold.setBold(true);
         title->setFont(bold);
         column->addWidget(title);
-        column->addStretch(1);
+        auto* picture = new QLabel;
+        picture->setObjectName(QStringLiteral("tutorialPicture_") + topic);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setPixmap(AccountWidgets::pixmap(pictureOf(topic), QSize(160, 110)));
+        column->addWidget(picture, 1);
         auto* bar = new QHBoxLayout;
         bar->setSpacing(0);
         auto* bili =
@@ -102,13 +106,32 @@ TutorialPage::TutorialPage(QWidget* parent)
                 new PlaylistButton(QStringLiteral("YouTube"),
                                    AccountLinks::playlist(topic, QLatin1String(AccountLinks::kYoutube)));
         youtube->setObjectName(QStringLiteral("tutorialYoutube_") + topic);
+        // Playlists are deployment settings: a button without one is left out, and a topic with none says so
+        // instead of showing buttons that do nothing.
+        bili->setVisible(bili->isEnabled());
+        youtube->setVisible(youtube->isEnabled());
         bar->addWidget(bili, 1);
         bar->addWidget(youtube, 1);
+        if (!bili->isEnabled() && !youtube->isEnabled()) {
+            auto* none = new QLabel;
+            none->setObjectName(QStringLiteral("tutorialNoPlaylist_") + topic);
+            none->setAlignment(Qt::AlignCenter);
+            none->setWordWrap(true);
+            none->setMinimumHeight(44);
+            none->setStyleSheet(QStringLiteral("color: #808080;"));
+            bar->addWidget(none, 1);
+        }
         column->addLayout(bar);
         grid->addWidget(card, i / 3, i % 3);
     }
     grid->setRowStretch(2, 1);
     retranslate();
+}
+
+QString TutorialPage::pictureOf(const QString& topic)
+{
+    // The driver topic shares the picture of the printer's own software.
+    return QStringLiteral("ic_tutorial_") + (topic == u"driver" ? QStringLiteral("firmware") : topic);
 }
 
 QStringList TutorialPage::topics()
@@ -126,6 +149,8 @@ void TutorialPage::retranslate()
     for (const QString& topic : topics()) {
         if (auto* title = findChild<QLabel*>(QStringLiteral("tutorialTitle_") + topic))
             title->setText(orv::tr(QStringLiteral("tutorialPage.") + topic));
+        if (auto* none = findChild<QLabel*>(QStringLiteral("tutorialNoPlaylist_") + topic))
+            none->setText(orv::tr("tutorialPage.noPlaylist"));
     }
 }
 

@@ -40,6 +40,9 @@ public:
     /// The topics in their order: the title key's last part, which also names the playlists.
     [[nodiscard]] static QStringList topics();
 
+    /// The name of a topic's picture.
+    [[nodiscard]] static QString pictureOf(const QString& topic);
+
 protected:
     void retranslate() override;
 };

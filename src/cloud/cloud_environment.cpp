@@ -50,6 +50,9 @@ QString CloudEnvironment::translate(const QString& key) const
              QStringLiteral("Please check your network connection")},
             {QStringLiteral("netError.checkNetState"),
              QStringLiteral("The network request failed, please check the network")},
+            {QStringLiteral("netError.noCloudService"),
+             QStringLiteral("No cloud service is configured: the program works offline")},
+            {QStringLiteral("upgrade.noFeed"), QStringLiteral("No update feed is configured")},
     };
     return texts.value(key, key);
 }

@@ -291,7 +291,7 @@ QFuture<HttpResponse> HttpManager::requestLabelHttp(const QString& baseUrl,
                     HttpResponse response;
                     response.statusCode = kNoReply;
                     response.statusMessage =
-                            CloudEnv::get().translate(QStringLiteral("netError.checkNetState"));
+                            CloudEnv::get().translate(QStringLiteral("netError.noCloudService"));
                     log(QStringLiteral("<-- not sent: no cloud address is configured"));
                     unpack(response, onSuccess, onError);
                     promise->addResult(response);

@@ -1,6 +1,7 @@
 #include "cloud/update_check.h"
 
 #include "base/json_read.h"
+#include "cloud/cloud_environment.h"
 #include "cloud/http_manager.h"
 
 #include <QCoreApplication>
@@ -198,7 +199,7 @@ void check(const QString& currentVersion, std::function<void(UpdateCheckResult)>
     const QUrl url = feedUrl();
     if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
         QTimer::singleShot(
-                0, qApp, [failed] { failed(QStringLiteral("no https update feed is configured")); });
+                0, qApp, [failed] { failed(CloudEnv::get().translate(QStringLiteral("upgrade.noFeed"))); });
         return;
     }
     (void)HttpManager::getInstance().requestCustomHttp(

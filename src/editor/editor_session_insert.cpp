@@ -9,6 +9,7 @@
 #include "store/file_utils.h"
 
 #include <QPointer>
+#include <QRectF>
 
 #include <algorithm>
 
@@ -38,6 +39,17 @@ void fitIntoLabel(ElData& element, const QSizeF& label)
             date->fontSize *= factor;
         }
     }
+}
+
+/// Moves a new element that would hang past the label's right or bottom edge back inside it, so that all
+/// its handles can be reached; one larger than the label keeps its top-left corner on the label's.
+void moveIntoLabel(ElData& element, const QPointF& origin, const QSizeF& label)
+{
+    ElFrame& frame = *element.frame;
+    if (label.isEmpty())
+        return;
+    frame.x = std::max(origin.x(), std::min(frame.x, origin.x() + label.width() - frame.width()));
+    frame.y = std::max(origin.y(), std::min(frame.y, origin.y() + label.height() - frame.height()));
 }
 
 } // namespace
@@ -141,6 +153,10 @@ ElDataPtr EditorSession::addElementAt(ElementType type, double x, double y)
     }
     if (element && (type == ElementType::Date || type == ElementType::Shape || type == ElementType::Table))
         fitIntoLabel(*element, m_labelSize);
+    // Placed by a click on the label: all of it stays on the label.
+    if (element && element->frame && type != ElementType::LineSegment
+        && QRectF(m_origin, m_labelSize).contains(QPointF(x, y)))
+        moveIntoLabel(*element, m_origin, m_labelSize);
     if (element) {
         addNewElements({element});
         select(element);

@@ -187,6 +187,13 @@ ContextToolbars::ContextToolbars(EditorSession& session, EditorHost& host, QWidg
     buildFontType();
     buildCodeType();
     buildLineType();
+    // The built-in fonts' names follow the language at once.
+    connect(&Translations::instance(), &Translations::languageChanged, this, [this] {
+        m_fontEntries = -1;
+        fillFonts();
+        m_fontFace->setPlaceholderText(fontDisplayName(FontUtil::defaultFont().name));
+        refresh();
+    });
     refresh();
 }
 

@@ -24,6 +24,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orv {
 namespace {
 
@@ -567,6 +569,13 @@ void TemplatePage::refresh()
     redo->setIconName(canRedo ? QStringLiteral("ico_custom_forward_black")
                               : QStringLiteral("ico_custom_forward_white"));
     redo->setLabel(redo->text(), canRedo ? kDark : kGrey);
+    // Shapes and tables do not turn: the button is inactive while the selection holds one.
+    const bool turnable = std::none_of(selection.begin(), selection.end(), [](const ElDataPtr& element) {
+        return element->type == ElementType::Shape || element->type == ElementType::Table;
+    });
+    auto* rotate = button<TextIcon>("rotate");
+    rotate->setEnabled(turnable);
+    rotate->setLabel(rotate->text(), turnable ? kDark : kGrey);
     const bool locked = m_session->isLocked();
     auto* lock = button<TextIcon>("lock");
     lock->setIconName(locked ? QStringLiteral("ico_custom_unlock") : QStringLiteral("ico_custom_lock"));

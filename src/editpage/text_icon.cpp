@@ -167,7 +167,10 @@ void TextIcon::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(QRectF(box), kRadius, kRadius);
     painter.fillPath(path, isDown() ? kPressed : isMouseOver() ? kHover : m_colour);
-    icon().paint(&painter, box.marginsRemoved(QMargins(kIconMargin, kIconMargin, kIconMargin, kIconMargin)));
+    icon().paint(&painter,
+                 box.marginsRemoved(QMargins(kIconMargin, kIconMargin, kIconMargin, kIconMargin)),
+                 Qt::AlignCenter,
+                 isEnabled() ? QIcon::Normal : QIcon::Disabled);
     if (m_hideText)
         return;
     painter.setFont(labelFont(this, m_fontSize));

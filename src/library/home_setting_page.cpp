@@ -17,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QUrl>
@@ -74,10 +75,49 @@ private:
     QString m_link;
 };
 
+// A click on an item's picture is a click on its caption.
+class ClickThrough : public QObject
+{
+public:
+    ClickThrough(QAbstractButton* button, QWidget* picture)
+        : QObject(picture)
+        , m_button(button)
+    {
+        picture->setCursor(Qt::PointingHandCursor);
+        picture->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || m_button == nullptr
+            || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        m_button->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_button;
+};
+
+// An item of the user area: its picture centred over its caption.
+QVBoxLayout* itemColumn(QWidget* item, QWidget* picture, QPushButton* caption)
+{
+    auto* column = new QVBoxLayout(item);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(picture, 0, Qt::AlignHCenter);
+    column->addWidget(caption, 0, Qt::AlignHCenter);
+    new ClickThrough(caption, picture);
+    return column;
+}
+
 } // namespace
 
 HomeSettingPage::HomeSettingPage(QWidget* parent)
     : JState(parent)
+    , m_accountArea(new QWidget)
     , m_account(new QPushButton)
     , m_setting(new QPushButton)
     , m_feedback(new QWidget)
@@ -88,28 +128,38 @@ HomeSettingPage::HomeSettingPage(QWidget* parent)
     setObjectName(QStringLiteral("homeSettingPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
+    m_accountArea->setObjectName(QStringLiteral("homeAccountArea"));
     m_account->setObjectName(QStringLiteral("homeAccount"));
     m_account->setFlat(true);
-    m_account->setMinimumHeight(80);
     connect(m_account, &QPushButton::clicked, this, [] {
         if (!Application::state().user)
             EventBusExt::getDefault().fire(ShowLoginEvent{});
     });
-    column->addWidget(m_account);
+    auto* person = new SerialNumberImage(QStringLiteral("ic_person"), 0, 52);
+    person->setObjectName(QStringLiteral("homeAccountPicture"));
+    itemColumn(m_accountArea, person, m_account);
+    column->addWidget(m_accountArea);
+    column->addSpacing(10);
 
+    // Settings and feedback: each a picture of the same size over its caption, so both captions line up.
     auto* buttons = new QHBoxLayout;
+    auto* settingArea = new QWidget;
+    settingArea->setObjectName(QStringLiteral("homeSettingArea"));
     m_setting->setObjectName(QStringLiteral("homeSetting"));
     m_setting->setFlat(true);
     connect(m_setting, &QPushButton::clicked, this, [this] {
-        if (QWidget* page = GlobalRouters::appRouter().build(QLatin1String(kSettingRoute)))
-            showPageDialog(this, orv::tr("mineInfoSet"), page);
+        if (QWidget* page = GlobalRouters::appRouter().build(QLatin1String(kSettingRoute))) {
+            PageDialogOptions options;
+            options.titleKey = QStringLiteral("mineInfoSet");
+            showPageDialog(this, QString(), page, options);
+        }
     });
-    buttons->addWidget(m_setting);
+    auto* settingPicture = new SerialNumberImage(QStringLiteral("ic_setting"), 0, 40);
+    settingPicture->setObjectName(QStringLiteral("homeSettingPicture"));
+    itemColumn(settingArea, settingPicture, m_setting);
+    buttons->addWidget(settingArea, 1);
     m_feedback->setObjectName(QStringLiteral("homeFeedbackArea"));
-    auto* feedbackColumn = new QVBoxLayout(m_feedback);
-    feedbackColumn->setContentsMargins(0, 0, 0, 0);
     m_badge->setObjectName(QStringLiteral("homeFeedbackBadge"));
-    feedbackColumn->addWidget(m_badge, 0, Qt::AlignHCenter);
     m_feedbackButton->setObjectName(QStringLiteral("homeFeedback"));
     m_feedbackButton->setFlat(true);
     connect(m_feedbackButton, &QPushButton::clicked, this, [this] {
@@ -126,8 +176,8 @@ HomeSettingPage::HomeSettingPage(QWidget* parent)
         DialogHandle handle = showPageDialog(this, orv::tr("mineInfoSuggestion"), page);
         handle.result.then(this, Async::reported([this](const QVariant&) { refresh(); }));
     });
-    feedbackColumn->addWidget(m_feedbackButton);
-    buttons->addWidget(m_feedback);
+    itemColumn(m_feedback, m_badge, m_feedbackButton);
+    buttons->addWidget(m_feedback, 1);
     column->addLayout(buttons);
 
     auto* bannerArea = new QWidget;
@@ -195,11 +245,11 @@ void HomeSettingPage::refresh()
     if (user && m_accountMenu == nullptr && accountMenuFactory()) {
         m_accountMenu = accountMenuFactory()();
         if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
-            column->insertWidget(column->indexOf(m_account) + 1, m_accountMenu);
+            column->insertWidget(column->indexOf(m_accountArea) + 1, m_accountMenu);
     }
     if (m_accountMenu != nullptr)
         m_accountMenu->setVisible(user.has_value());
-    m_account->setVisible(!user || m_accountMenu == nullptr);
+    m_accountArea->setVisible(!user || m_accountMenu == nullptr);
     if (user) {
         const QString name = user->nickname.value_or(user->username.value_or(QString()));
         m_account->setText(name);

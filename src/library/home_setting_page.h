@@ -38,6 +38,7 @@ private:
     void checkUnread();
     void rebuildBanners();
 
+    QWidget* m_accountArea;
     QPushButton* m_account;
     QWidget* m_accountMenu = nullptr;
     QPushButton* m_setting;

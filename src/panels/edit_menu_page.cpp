@@ -14,6 +14,7 @@
 #include "panels/text_attribute_menu.h"
 #include "panels/text_content_menu.h"
 #include "panels/text_entry_edit_menu.h"
+#include "shell/translations.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -25,7 +26,11 @@ namespace orv {
 
 namespace {
 
-constexpr const char* kBackground = "background:#f5f5f5;";
+// The column's grey would otherwise reach the lists its drop-downs open, whose current row then reads
+// white on light grey.
+constexpr const char* kBackground = "* { background: #f5f5f5; }"
+                                    "QComboBox QAbstractItemView { background: white; color: #1A1A1A;"
+                                    " selection-background-color: #E8F0FD; selection-color: #1A1A1A; }";
 
 QWidget* makeHints(QWidget* parent)
 {
@@ -78,6 +83,23 @@ EditMenuPage::EditMenuPage(EditorSession& session, EditorHost& host, QWidget* pa
     connect(&session, &EditorSession::undoStateChanged, this, &EditMenuPage::scheduleRebuild);
     connect(&session, &QObject::destroyed, this, &EditMenuPage::onSessionGone);
     subscribe(session.setId());
+    connect(&Translations::instance(), &Translations::languageChanged, this, &EditMenuPage::retranslate);
+    rebuild();
+}
+
+void EditMenuPage::retranslate()
+{
+    // Panels take their texts when they are made: the ones made so far are made anew in the new language.
+    for (auto& [list, entry] : m_pages) {
+        m_stack->removeWidget(entry.first);
+        entry.first->deleteLater();
+    }
+    m_pages.clear();
+    QWidget* hints = makeHints(m_stack);
+    m_stack->insertWidget(0, hints);
+    m_stack->removeWidget(m_hints);
+    m_hints->deleteLater();
+    m_hints = hints;
     rebuild();
 }
 

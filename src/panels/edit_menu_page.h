@@ -87,6 +87,7 @@ protected:
 
 private:
     QWidget* page(PanelList list);
+    void retranslate();
     void subscribe(qint64 setId);
     void onSessionGone();
 

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRectF>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -410,9 +411,20 @@ void TextContentMenu::onFixedTextEdited()
 
 void TextContentMenu::refreshPage()
 {
-    if (!context().session)
+    const EditorSession* session = context().session;
+    if (!session)
         return;
-    TemplateUtils::updateTextAndSerialAll(context().session->elements(), true, true);
+    // A 2D code grows with its content; one that now reaches past the label would print cut, so say so.
+    const QRectF label = QRectF(session->origin(), session->labelSize()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    const ElDataPtr owner = element();
+    const auto onLabel = [&label](const ElData& code) {
+        return label.contains(
+                QRectF(code.frame->x, code.frame->y, code.frame->width(), code.frame->height()));
+    };
+    const bool wasOnLabel = owner && owner->type == ElementType::QR && owner->frame && onLabel(*owner);
+    TemplateUtils::updateTextAndSerialAll(session->elements(), true, true);
+    if (wasOnLabel && !onLabel(*owner))
+        context().toast(-1, QStringLiteral("toastCodePastLabel"));
     fire(RefreshPageEvent{});
 }
 

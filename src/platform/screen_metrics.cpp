@@ -17,6 +17,14 @@ public:
         return screen != nullptr ? QSizeF(screen->size()) : QSizeF();
     }
 
+    [[nodiscard]] QSizeF primaryAvailableSize() const override
+    {
+        if (qGuiApp == nullptr)
+            return {};
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr ? QSizeF(screen->availableGeometry().size()) : QSizeF();
+    }
+
     [[nodiscard]] double devicePixelRatio() const override
     {
         if (qGuiApp == nullptr)

@@ -16,6 +16,10 @@ public:
     /// The primary display's size; empty when no display is known.
     [[nodiscard]] virtual QSizeF primaryScreenSize() const = 0;
 
+    /// The room the desktop leaves for windows on the primary display (without its panels); by default the
+    /// whole display.
+    [[nodiscard]] virtual QSizeF primaryAvailableSize() const { return primaryScreenSize(); }
+
     [[nodiscard]] virtual double devicePixelRatio() const = 0;
 
     /// The process-wide service: Qt's screens unless a test installed another.

@@ -11,12 +11,14 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -27,6 +29,10 @@
 
 namespace orv {
 namespace {
+
+// Room left around the dialog for the frame and title bar that the window manager adds.
+constexpr int kFrameRoom = 16;
+constexpr int kTitleRoom = 48;
 
 QString text(const char* key)
 {
@@ -108,7 +114,11 @@ ExcelImportPage::ExcelImportPage(int mode, ElementType elementType, int codeType
                                               " border: 2px dashed #D5D5D5; border-radius: 8px;"));
     m_import = new QPushButton(text("dialogShareImport"), m_filePage);
     m_import->setObjectName(QStringLiteral("excelImportFile"));
+    m_openHint = new QLabel(text("excelOpenHint"), m_filePage);
+    m_openHint->setObjectName(QStringLiteral("excelOpenHint"));
+    m_openHint->setStyleSheet(QStringLiteral("color: #808080;"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_openHint);
     buttons->addStretch();
     buttons->addWidget(m_import);
     auto* fileLayout = new QVBoxLayout(m_filePage);
@@ -219,6 +229,7 @@ void ExcelImportPage::showFiles()
         });
     }
     m_list->setVisible(m_list->count() > 0);
+    m_openHint->setVisible(m_list->count() > 0);
     m_emptyHint->setVisible(m_list->count() == 0);
 }
 
@@ -479,10 +490,22 @@ ExcelImportDialog::ExcelImportDialog(QWidget* parent, int mode, ElementType elem
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
     connect(m_page, &ExcelImportPage::finished, this, &QDialog::accept);
-    if (QWidget* window = parent ? parent->window() : nullptr)
-        resize(window->size());
-    else
-        resize(960, 640);
+    QWidget* window = parent ? parent->window() : nullptr;
+    QSize size = window ? window->size() : QSize(960, 640);
+    // The dialog fits the screen it opens on, with room for the frame the window manager adds; the pages
+    // give way where their wish is larger.
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect available = screen->availableGeometry();
+        const QSize room = (available.size() - QSize(kFrameRoom, kTitleRoom)).expandedTo(QSize(320, 240));
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        setMaximumSize(room);
+        size = size.boundedTo(room);
+        resize(size);
+        move(available.center() - QPoint(size.width() / 2, size.height() / 2 + kTitleRoom / 2));
+        return;
+    }
+    resize(size);
 }
 
 void ExcelImportDialog::keyPressEvent(QKeyEvent* event)

@@ -107,6 +107,7 @@ private:
     QWidget* m_filePage = nullptr;
     QListWidget* m_list = nullptr;
     QLabel* m_emptyHint = nullptr;
+    QLabel* m_openHint = nullptr;
     QPushButton* m_import = nullptr;
     QPointer<ExcelDetailPage> m_detail;
     QLabel* m_toast = nullptr;

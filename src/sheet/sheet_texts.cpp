@@ -37,6 +37,7 @@ const QHash<QString, QString>& english()
             {QStringLiteral("excelNoFiles"),
              QStringLiteral("No spreadsheet yet. Press Import to choose an .xlsx or .csv file, or drop one"
                             " here.")},
+            {QStringLiteral("excelOpenHint"), QStringLiteral("Double-click a file to open it")},
             {QStringLiteral("excelDropRefused"), QStringLiteral("Only .xlsx and .csv files can be imported")},
     };
     return table;

@@ -11,6 +11,7 @@ namespace {
 struct State
 {
     QSizeF screenSize = QSizeF(1920, 1080);
+    QSizeF availableSize = QSizeF(1920, 1080);
     std::optional<double> ratio;
 };
 
@@ -29,6 +30,8 @@ void initWindow()
     if (size.isEmpty())
         return;
     state().screenSize = size;
+    const QSizeF available = metrics.primaryAvailableSize();
+    state().availableSize = available.isEmpty() ? size : available;
     state().ratio = ratioFor(size.height(), metrics.devicePixelRatio());
 }
 
@@ -40,6 +43,11 @@ double ratioFor(double screenHeight, double devicePixelRatio)
 QSizeF getScreenSize()
 {
     return state().screenSize;
+}
+
+QSizeF getAvailableSize()
+{
+    return state().availableSize;
 }
 
 double getDevicePixelRatio()

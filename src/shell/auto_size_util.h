@@ -17,6 +17,9 @@ void initWindow();
 /// 1920 × 1080 until `initWindow` has read the display.
 [[nodiscard]] QSizeF getScreenSize();
 
+/// The room the desktop leaves for windows on that display; the whole display until `initWindow`.
+[[nodiscard]] QSizeF getAvailableSize();
+
 /// Until `initWindow`, the window's device pixel ratio.
 [[nodiscard]] double getDevicePixelRatio();
 

@@ -2,6 +2,8 @@
 
 #include "shell/auto_size_util.h"
 
+#include <algorithm>
+
 namespace orv::GlobalConfig {
 namespace {
 
@@ -17,7 +19,10 @@ QSize windowSizeFor(double screenHeight)
 
 QSize windowSize()
 {
-    return windowSizeFor(AutoSizeUtil::getScreenSize().height());
+    // The pages are laid out for the size the rule gives on a display 1080 high, and the program does not
+    // scale them down: a lower display gets that size as far as the room on it allows.
+    const QSize rule = windowSizeFor(std::max(AutoSizeUtil::getScreenSize().height(), 1080.0));
+    return rule.boundedTo(AutoSizeUtil::getAvailableSize().toSize());
 }
 
 QSize pageDialogSize()

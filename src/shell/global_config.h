@@ -5,8 +5,8 @@
 /// Process-wide sizes and switches of the main window.
 namespace orv::GlobalConfig {
 
-/// The main window's size: for a display h high, 1.5 × 0.72h + 0.5 wide and 0.72h + 0.5 high, cut to whole
-/// pixels (1080 → 1166 × 778).
+/// The main window's size: the rule below for the primary display, but never below its size for a display
+/// 1080 high (the pages are not scaled down), and within the room the desktop leaves on the display.
 [[nodiscard]] QSize windowSize();
 
 /// The same rule for a given display height.

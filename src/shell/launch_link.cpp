@@ -16,7 +16,8 @@ void openPage(QWidget* context, const char* route, const char* titleKey)
         return;
     PageDialogOptions options;
     options.routeName = QString::fromLatin1(route);
-    showPageDialog(context, orv::tr(titleKey), page, options);
+    options.titleKey = QString::fromLatin1(titleKey);
+    showPageDialog(context, QString(), page, options);
 }
 
 } // namespace

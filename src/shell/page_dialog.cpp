@@ -5,7 +5,9 @@
 #include "shell/listener_keyboard_key.h"
 #include "shell/modal_layer.h"
 #include "shell/router.h"
+#include "shell/translations.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -21,15 +23,26 @@ showPageDialog(QWidget* context, const QString& title, QWidget* page, const Page
     QVBoxLayout* column = nullptr;
     QWidget* body = DialogParts::panel(QStringLiteral("pageDialog"), 0, &column);
     const QPointer<QWidget> pageGuard(page);
-    column->addWidget(DialogParts::titleBar(title, 50, QStringLiteral("pageDialog"), [guard, pageGuard] {
-        if (auto* handler = dynamic_cast<DialogCloseHandler*>(pageGuard.data())) {
-            handler->onDialogCloseRequested();
-            return;
-        }
-        if (guard)
-            guard->close();
-    }));
+    const QString shownTitle = options.titleKey.isEmpty() ? title : orv::tr(options.titleKey);
+    QWidget* titleBar =
+            DialogParts::titleBar(shownTitle, 50, QStringLiteral("pageDialog"), [guard, pageGuard] {
+                if (auto* handler = dynamic_cast<DialogCloseHandler*>(pageGuard.data())) {
+                    handler->onDialogCloseRequested();
+                    return;
+                }
+                if (guard)
+                    guard->close();
+            });
+    column->addWidget(titleBar);
     column->addWidget(page, 1);
+    if (!options.titleKey.isEmpty()) {
+        if (auto* label = titleBar->findChild<QLabel*>(QStringLiteral("pageDialogTitle"))) {
+            QObject::connect(&Translations::instance(),
+                             &Translations::languageChanged,
+                             label,
+                             [label, key = options.titleKey] { label->setText(orv::tr(key)); });
+        }
+    }
 
     QWidget* panel = body;
     if (options.listener) {

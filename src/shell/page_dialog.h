@@ -28,6 +28,8 @@ struct PageDialogOptions
     /// The route the page reads its name and arguments from (`Router::arguments`).
     QString routeName;
     QVariantMap routeArguments;
+    /// When set, the title is this key's text and follows a change of language while the dialog is open.
+    QString titleKey;
 };
 
 /// Shows `page` (taken over) in a dialog of `GlobalConfig::pageDialogSize`, bounded by the window: a title

@@ -1,13 +1,33 @@
 #include "shell/serial_number_image.h"
 
+#include <QFile>
+#include <QIcon>
 #include <QPainter>
 
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
+
 namespace orv {
+namespace {
+
+// The program's pictures are drawings; a bitmap of the same name is the fallback.
+QPixmap picture(const QString& name, QSize size)
+{
+    initShellResources();
+    const QString drawing = QStringLiteral(":/images/") + name + QStringLiteral(".svg");
+    if (QFile::exists(drawing))
+        return QIcon(drawing).pixmap(size * 2);
+    return QPixmap(QStringLiteral(":/images/") + name + QStringLiteral(".png"));
+}
+
+} // namespace
 
 SerialNumberImage::SerialNumberImage(
         const QString& imageName, int count, int width, int height, QWidget* parent)
     : QWidget(parent)
-    , m_image(QStringLiteral(":/images/") + imageName + QStringLiteral(".png"))
+    , m_image(picture(imageName, QSize(width, height > 0 ? height : width)))
     , m_count(count)
 {
     setObjectName(QStringLiteral("serialNumberImage"));

@@ -19,6 +19,9 @@ public:
 
     [[nodiscard]] bool badgeShown() const { return m_count > 0; }
 
+    /// False when the program has no picture of that name.
+    [[nodiscard]] bool hasPicture() const { return !m_image.isNull(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

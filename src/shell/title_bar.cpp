@@ -48,6 +48,12 @@ TitleBar::TitleBar(QWidget* parent)
     m_add->setCursor(Qt::PointingHandCursor);
     m_add->setAutoRaise(true);
     m_add->setFocusPolicy(Qt::NoFocus);
+    // Its own colours for every state: the strip's transparent sheet left the raised face to the style,
+    // which drew it as a dark square under the pointer.
+    m_add->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: #333333;"
+                                        " font-size: 22px; }"
+                                        "QToolButton:hover { background: #E5E5E5; }"
+                                        "QToolButton:pressed { background: #D5D5D5; }"));
     connect(m_add, &QToolButton::clicked, this, &TitleBar::addClicked);
     m_stripLayout->addWidget(m_add);
     m_stripLayout->addStretch(1);

@@ -223,6 +223,10 @@ TEST_F(AccountWindowTest, ALanguageChosenInTheSettingsReachesAnOpenEditingPage)
         click(waitFor(window, QStringLiteral("language_zh_CN")));
         EXPECT_EQ(guides->text(), QStringLiteral("辅助线"));
         EXPECT_NE(guides->text(), english);
+        // The settings dialog that chose it follows at once.
+        auto* title = findVisible<QLabel>(&window, QStringLiteral("pageDialogTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QStringLiteral("设置"));
         EXPECT_TRUE(QTest::qWaitFor(
                 [&window] {
                     auto* toast = findVisible<QLabel>(&window, QStringLiteral("toastText"));

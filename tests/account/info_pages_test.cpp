@@ -1,3 +1,4 @@
+#include "account/account_widgets.h"
 #include "account/contact_us_page.h"
 #include "account/privacy_page.h"
 #include "account/tutorial_page.h"
@@ -208,13 +209,75 @@ TEST_F(InfoPagesTest, TutorialButtonsOpenTheirPlaylistsAndShowPlayOnHover)
 
     click(bili);
     click(find(QStringLiteral("tutorialYoutube_rc1")));
-    // Unset and non-web addresses leave their buttons inactive.
-    click(find(QStringLiteral("tutorialYoutube_ra1")));
-    click(find(QStringLiteral("tutorialBili_rb1")));
-    EXPECT_FALSE(find(QStringLiteral("tutorialYoutube_ra1"))->isEnabled());
     EXPECT_EQ(opened,
               (QStringList{QStringLiteral("https://localhost/bili/software"),
                            QStringLiteral("https://localhost/youtube/rc1")}));
+
+    // Unset and non-web addresses leave their buttons out; a topic with neither says that none is set.
+    const struct
+    {
+        const char* topic;
+        bool bili;
+        bool youtube;
+    } shown[] = {
+            {"software", true, false},
+            {"ra1", false, false},
+            {"rb1", false, false},
+            {"rc1", false, true},
+    };
+
+    for (const auto& c : shown) {
+        SCOPED_TRACE(c.topic);
+        const QString topic = QLatin1String(c.topic);
+        EXPECT_EQ(find(QStringLiteral("tutorialBili_") + topic) != nullptr, c.bili);
+        EXPECT_EQ(find(QStringLiteral("tutorialYoutube_") + topic) != nullptr, c.youtube);
+        EXPECT_EQ(text(("tutorialNoPlaylist_" + topic).toLatin1().constData()),
+                  c.bili || c.youtube ? QStringLiteral("<hidden>")
+                                      : QStringLiteral("No video is configured for this topic"));
+    }
+}
+
+// The pictures of the contact and tutorial pages are drawn, none an empty box.
+TEST_F(InfoPagesTest, ContactAndTutorialPagesShowTheirPictures)
+{
+    const auto drawn = [this](const QString& name) {
+        const auto* label = find<QLabel>(name);
+        if (label == nullptr)
+            return false;
+        const QImage image = label->pixmap().toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    SpUtils::prefs().setValue(QStringLiteral("Links/makerWebsiteHost"), QStringLiteral("velmora.example"));
+    Application::state().vendor.reset();
+    answer(QStringLiteral("provider/detail"), FakeReply::envelope(vendor("v1", "https://velmora.example")));
+    answer(QStringLiteral("provider/getPConfig"), FakeReply::envelope(nullptr));
+    Application::state().pConfig = Json{{"vendorId", "v1"}};
+    open(AccountPages::kContactUsRoute);
+    ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("contactQrRow")) != nullptr; }));
+    for (const char* name : {"contactLogo",
+                             "contactPhoneIcon",
+                             "contactWebsiteIcon",
+                             "contactEmailIcon",
+                             "contactWechatPicture",
+                             "contactAppPicture"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(drawn(QLatin1String(name)));
+    }
+    const QImage logo = find<QLabel>(QStringLiteral("contactLogo"))->pixmap().toImage();
+    EXPECT_NE(logo, AccountWidgets::pixmap(QStringLiteral("ic_launcher_about"), QSize(240, 80)).toImage())
+            << "the contact page has a logo of its own";
+
+    open(AccountPages::kTutorialRoute);
+    for (const QString& topic : TutorialPage::topics()) {
+        SCOPED_TRACE(topic.toStdString());
+        EXPECT_TRUE(drawn(QStringLiteral("tutorialPicture_") + topic));
+    }
 }
 
 } // namespace

@@ -542,6 +542,22 @@ TEST_F(LoginPageTest, AServiceRefusalShowsItsMessageAndKeepsTheForm)
     EXPECT_TRUE(waitFor([submit] { return submit->isEnabled(); }));
 }
 
+// With no cloud service configured, signing in says the program works offline instead of blaming the network.
+TEST_F(LoginPageTest, WithoutACloudServiceSignInSaysTheProgramWorksOffline)
+{
+    HttpSettings none = HttpManager::getInstance().settings();
+    none.baseUrl = QUrl();
+    HttpManager::getInstance().setSettings(none);
+    openLogin();
+    fill("ann@example.com", nullptr, "abc123");
+    clickOn(QStringLiteral("loginSubmit"));
+    ASSERT_TRUE(waitFor([this] {
+        return toastText()
+               == QStringLiteral("No cloud service is configured: the program works offline");
+    })) << toastText().toStdString();
+    EXPECT_TRUE(cloud.requests().isEmpty());
+}
+
 TEST_F(LoginPageTest, ReadingAnAgreementIsNoConsent)
 {
     LoginPage* page = openLogin();

@@ -526,7 +526,7 @@ TEST_F(HttpManagerTest, WithoutACloudAddressNothingIsSent)
     ASSERT_TRUE(waitFor(future));
     EXPECT_EQ(outcome.errorCalls, 1);
     EXPECT_EQ(outcome.successCalls, 0);
-    EXPECT_EQ(outcome.message, QStringLiteral("tr:netError.checkNetState"));
+    EXPECT_EQ(outcome.message, QStringLiteral("tr:netError.noCloudService"));
     const QString log = logLines.join(QLatin1Char('\n'));
     EXPECT_FALSE(log.contains(QLatin1String("-->"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("no cloud address"))) << log.toStdString();

@@ -247,6 +247,8 @@ TEST_F(CreatePageTest, AWidthAboveTheRangeShowsTheLargestAndTitlesOpenTheirSecti
     const auto before = preview->labelRects();
     type(QStringLiteral("createWidth"), QStringLiteral("400"), false);
     EXPECT_EQ(toastText(), orv::tr("toastTemplateWidth") + QStringLiteral("1~300"));
+    // The range reads apart from the sentence before it.
+    EXPECT_EQ(toastText(), QStringLiteral("Please enter a valid width: 1~300"));
     EXPECT_EQ(pickerText("createWidth"), QStringLiteral("300"));
     EXPECT_NE(preview->labelRects(), before);
 

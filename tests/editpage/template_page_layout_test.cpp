@@ -562,6 +562,18 @@ TEST_F(TemplatePageTest, EverythingIsInReachAt1366By768)
     ORV_WAIT(bound.pageCount() == 3);
     QCoreApplication::processEvents();
     inReach("three data pages and a selected element");
+
+    // The window the program opens on such a screen, unmaximised below a desktop panel.
+    page->resize(1166, 740 - 41);
+    ORV_WAIT(page->width() == 1166);
+    drain();
+    QCoreApplication::processEvents();
+    inReach("unmaximised, 1166 wide");
+    auto* slider = page->findChild<QWidget*>(QStringLiteral("zoomSlider"));
+    ASSERT_NE(slider, nullptr);
+    auto* zoom = page->findChild<QWidget*>(QStringLiteral("zoomBox"));
+    EXPECT_TRUE(zoom->rect().contains(QRect(slider->mapTo(zoom, QPoint(0, 0)), slider->size())))
+            << "the zoom slider keeps its length";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "model/el_text_style.h"
 #include "model/picture_files.h"
 #include "panels/shortcut_switch.h"
+#include "panels/text_content_menu.h"
 #include "platform/file_dialogs.h"
 #include "render/render_text_measurer.h"
 #include "shell/main_page.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -687,6 +689,132 @@ TEST(TemplatePageTexts, SizeAndReadout)
                                                      {-3, "-3.0"}};
     for (const auto& [value, text] : values)
         EXPECT_EQ(ElSelectIndicatorView::formatValue(value), QString::fromLatin1(text)) << value;
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+class TemplatePageElementsTest : public TemplatePageTest
+{
+protected:
+    [[nodiscard]] int toastsReading(const char* key) const
+    {
+        int count = 0;
+        for (const QWidget* label : page->findChildren<QWidget*>(QStringLiteral("toastText")))
+            count += label->property("text").toString() == orv::tr(key) ? 1 : 0;
+        return count;
+    }
+
+    /// Adds an element of the add bar's `name` by a click at `spot` on the canvas, as a user does.
+    ElDataPtr addByClick(const char* name, ElementType type, const QPointF& spot)
+    {
+        EditorSession& session = page->session();
+        waitGuard();
+        QTest::mouseClick(button(name), Qt::LeftButton);
+        drain();
+        if (!QTest::qWaitFor([&] { return session.addType() == type; }, 10000))
+            return nullptr;
+        QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, page->canvas()->toScreen(spot).toPoint());
+        drain();
+        return session.selection().size() == 1 ? session.selection().front() : nullptr;
+    }
+
+    [[nodiscard]] QRectF labelRect() const
+    {
+        return QRectF(page->session().origin(), page->session().labelSize()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    }
+
+    static QRectF box(const ElData& element)
+    {
+        return {element.frame->x, element.frame->y, element.frame->width(), element.frame->height()};
+    }
+};
+
+// A click near the label's right or bottom edge places the new element inside the label, every handle in
+// reach.
+TEST_F(TemplatePageElementsTest, NewElementsComeInsideTheLabel)
+{
+    const struct
+    {
+        const char* name;
+        ElementType type;
+    } kinds[] = {
+            {"addShape", ElementType::Shape},
+            {"addText", ElementType::Text},
+            {"addQr", ElementType::QR},
+            {"addBarcode", ElementType::Barcode},
+            {"addTable", ElementType::Table},
+    };
+
+    EditorSession& session = page->session();
+    const QSizeF label = session.labelSize();
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QPointF nearCorner = session.origin() + QPointF(label.width() - 2, label.height() - 2);
+        const ElDataPtr element = addByClick(kind.name, kind.type, nearCorner);
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(labelRect().contains(box(*element)))
+                << box(*element).right() << " " << box(*element).bottom() << " in " << labelRect().right()
+                << " " << labelRect().bottom();
+    }
+}
+
+// Shapes and tables do not turn: the rotate button is inactive while one is selected, and turns the rest.
+TEST_F(TemplatePageElementsTest, RotateIsInactiveForShapesAndTurnsOtherElements)
+{
+    EditorSession& session = page->session();
+    const ElDataPtr shape = addByClick("addShape", ElementType::Shape, session.origin() + QPointF(5, 5));
+    ASSERT_NE(shape, nullptr);
+    auto* rotate = button<TextIcon>("rotate");
+    ORV_WAIT(!rotate->isEnabled());
+    EXPECT_EQ(rotate->textColour(), QColor(0xB2, 0xB2, 0xB2));
+    waitGuard();
+    QTest::mouseClick(rotate, Qt::LeftButton);
+    drain();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toastsReading("toastWidgetNoNonsupport"), 0);
+    EXPECT_EQ(shape->style->rotation, 0);
+
+    const ElDataPtr text = addByClick("addText", ElementType::Text, session.origin() + QPointF(40, 40));
+    ASSERT_NE(text, nullptr);
+    ORV_WAIT(rotate->isEnabled());
+    EXPECT_EQ(rotate->textColour(), QColor(0x1A, 0x1A, 0x1A));
+    waitGuard();
+    QTest::mouseClick(rotate, Qt::LeftButton);
+    drain();
+    ORV_WAIT(text->style->rotation == 90);
+}
+
+// A 2D code grows with its content; once it reaches past the label's edge the page says so, once.
+TEST_F(TemplatePageElementsTest, ACodeGrowingPastTheLabelSaysSo)
+{
+    EditorSession& session = page->session();
+    const ElDataPtr code = addByClick(
+            "addQr", ElementType::QR, session.origin() + QPointF(session.labelSize().width() * 0.6, 2));
+    ASSERT_NE(code, nullptr);
+    ASSERT_TRUE(labelRect().contains(box(*code)));
+    QPlainTextEdit* field = nullptr;
+    ORV_WAIT((field = [this]() -> QPlainTextEdit* {
+                 for (auto* edit : page->findChildren<QPlainTextEdit*>(QStringLiteral("fixedText"))) {
+                     if (edit->isVisible())
+                         return edit;
+                 }
+                 return nullptr;
+             }())
+             != nullptr);
+    QTest::mouseClick(field->viewport(), Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field,
+                     QStringLiteral("https://shop.example/item?code=") + QString(160, QLatin1Char('7')));
+    ORV_WAIT(toastsReading("toastCodePastLabel") == 1);
+    EXPECT_FALSE(labelRect().contains(box(*code)));
+    QTest::keyClicks(field, QStringLiteral("88"));
+    QTest::qWait(2 * TextContentMenu::kCodeDebounceMs);
+    drain();
+    EXPECT_LE(toastsReading("toastCodePastLabel"), 1) << "said once, not at every key";
 }
 
 } // namespace

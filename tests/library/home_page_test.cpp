@@ -188,6 +188,40 @@ TEST_F(HomePageTest, NewRefusesASixthSet)
     EXPECT_EQ(alertMessage(), QString());
 }
 
+// The user area's entries line up: each a picture over its caption, settings and feedback side by side with
+// their pictures and captions on one line, the sign-in prompt centred under its picture.
+TEST_F(HomePageTest, SettingsColumnEntriesLineUp)
+{
+    auto* settings = show(new HomeSettingPage);
+    settings->setGeometry(0, 0, 300, m_window.height());
+    QCoreApplication::processEvents();
+    const auto rectOf = [settings](const char* name) {
+        QWidget* widget = findVisible(settings, QLatin1String(name));
+        return widget != nullptr ? QRect(widget->mapTo(settings, QPoint(0, 0)), widget->size()) : QRect();
+    };
+    const QRect account = rectOf("homeAccount");
+    const QRect person = rectOf("homeAccountPicture");
+    const QRect setting = rectOf("homeSetting");
+    const QRect settingPicture = rectOf("homeSettingPicture");
+    const QRect feedback = rectOf("homeFeedback");
+    const QRect feedbackPicture = rectOf("homeFeedbackBadge");
+    for (const QRect& shown : {account, person, setting, settingPicture, feedback, feedbackPicture})
+        ASSERT_FALSE(shown.isNull());
+    EXPECT_LT(person.bottom(), account.top());
+    EXPECT_NEAR(person.center().x(), account.center().x(), 1);
+    EXPECT_LT(account.bottom(), settingPicture.top());
+    EXPECT_EQ(settingPicture.size(), feedbackPicture.size());
+    EXPECT_EQ(settingPicture.top(), feedbackPicture.top());
+    EXPECT_EQ(setting.top(), feedback.top());
+    EXPECT_LT(settingPicture.bottom(), setting.top());
+    EXPECT_NEAR(settingPicture.center().x(), setting.center().x(), 1);
+    EXPECT_NEAR(feedbackPicture.center().x(), feedback.center().x(), 1);
+    for (const char* name : {"homeAccountPicture", "homeSettingPicture", "homeFeedbackBadge"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(settings->findChild<SerialNumberImage*>(QLatin1String(name))->hasPicture());
+    }
+}
+
 TEST_F(HomePageTest, SettingsColumnBadgeAndFeedbackFollowTheLogin)
 {
     FeedbackUtils::setUnreadCount(3);

@@ -134,6 +134,10 @@ TEST_F(ExcelImportPageTest, ImportCopiesTheFileAndReopensItFromTheList)
     page = showPage();
     auto* list = page->findChild<QListWidget*>(QStringLiteral("excelFileList"));
     WAIT_TRUE((list->count()) == (2));
+    auto* hint = page->findChild<QLabel*>(QStringLiteral("excelOpenHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), QStringLiteral("Double-click a file to open it"));
     const QPoint row = list->visualItemRect(list->item(1)).center();
     // A real double-click: press and release, then the double-click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
@@ -499,7 +503,7 @@ TEST_F(ExcelImportPageTest, ImportWithNothingSelectedSpeaksTheUsersLanguage)
 TEST_F(ExcelImportPageTest, DialogHandsBackTheImportedColumns)
 {
     QWidget window;
-    window.resize(800, 600);
+    window.resize(700, 500);
     window.show();
     std::optional<std::vector<ExcelElement>> received;
     ExcelImportDialog* dialog = ExcelImportDialog::open(
@@ -517,6 +521,26 @@ TEST_F(ExcelImportPageTest, DialogHandsBackTheImportedColumns)
     EXPECT_EQ(received->front().contents.size(), 6u);
     // Handed over, not kept: a large import is held only by the elements made from it.
     EXPECT_TRUE(ExcelImportPage::excelList().empty());
+}
+
+// A window as large as its screen opens a dialog that still fits the screen with the frame the window
+// manager adds, its Import button in sight.
+TEST_F(ExcelImportPageTest, DialogFitsTheScreenItOpensOn)
+{
+    QWidget window;
+    const QRect available = window.screen()->availableGeometry();
+    window.resize(available.size() + QSize(200, 200));
+    window.show();
+    ExcelImportDialog* dialog = ExcelImportDialog::open(&window, 1, ElementType::Text, kExcelCodeType, {});
+    WAIT_TRUE(dialog->isVisible());
+    EXPECT_LE(dialog->width() + 16, available.width());
+    EXPECT_LE(dialog->height() + 48, available.height());
+    EXPECT_TRUE(available.contains(dialog->geometry()));
+    auto* importButton = dialog->findChild<QPushButton*>(QStringLiteral("excelImportFile"));
+    ASSERT_NE(importButton, nullptr);
+    EXPECT_TRUE(
+            dialog->rect().contains(QRect(importButton->mapTo(dialog, QPoint(0, 0)), importButton->size())));
+    dialog->close();
 }
 
 // Keys come through the dialog's window as the user types them: Ctrl+A selects every cell and Tab shows the

@@ -34,6 +34,35 @@ TEST_F(ScreenScalingTest, TheWindowSizeFollowsTheDisplayHeight)
     }
 }
 
+// The pages are not scaled down on a low display: the window keeps the size it has on a 1080-high one, as
+// far as the room the desktop's panels leave allows, instead of shrinking with the display.
+TEST_F(ScreenScalingTest, ALowDisplayGetsTheWindowOfA1080DisplayWithinItsRoom)
+{
+    struct Case
+    {
+        const char* name;
+        QSizeF display;
+        QSizeF available;
+        QSize window;
+    };
+
+    const Case cases[] = {
+            {"1366 x 768 laptop with a panel", {1366, 768}, {1366, 740}, {1166, 740}},
+            {"1366 x 768 without panels", {1366, 768}, {}, {1166, 768}},
+            {"1024 x 768", {1024, 768}, {}, {1024, 768}},
+            {"1440 x 900", {1440, 900}, {1440, 870}, {1166, 778}},
+            {"1920 x 1080", {1920, 1080}, {1920, 1040}, {1166, 778}},
+            {"2560 x 1440", {2560, 1440}, {}, {1555, 1037}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenMetrics::install(std::make_unique<test::FakeScreen>(c.display, 1.0, c.available));
+        AutoSizeUtil::initWindow();
+        EXPECT_EQ(GlobalConfig::windowSize(), c.window);
+        EXPECT_EQ(GlobalConfig::pageDialogSize(), c.window);
+    }
+}
+
 TEST_F(ScreenScalingTest, BeforeTheDisplayIsReadTheWindowRatioAndA1080DisplayCount)
 {
     ScreenMetrics::install(std::make_unique<test::FakeScreen>(QSizeF(2560, 1440), 2.0));

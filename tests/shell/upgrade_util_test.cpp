@@ -8,6 +8,7 @@
 #include "shell/app_method_channel.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace orv {
 namespace {
@@ -128,6 +129,26 @@ TEST_F(UpgradeTest, AFailedCheckAnswersFalseAndTellsOnlyWhoAsked)
     serve("<rss><channel></channel></rss>");
     EXPECT_TRUE(upgrade(false));
     EXPECT_EQ(toastText(), QStringLiteral("This is the latest version"));
+}
+
+// The program's own texts, as the running program installs them.
+class TranslatingEnvironment : public TestEnvironment
+{
+public:
+    QString translate(const QString& key) const override { return orv::tr(key); }
+};
+
+// Without an update feed the check says so in the interface's language, not in English inside a Chinese
+// window.
+TEST_F(UpgradeTest, WithoutAFeedTheCheckSaysSoInTheInterfaceLanguage)
+{
+    UpdateCheck::setFeedUrl(QUrl());
+    CloudEnv::install(std::make_unique<TranslatingEnvironment>());
+    Translations::instance().setLocale(QStringLiteral("zh_CN"));
+    const auto restore = qScopeGuard([] { Translations::instance().setLocale(QStringLiteral("en")); });
+    EXPECT_FALSE(upgrade(false));
+    EXPECT_EQ(toastText(), QStringLiteral("检查新版本失败：未配置更新源"));
+    EXPECT_EQ(feedRequests(), 0);
 }
 
 TEST_F(UpgradeTest, TheMainPageChecksInTheBackgroundUnlessTheVendorHidesIt)
