@@ -255,8 +255,8 @@ TEST_F(InfoPagesTest, ContactAndTutorialPagesShowTheirPictures)
     };
     SpUtils::prefs().setValue(QStringLiteral("Links/makerWebsiteHost"), QStringLiteral("velmora.example"));
     Application::state().vendor.reset();
-    answer(QStringLiteral("provider/detail"), FakeReply::envelope(vendor("v1", "https://velmora.example")));
-    answer(QStringLiteral("provider/getPConfig"), FakeReply::envelope(nullptr));
+    answer(QStringLiteral("vendor/detail"), FakeReply::envelope(vendor("v1", "https://velmora.example")));
+    answer(QStringLiteral("vendor/getPConfig"), FakeReply::envelope(nullptr));
     Application::state().pConfig = Json{{"vendorId", "v1"}};
     open(AccountPages::kContactUsRoute);
     ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("contactQrRow")) != nullptr; }));

@@ -21,7 +21,7 @@ TEST(TranslationsTest, BothTablesHoldTheSameKeys)
 {
     const QStringList english = CodegenLoader::keys(QStringLiteral("en"));
     const QStringList chinese = CodegenLoader::keys(QStringLiteral("zh"));
-    EXPECT_EQ(english.size(), 1059);
+    EXPECT_EQ(english.size(), 1062);
     EXPECT_EQ(QSet<QString>(english.begin(), english.end()), QSet<QString>(chinese.begin(), chinese.end()));
     EXPECT_EQ(CodegenLoader::keys(QStringLiteral("zh_CN")), chinese);
     // Every text but the two deliberately empty English ones is written.
