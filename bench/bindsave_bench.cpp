@@ -1,6 +1,6 @@
 #include "base/event_bus.h"
 #include "base/screen_utils.h"
-#include "bench_rows.h"
+#include "bench_bind.h"
 #include "editor/action_stack.h"
 #include "editor/editor_session.h"
 #include "render/render_text_measurer.h"
@@ -26,8 +26,9 @@ namespace {
 
 using namespace orv;
 
-using bench::csvOf;
+using bench::chosenGrid;
 using bench::resetPeak;
+using bench::save;
 using bench::statusKb;
 
 struct Catalogue
@@ -50,21 +51,6 @@ Catalogue& catalogue()
     return shared;
 }
 
-/// The grid as the import page leaves it before Import: the csv read, every cell chosen, the second
-/// column made a Code 128.
-std::unique_ptr<ExcelGrid> chosenGrid(int rows)
-{
-    auto read = ExcelFileReader::readExcelFromFile(csvOf(rows));
-    if (!read)
-        return nullptr;
-    auto grid = std::make_unique<ExcelGrid>(1);
-    grid->setFirstRowAsTitle(true);
-    grid->readSheets(std::make_shared<const ExcelData>(std::move(*read)));
-    grid->handleSelectAll(true);
-    grid->setColumnKind(1, ElementType::Barcode);
-    return grid;
-}
-
 std::unique_ptr<EditorSession> newSession(qint64 id)
 {
     auto set = std::make_shared<TemplateSet>(TemplateSet::create(id, QStringLiteral("Rows"), 400, 240, 1, 1));
@@ -84,22 +70,6 @@ bool bind(const ExcelGrid& grid, EditorSession& session)
         return false;
     session.addExcelData(*columns);
     return true;
-}
-
-/// Runs a Save through its timer and the catalogue's worker; true when it succeeded.
-bool save(EditorSession& session)
-{
-    QEventLoop loop;
-    bool ok = false;
-    QObject::connect(&session, &EditorSession::saveFinished, &loop, [&](int, bool result) {
-        ok = result;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    session.save(0);
-    loop.exec();
-    EventBusExt::getDefault().drain();
-    return ok;
 }
 
 void warmUp()

@@ -9,3 +9,7 @@ target_compile_definitions(bench_sheet
 add_executable(bench_sheet_page ${CMAKE_CURRENT_SOURCE_DIR}/sheet_page_main.cpp)
 target_link_libraries(bench_sheet_page PRIVATE orv_ui orv_core benchmark::benchmark)
 set_property(GLOBAL APPEND PROPERTY ORV_BENCHES bench_sheet_page)
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(bench_sheet_page PRIVATE Qt6::Test)
+target_compile_definitions(bench_sheet_page
+    PRIVATE ORV_SHEET_FIXTURES="${PROJECT_SOURCE_DIR}/tests/data/sheet/make_fixtures.py")

@@ -13,8 +13,11 @@
 #include "shell/translations.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -22,9 +25,11 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace orv {
 namespace {
@@ -141,6 +146,63 @@ public:
 private:
     int m_count;
     int m_shown;
+};
+
+/// The data-page menu's keyboard: the list moves with the arrows, Home, End and the page keys itself;
+/// Return or Enter chooses the current page, and digits typed in a row go to that page number.
+class PageMenuKeys : public QObject
+{
+public:
+    PageMenuKeys(QListView* list, std::function<void(int)> choose)
+        : QObject(list)
+        , m_list(list)
+        , m_choose(std::move(choose))
+    {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = m_list->currentIndex();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (current.isValid())
+                m_choose(current.row() + 1);
+            return true;
+        }
+        const QString text = key->text();
+        const bool digit =
+                text.size() == 1 && text.front().isDigit()
+                && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!digit) {
+            m_typed.clear();
+            return QObject::eventFilter(watched, event);
+        }
+        if (!m_typedAt.isValid() || m_typedAt.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        m_typedAt.start();
+        // More digits than any page number has start a new number.
+        const int rows = m_list->model()->rowCount();
+        if (m_typed.size() >= QString::number(rows).size())
+            m_typed.clear();
+        m_typed += text;
+        const int page = std::clamp(m_typed.toInt(), 1, std::max(rows, 1));
+        const QModelIndex target = m_list->model()->index(page - 1, 0);
+        if (target.isValid()) {
+            m_list->setCurrentIndex(target);
+            m_list->scrollTo(target, QAbstractItemView::PositionAtCenter);
+        }
+        return true;
+    }
+
+private:
+    QListView* m_list;
+    std::function<void(int)> m_choose;
+    QString m_typed;
+    QElapsedTimer m_typedAt;
 };
 
 } // namespace
@@ -616,10 +678,17 @@ QWidget* TemplatePage::buildPageMenu()
         list->setCurrentIndex(shown);
         list->scrollTo(shown, QAbstractItemView::PositionAtCenter);
     }
-    connect(list, &QListView::clicked, this, [this](const QModelIndex& index) {
+    const auto choose = [this](int page) {
         m_pageMenuController->hideMenu();
-        showDataPage(index.row() + 1);
-    });
+        showDataPage(page);
+        // The keyboard goes back to the label, as after a click on the bars.
+        if (m_canvas != nullptr)
+            m_canvas->setFocus(Qt::OtherFocusReason);
+    };
+    connect(list, &QListView::clicked, this, [choose](const QModelIndex& index) { choose(index.row() + 1); });
+    new PageMenuKeys(list, choose);
+    // The list takes the keyboard once it is on screen.
+    QTimer::singleShot(0, list, [list] { list->setFocus(Qt::PopupFocusReason); });
     return list;
 }
 

@@ -2,6 +2,11 @@
 
 #include "model/json_text.h"
 
+#include <cctype>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
 namespace orv {
 
 using JsonRead::Json;
@@ -471,6 +476,247 @@ Status TemplateSet::decodePages(const TemplateFileReader& readFile)
     return {};
 }
 
+namespace {
+
+// Steps through JSON text without building a tree: one pass, nested values followed with a stack of
+// their brackets instead of recursion. A step answers false where the text breaks JSON's grammar (the
+// bytes inside strings are taken as they are).
+class JsonSkimmer
+{
+public:
+    explicit JsonSkimmer(std::string_view text)
+        : m_at(text.data())
+        , m_end(text.data() + text.size())
+    {
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            m_at += 3;
+    }
+
+    bool take(char wanted)
+    {
+        skipBlanks();
+        if (m_at == m_end || *m_at != wanted)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    char peek()
+    {
+        skipBlanks();
+        return m_at == m_end ? '\0' : *m_at;
+    }
+
+    bool atEnd()
+    {
+        skipBlanks();
+        return m_at == m_end;
+    }
+
+    /// A string; `raw` gets its text between the quotes, escapes as written.
+    bool string(std::string_view* raw = nullptr)
+    {
+        if (!take('"'))
+            return false;
+        const char* start = m_at;
+        while (m_at != m_end) {
+            const char c = *m_at;
+            if (c == '"') {
+                if (raw != nullptr)
+                    *raw = std::string_view(start, static_cast<std::size_t>(m_at - start));
+                ++m_at;
+                return true;
+            }
+            if (static_cast<unsigned char>(c) < 0x20)
+                return false;
+            if (c == '\\' && !escape())
+                return false;
+            if (c != '\\')
+                ++m_at;
+        }
+        return false;
+    }
+
+    /// A number; `integer` says whether it has neither a fraction nor an exponent.
+    bool number(std::string_view* text, bool* integer)
+    {
+        skipBlanks();
+        const char* start = m_at;
+        if (m_at != m_end && *m_at == '-')
+            ++m_at;
+        if (m_at == m_end || !isDigit(*m_at))
+            return false;
+        if (*m_at == '0')
+            ++m_at;
+        else
+            digits();
+        *integer = true;
+        if (m_at != m_end && *m_at == '.') {
+            ++m_at;
+            if (!digits())
+                return false;
+            *integer = false;
+        }
+        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
+            ++m_at;
+            if (m_at != m_end && (*m_at == '+' || *m_at == '-'))
+                ++m_at;
+            if (!digits())
+                return false;
+            *integer = false;
+        }
+        *text = std::string_view(start, static_cast<std::size_t>(m_at - start));
+        return true;
+    }
+
+    /// Any one value, containers and all.
+    bool skipValue()
+    {
+        std::vector<char> open;
+        for (;;) {
+            bool closed = false;
+            const char c = peek();
+            if (c == '{' || c == '[') {
+                ++m_at;
+                open.push_back(c);
+                if (take(c == '{' ? '}' : ']')) {
+                    open.pop_back();
+                    closed = true;
+                } else if (c == '{' && !(string() && take(':'))) {
+                    return false;
+                }
+            } else if (!scalar()) {
+                return false;
+            } else {
+                closed = true;
+            }
+            while (closed) {
+                if (open.empty())
+                    return true;
+                if (take(',')) {
+                    if (open.back() == '{' && !(string() && take(':')))
+                        return false;
+                    closed = false;
+                } else if (take(open.back() == '{' ? '}' : ']')) {
+                    open.pop_back();
+                } else {
+                    return false;
+                }
+            }
+        }
+    }
+
+private:
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void skipBlanks()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
+    }
+
+    bool digits()
+    {
+        const char* start = m_at;
+        while (m_at != m_end && isDigit(*m_at))
+            ++m_at;
+        return m_at != start;
+    }
+
+    bool escape()
+    {
+        ++m_at;
+        if (m_at == m_end)
+            return false;
+        const char c = *m_at++;
+        if (c != 'u')
+            return std::string_view("\"\\/bfnrt").find(c) != std::string_view::npos;
+        for (int i = 0; i < 4; ++i, ++m_at) {
+            if (m_at == m_end || !std::isxdigit(static_cast<unsigned char>(*m_at)))
+                return false;
+        }
+        return true;
+    }
+
+    bool literal(std::string_view word)
+    {
+        if (static_cast<std::size_t>(m_end - m_at) < word.size()
+            || std::string_view(m_at, word.size()) != word)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+
+    bool scalar()
+    {
+        switch (peek()) {
+        case '"':
+            return string();
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default: {
+            std::string_view text;
+            bool integer = false;
+            return number(&text, &integer);
+        }
+        }
+    }
+
+    const char* m_at;
+    const char* m_end;
+};
+
+std::optional<int> firstPageColumnsOf(std::string_view pages)
+{
+    // The first page's "colNum" comes after its elements, which for a set bound to a long sheet hold
+    // every row: the text is skimmed, never built, so that a card shows at once.
+    JsonSkimmer skim(pages);
+    if (!skim.take('[') || !skim.take('{'))
+        return std::nullopt;
+    std::optional<std::optional<int>> columns;
+    if (!skim.take('}')) {
+        for (;;) {
+            std::string_view key;
+            if (!skim.string(&key) || !skim.take(':'))
+                return std::nullopt;
+            const char first = skim.peek();
+            if (key == "colNum" && (first == '-' || (first >= '0' && first <= '9'))) {
+                std::string_view text;
+                bool integer = false;
+                if (!skim.number(&text, &integer))
+                    return std::nullopt;
+                long long value = 0;
+                const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+                columns = integer && fault == std::errc() ? std::optional<int>(static_cast<int>(value))
+                                                          : std::nullopt;
+            } else {
+                if (!skim.skipValue())
+                    return std::nullopt;
+                if (key == "colNum")
+                    columns = std::optional<int>();
+            }
+            if (skim.take(','))
+                continue;
+            if (skim.take('}'))
+                break;
+            return std::nullopt;
+        }
+    }
+    while (skim.take(',')) {
+        if (!skim.skipValue())
+            return std::nullopt;
+    }
+    if (!skim.take(']') || !skim.atEnd())
+        return std::nullopt;
+    return columns ? *columns : 1;
+}
+
+} // namespace
+
 std::optional<int> TemplateSet::firstPageColumns() const
 {
     if (!undecodedPages)
@@ -478,15 +724,7 @@ std::optional<int> TemplateSet::firstPageColumns() const
     if (undecodedPages->inFile)
         return std::nullopt;
     const QByteArray& bytes = undecodedPages->bytes;
-    auto json = JsonRead::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!json.ok() || !json->is_array() || json->empty() || !json->front().is_object())
-        return std::nullopt;
-    const auto found = json->front().find("colNum");
-    if (found == json->front().end())
-        return 1;
-    if (!found->is_number_integer())
-        return std::nullopt;
-    return found->get<int>();
+    return firstPageColumnsOf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 Result<TemplateSet> TemplateSet::fromDb(const QVariantMap& row,

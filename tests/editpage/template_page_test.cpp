@@ -428,19 +428,26 @@ TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
     EXPECT_EQ(session.pageIndex(), 1);
 }
 
+/// Binds a new text to the rows "1" to `rows`: as many data pages.
+void bindNumberedRows(EditorSession& session, int rows)
+{
+    std::vector<Content> contents;
+    contents.reserve(rows);
+    for (int i = 1; i <= rows; ++i)
+        contents.emplace_back(QString::number(i));
+    session.addExcelData({{std::move(contents), ElementType::Text, 99}});
+    EventBusExt::getDefault().drain();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(session.pageCount(), rows);
+}
+
 TEST_F(TemplatePageTest, DataPageSwitcherShowsUnderTheCanvasAndItsListOfAnyLengthOpensAtOnce)
 {
     // The main window's width at its first start.
     page->resize(1166, 679);
     EditorSession& session = page->session();
     constexpr int kPages = 100000;
-    std::vector<Content> contents;
-    contents.reserve(kPages);
-    for (int i = 1; i <= kPages; ++i)
-        contents.emplace_back(QString::number(i));
-    session.addExcelData({{std::move(contents), ElementType::Text, 99}});
-    drain();
-    ASSERT_EQ(session.pageCount(), kPages);
+    ASSERT_NO_FATAL_FAILURE(bindNumberedRows(session, kPages));
     auto* switcher = page->findChild<QWidget*>(QStringLiteral("pageSwitcher"));
     ORV_WAIT(switcher->isVisible());
 
@@ -468,6 +475,66 @@ TEST_F(TemplatePageTest, DataPageSwitcherShowsUnderTheCanvasAndItsListOfAnyLengt
     ORV_WAIT(page->findChild<QLabel*>(QStringLiteral("pageBox"))
                      ->text()
                      .startsWith(TemplatePage::pageText(kPages)));
+}
+
+// The data-page drop-down answers the keyboard: far pages are a key or a typed number away.
+TEST_F(TemplatePageTest, DataPageMenuAnswersEndHomePageKeysReturnAndTypedNumbers)
+{
+    EditorSession& session = page->session();
+    constexpr int kPages = 100000;
+    ASSERT_NO_FATAL_FAILURE(bindNumberedRows(session, kPages));
+    QWidget* box = page->findChild<QWidget*>(QStringLiteral("pageBox"));
+    ORV_WAIT(box->isVisible());
+
+    struct Case
+    {
+        const char* keys;
+        QList<Qt::Key> presses;
+        int from;
+        int lowest;
+        int highest;
+    };
+
+    const Case cases[] = {
+            {"End", {Qt::Key_End, Qt::Key_Return}, 1, kPages, kPages},
+            {"Home", {Qt::Key_Home, Qt::Key_Enter}, kPages, 1, 1},
+            {"PageDown", {Qt::Key_PageDown, Qt::Key_Return}, 1, 2, 20},
+            {"PageUp", {Qt::Key_PageUp, Qt::Key_Return}, kPages, kPages - 20, kPages - 1},
+            {"typed 42000",
+             {Qt::Key_4, Qt::Key_2, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_Return},
+             1,
+             42000,
+             42000},
+            {"typed past the last page",
+             {Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_Return},
+             1,
+             kPages,
+             kPages},
+            {"Return alone", {Qt::Key_Return}, 7, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        if (session.pageIndex() != c.from) {
+            session.goToDataPage(c.from);
+            drain();
+        }
+        ASSERT_EQ(session.pageIndex(), c.from);
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QListView* menu = nullptr;
+        ORV_WAIT((menu = page->findChild<QListView*>(QStringLiteral("pageMenu"))) != nullptr
+                 && menu->isVisible() && menu->hasFocus());
+        for (const Qt::Key key : c.presses)
+            QTest::keyClick(QApplication::focusWidget(), key);
+        drain();
+        ORV_WAIT(page->findChild<QListView*>(QStringLiteral("pageMenu")) == nullptr);
+        EXPECT_GE(session.pageIndex(), c.lowest);
+        EXPECT_LE(session.pageIndex(), c.highest);
+        EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("pageBox"))
+                            ->text()
+                            .startsWith(TemplatePage::pageText(session.pageIndex())));
+        // The label's shortcuts work again at once.
+        EXPECT_TRUE(page->canvas()->hasFocus());
+    }
 }
 
 // A code the symbology refuses says why under it on the canvas, page by page.

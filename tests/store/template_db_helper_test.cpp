@@ -771,6 +771,46 @@ TEST_F(TemplateDbHelperTest, PagesKeptInATemplateFileAreReadFromIt)
     }
 }
 
+// A card reads the first page's column count from pages left undecoded, wherever the key sits and
+// whatever the strings before it hold; text that is not a page list shows none.
+TEST(FirstPageColumns, ReadFromUndecodedPagesLikeFromDecodedOnes)
+{
+    struct Case
+    {
+        const char* pages;
+        std::optional<int> columns;
+    };
+
+    const Case cases[] = {
+            {R"([{"id":1,"elements":[{"colNum":7,"contents":[{"content":"a\"}],{"}]}],"colNum":3}])", 3},
+            {R"( [ { "colNum" : 2 , "elements" : [ ] } , { "colNum" : 5 } ] )", 2},
+            {R"([{"id":1,"elements":[]}])", 1},
+            {R"([{}])", 1},
+            {R"([{"colNum":-1}])", -1},
+            {R"([{"colNum":2,"colNum":4}])", 4},
+            {R"([{"colNum":2.0}])", std::nullopt},
+            {R"([{"colNum":"2"}])", std::nullopt},
+            {R"([{"colNum":null}])", std::nullopt},
+            {R"([{"elements":["x\u00e9\\",true,false,null,-0.5e+3,{"a":[[]]}],"colNum":6}])", 6},
+            {R"([])", std::nullopt},
+            {R"([1,{"colNum":2}])", std::nullopt},
+            {R"({"colNum":2})", std::nullopt},
+            {R"([{"colNum":2}] x)", std::nullopt},
+            {R"([{"colNum":2},])", std::nullopt},
+            {R"([{"elements":[{"content":"cut)", std::nullopt},
+            {R"([{"elements":"bad \q escape","colNum":2}])", std::nullopt},
+            {R"([{"colNum":02}])", std::nullopt},
+            {"[{\"elements\":\"tab\there\",\"colNum\":2}]", std::nullopt},
+            {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        TemplateSet set = TemplateSet::create(1, QStringLiteral("Set"), 400, 240, 1, 1);
+        set.undecodedPages = UndecodedPages{QByteArray(c.pages), false};
+        EXPECT_EQ(set.firstPageColumns(), c.columns);
+    }
+}
+
 TEST_F(TemplateDbHelperTest, DeferredListingsKeepPagesAsStoredUntilDecoded)
 {
     TemplateDbHelper& db = open();
