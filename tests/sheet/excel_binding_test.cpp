@@ -226,9 +226,11 @@ TEST(ExcelBindingTest, ElementsBoundBeforeAreFoundOnTheirSheetRows)
             {"ids stepping as rows of another column",
              {page(7, "C3"), page(8, "C4")},
              std::vector<int>{3, 4}},
-            {"texts on rows the ids do not name", {page(1, "B0"), page(2, "B2")}, std::nullopt},
+            // Ids read from a file are fresh: the column is walked, a text at its next filled cell.
+            {"fresh ids on rows they do not name", {page(1, "B0"), page(2, "B2")}, std::vector<int>{0, 2}},
             {"texts of another sheet", {page(1, "X"), page(2, "Y")}, std::nullopt},
-            {"ids that do not rise", {page(2, "B0"), page(2, "B2")}, std::nullopt},
+            {"fresh ids that do not rise", {page(2, "B0"), page(2, "B2")}, std::vector<int>{0, 2}},
+            {"fresh ids over texts out of order", {page(1, "B2"), page(2, "B0")}, std::nullopt},
             {"a page without a part", {page(1, "B0"), std::nullopt}, std::nullopt},
             {"nothing but empty texts", {page(1, ""), page(3, "")}, std::nullopt},
     };
