@@ -2,9 +2,12 @@
 
 #include "base/async.h"
 #include "base/screen_utils.h"
+#include "base/template_utils_display.h"
 #include "base/time_utils.h"
 #include "editor/editor_session_utils.h"
 #include "model/el_background_style.h"
+#include "model/el_frame.h"
+#include "model/t_element.h"
 #include "render/el_widget.h"
 #include "render/palette.h"
 #include "store/template_db_helper.h"
@@ -28,6 +31,17 @@ using SessionUtils::kDefaultWindowWidth;
 using SessionUtils::post;
 
 constexpr int kStyleCheckDelayMs = 300;
+
+/// Whether a frame at `place` (from the label's corner) is written as `stored` starts.
+bool storedAt(QPointF place, const TElement& stored)
+{
+    ElFrame frame;
+    frame.x = place.x();
+    frame.y = place.y();
+    TElement probe;
+    frame.toTElement(probe, TemplateUtils::display2PrintRatio());
+    return probe.startX == stored.startX && probe.startY == stored.startY;
+}
 
 } // namespace
 
@@ -221,21 +235,32 @@ void EditorSession::load()
         previous.emplace(element->id, element);
     m_elements->clear();
     ElementList loaded;
+    // A place is stored in whole dots: an element the file still puts where it stood keeps its exact place,
+    // or undoing a move after the reload would leave it a fraction of a dot off.
+    std::vector<std::pair<ElDataPtr, QPointF>> exact;
     for (const TElement& stored : page.elements) {
         auto element = ElData::fromElement(stored, 1.0, 0);
         if (!element)
             continue;
         if (const auto kept = previous.find(element->id);
             kept != previous.end() && kept->second->type == element->type) {
+            const QPointF stood = kept->second->frame
+                                          ? QPointF(kept->second->frame->x, kept->second->frame->y) - m_origin
+                                          : QPointF();
+            const bool same = kept->second->frame && storedAt(stood, stored);
             *kept->second = *element;
             element = kept->second;
             previous.erase(kept);
+            if (same)
+                exact.emplace_back(element, stood);
         }
         loaded.push_back(std::move(element));
     }
     TemplateUtils::insertElements(*m_elements, loaded);
     for (const auto& element : *m_elements)
         moveElement(*element, m_origin);
+    for (const auto& [element, stood] : exact)
+        moveElement(*element, stood + m_origin - QPointF(element->frame->x, element->frame->y));
     const bool hasFrames = !m_elements->empty() && isBackground(m_elements->front())
                            && !m_elements->front()->content->current;
     if (!hasFrames) {
@@ -326,10 +351,10 @@ void EditorSession::addNewElements(const ElementList& added, bool byHand)
 
 // Data pages.
 
-void EditorSession::recountDataPages(bool fromScratch)
+void EditorSession::recountDataPages()
 {
-    if (fromScratch)
-        m_pageCount = 1;
+    // The count is what the elements hold now: a binding replaced by a shorter one takes its pages along.
+    m_pageCount = 1;
     for (const auto& element : *m_elements) {
         forEachContents(*element, [this](const ElContent& contents) {
             m_pageCount = std::max(m_pageCount, static_cast<int>(contents.contents.size()));
@@ -364,9 +389,9 @@ bool EditorSession::goToDataPage(int page)
     if (page == before)
         return false;
     m_singleSelectMode = true;
+    // Paging shows another row of the data; it changes nothing that undo should give back.
     if (!switchDataPage(page))
         return false;
-    push(std::make_unique<PageChangeAction>(m_set->id, before, page));
     postPageIndex();
     return true;
 }
@@ -378,15 +403,19 @@ void EditorSession::applyDataPage(bool measure)
     // Every measured box follows the page: texts wrap anew and codes encode the page's own data. The
     // same page shows the same contents, so its boxes stand.
     if (measure) {
-        for (const auto& element : *m_elements) {
-            if (element->type == ElementType::Barcode)
-                ElWidget::setElBarCodeWidgetSize(*element);
-            else
-                refitBox(*element, element->type == ElementType::QR);
-        }
+        for (const auto& element : *m_elements)
+            measureForPage(*element);
     }
     select(nullptr);
     emit changed();
+}
+
+void EditorSession::measureForPage(ElData& element)
+{
+    if (element.type == ElementType::Barcode)
+        ElWidget::setElBarCodeWidgetSize(element);
+    else
+        refitBox(element, element.type == ElementType::QR);
 }
 
 void EditorSession::postPageIndex()
@@ -511,7 +540,7 @@ void EditorSession::onExcelPage(const ExcelPageEvent& event)
     if (event.setId != m_set->id)
         return;
     const int before = m_pageIndex;
-    recountDataPages(true);
+    recountDataPages();
     if (event.page == 1 || (event.page > 1 && event.page <= m_pageCount))
         m_pageIndex = event.page;
     applyDataPage(m_pageIndex != before);

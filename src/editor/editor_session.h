@@ -116,11 +116,11 @@ public:
 
     [[nodiscard]] int pageCount() const { return m_pageCount; }
 
-    /// Counts the data pages again (from `fromScratch` 1 or the current count) and shows the current one.
-    void recountDataPages(bool fromScratch = false);
+    /// Counts the data pages the elements hold and shows the current one.
+    void recountDataPages();
     /// Shows data page `page` (from 1) and measures the boxes again; an unknown page changes nothing.
     bool switchDataPage(int page);
-    /// The data-page switcher of the editing page: shows the page and records the switch as one step.
+    /// The data-page switcher of the editing page: shows the page, not an undo step.
     bool goToDataPage(int page);
 
     // Selection.
@@ -205,6 +205,10 @@ public:
                     BoxRule rule = BoxRule::Measure);
     /// The same for the contents, as one `ContentAction`; the box is measured again.
     bool editContent(const ElDataPtr& element, const std::function<void(ElData&)>& change);
+    /// The same, one step with the changes `along` made before it.
+    bool editContent(std::vector<std::unique_ptr<IAction>> along,
+                     const ElDataPtr& element,
+                     const std::function<void(ElData&)>& change);
     /// The same for a table's grid, as one `TableAttributesAction`; `change` edits the live table style.
     bool editTable(const ElDataPtr& table, const std::function<void(ElData&, ElTableStyle&)>& change);
 
@@ -322,6 +326,13 @@ private:
     void postPageIndex();
     void showPage();
     void applyDataPage(bool measure);
+    /// Measures an element's box again for the data page it shows.
+    void measureForPage(ElData& element);
+    /// Lays the imported columns and the elements bound before to the same sheet (but `replaced`) onto the
+    /// same sheet rows, so that every one shows one row on one data page; returns the steps that changed
+    /// those elements.
+    std::vector<std::unique_ptr<IAction>> alignWithBound(std::vector<SpreadsheetColumn>& columns,
+                                                         const ElementList& replaced);
     [[nodiscard]] bool selectionHolds(qint64 id) const;
     void pruneSelection();
     [[nodiscard]] ElDataPtr makeCopy(const ElData& source, int index);

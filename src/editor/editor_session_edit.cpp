@@ -20,11 +20,8 @@ using SessionUtils::post;
 
 void EditorSession::push(std::unique_ptr<IAction> action)
 {
-    // Showing another data page is recorded for undo but leaves the template as it was.
-    const bool change = dynamic_cast<const PageChangeAction*>(action.get()) == nullptr;
     m_stack->push(std::move(action));
-    if (change)
-        post(TemplateSaveOrChangeEvent{{}, m_set->id, true});
+    post(TemplateSaveOrChangeEvent{{}, m_set->id, true});
     post(ChangeTemplatePageMenuEvent{{}, m_set->id});
     emit undoStateChanged();
 }
@@ -49,6 +46,12 @@ std::optional<ActionResult> EditorSession::replay(bool redo)
         if (result->message && m_host)
             m_host->toast(-1, *result->message);
         post(TemplateSaveOrChangeEvent{{}, m_set->id, true});
+        // A binding given back or taken again brings its own number of data pages.
+        const int count = m_pageCount;
+        const int index = m_pageIndex;
+        recountDataPages();
+        if (count != m_pageCount || index != m_pageIndex)
+            postPageIndex();
         emit changed();
     }
     emit undoStateChanged();
@@ -104,6 +107,13 @@ bool EditorSession::editStyles(const std::vector<ElDataPtr>& elements,
 
 bool EditorSession::editContent(const ElDataPtr& element, const std::function<void(ElData&)>& change)
 {
+    return editContent({}, element, change);
+}
+
+bool EditorSession::editContent(std::vector<std::unique_ptr<IAction>> along,
+                                const ElDataPtr& element,
+                                const std::function<void(ElData&)>& change)
+{
     if (!element)
         return false;
     activate();
@@ -112,13 +122,19 @@ bool EditorSession::editContent(const ElDataPtr& element, const std::function<vo
     const auto sourceBefore = element->state->sourceType;
     change(*element);
     refitBox(*element, true);
-    push(std::make_unique<ContentAction>(element,
-                                         before,
-                                         *element->content,
-                                         boxBefore,
-                                         ElementBox::of(*element),
-                                         sourceBefore,
-                                         element->state->sourceType));
+    auto step = std::make_unique<ContentAction>(element,
+                                                before,
+                                                *element->content,
+                                                boxBefore,
+                                                ElementBox::of(*element),
+                                                sourceBefore,
+                                                element->state->sourceType);
+    if (along.empty()) {
+        push(std::move(step));
+    } else {
+        along.push_back(std::move(step));
+        push(std::make_unique<ActionGroup>(std::move(along)));
+    }
     post(RefreshPageEvent{});
     emit changed();
     return true;

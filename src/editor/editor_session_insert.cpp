@@ -1,17 +1,21 @@
 #include "editor/editor_session.h"
 #include "editor/editor_session_utils.h"
+#include "editor/element_actions.h"
 #include "editor/style_actions.h"
 #include "model/el_barcode_style.h"
 #include "model/el_date_style.h"
 #include "model/el_qr_code_style.h"
 #include "model/el_table_style.h"
 #include "model/el_text_style.h"
+#include "sheet/excel_binding.h"
 #include "store/file_utils.h"
 
 #include <QPointer>
 #include <QRectF>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace orv {
 namespace {
@@ -50,6 +54,23 @@ void moveIntoLabel(ElData& element, const QPointF& origin, const QSizeF& label)
         return;
     frame.x = std::max(origin.x(), std::min(frame.x, origin.x() + label.width() - frame.width()));
     frame.y = std::max(origin.y(), std::min(frame.y, origin.y() + label.height() - frame.height()));
+}
+
+/// A bound element's pages as the sheet binding looks for them: the id and text of each page's one part.
+std::vector<std::optional<BoundPage>> boundPages(const ElContent& content)
+{
+    std::vector<std::optional<BoundPage>> pages;
+    pages.reserve(content.contents.size());
+    for (const auto& page : content.contents) {
+        // Read through a const list: looking must not give the content a part list of its own.
+        const PartList* parts = page ? &std::as_const(*page).list : nullptr;
+        if (parts != nullptr && *parts && (*parts)->size() == 1 && (*parts)->front().id
+            && (*parts)->front().from == CustomData::kFixedText)
+            pages.push_back(BoundPage{*(*parts)->front().id, (*parts)->front().content});
+        else
+            pages.push_back(std::nullopt);
+    }
+    return pages;
 }
 
 } // namespace
@@ -179,9 +200,61 @@ void EditorSession::showExcelDialog()
                               });
 }
 
+std::vector<std::unique_ptr<IAction>> EditorSession::alignWithBound(std::vector<SpreadsheetColumn>& columns,
+                                                                    const ElementList& replaced)
+{
+    std::vector<std::unique_ptr<IAction>> steps;
+    if (columns.empty() || !columns.front().findRows)
+        return steps;
+    const std::vector<int> own = columns.front().rows;
+    std::vector<int> rows = own;
+    std::vector<std::pair<ElDataPtr, std::vector<int>>> bound;
+    for (const auto& element : *m_elements) {
+        if (!element->state || element->state->sourceType != 1 || !element->content
+            || std::ranges::find(replaced, element) != replaced.end())
+            continue;
+        auto found = columns.front().findRows(boundPages(*element->content));
+        if (!found)
+            continue;
+        std::vector<int> all;
+        all.reserve(rows.size() + found->size());
+        std::ranges::set_union(rows, *found, std::back_inserter(all));
+        rows = std::move(all);
+        bound.emplace_back(element, std::move(*found));
+    }
+    if (rows != own) {
+        for (SpreadsheetColumn& column : columns) {
+            if (column.rows.size() != column.contents.size())
+                continue;
+            column.contents = ExcelBinding::layOut(std::move(column.contents), column.rows, rows);
+            column.rows = rows;
+        }
+    }
+    for (auto& [element, from] : bound) {
+        if (from == rows)
+            continue;
+        const ElContent before = snapshotContents(*element->content);
+        const ElementBox boxBefore = ElementBox::of(*element);
+        std::vector<Content> contents;
+        contents.reserve(element->content->contents.size());
+        for (const auto& page : element->content->contents)
+            contents.push_back(*page);
+        element->content->contents.clear();
+        for (Content& content : ExcelBinding::layOut(std::move(contents), from, rows))
+            element->content->contents.push_back(std::make_shared<Content>(std::move(content)));
+        element->content->current.reset();
+        element->content->setPageIndex(m_pageIndex - 1);
+        measureForPage(*element);
+        steps.push_back(std::make_unique<ContentAction>(
+                element, before, *element->content, boxBefore, ElementBox::of(*element)));
+    }
+    return steps;
+}
+
 void EditorSession::addExcelData(std::vector<SpreadsheetColumn> columns)
 {
     activate();
+    auto aligned = alignWithBound(columns, {});
     const auto n = static_cast<double>(columns.size());
     const int pageBefore = m_pageIndex;
     const double band = m_labelSize.height() / (n + 2);
@@ -209,8 +282,15 @@ void EditorSession::addExcelData(std::vector<SpreadsheetColumn> columns)
         made.push_back(element);
     }
     recountDataPages();
-    if (!made.empty())
-        push(std::make_unique<AddAction>(made, m_elements, m_set->id, pageBefore, m_pageIndex));
+    if (!made.empty()) {
+        auto added = std::make_unique<AddAction>(made, m_elements, m_set->id, pageBefore, m_pageIndex);
+        if (aligned.empty()) {
+            push(std::move(added));
+        } else {
+            aligned.insert(aligned.begin(), std::move(added));
+            push(std::make_unique<ActionGroup>(std::move(aligned)));
+        }
+    }
     postPageIndex();
     if (m_host)
         m_host->toast(1, QStringLiteral("importSuccess"));
@@ -236,8 +316,9 @@ void EditorSession::importExcelInto(const ElDataPtr& element)
         // An inline editor shares its contents with the element it edits; the step is the element's.
         const bool inEditor = element->type == ElementType::TextEntry;
         const ElDataPtr target = inEditor && self->m_editedElement ? self->m_editedElement : element;
+        auto aligned = self->alignWithBound(columns, {element, target});
         const int page = self->m_pageIndex - 1;
-        self->editContent(target, [&](ElData&) {
+        self->editContent(std::move(aligned), target, [&](ElData&) {
             element->content->contents.clear();
             for (const Content& content : columns.front().contents)
                 element->content->contents.push_back(std::make_shared<Content>(content));

@@ -8,6 +8,7 @@
 #include "model/template_file.h"
 #include "render/palette.h"
 #include "render/template_utils_save.h"
+#include "sheet/excel_binding.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
 
@@ -45,6 +46,21 @@ void relinkTemplateCodes(Template& page, qint64 id, const QString& name)
     }
 }
 
+/// A bound element bound in this run goes with the title of its column, so a template read back still
+/// names it; one bound before keeps the title it was read with.
+void keepColumnTitle(TElement& stored)
+{
+    if (stored.sourceType != 1)
+        return;
+    for (const Content& content : stored.contents) {
+        if (!content.list || content.list->empty())
+            continue;
+        if (QString title = ExcelBinding::columnOf(content.list->front()); !title.isEmpty())
+            stored.columnTitle = std::move(title);
+        return;
+    }
+}
+
 } // namespace
 
 // Saving.
@@ -68,6 +84,8 @@ void EditorSession::storeElements(TemplateSet& set) const
     TemplateUtils::convertElements(set, *m_elements, m_origin);
     for (const auto& element : *m_elements)
         moveElement(*element, m_origin);
+    for (TElement& stored : set.templates.front().elements)
+        keepColumnTitle(stored);
 }
 
 void EditorSession::save(int kind, const std::optional<QString>& folderPath)

@@ -358,7 +358,7 @@ void EditorSession::deleteSelection()
     const int page = m_pageIndex;
     const ElementList deleted = *m_selection;
     TemplateUtils::removeElements(*m_elements, deleted);
-    recountDataPages(true);
+    recountDataPages();
     push(std::make_unique<DeleteAction>(deleted, m_elements, m_set->id, page, page));
     m_selection->clear();
     m_selectedElement.reset();

@@ -3,6 +3,8 @@
 #include "base/event_bus.h"
 #include "editor/edit_events.h"
 
+#include <QStringList>
+
 #include <iostream>
 #include <unordered_set>
 
@@ -205,27 +207,36 @@ QString LockedAction::toString() const
     return QStringLiteral("LockedAction=> elements=%1").arg(m_entries.size());
 }
 
-PageChangeAction::PageChangeAction(qint64 setId, int before, int after)
-    : m_setId(setId)
-    , m_before(before)
-    , m_after(after)
+ActionGroup::ActionGroup(std::vector<std::unique_ptr<IAction>> actions)
+    : m_actions(std::move(actions))
 {}
 
-ActionResult PageChangeAction::doAction()
+ActionResult ActionGroup::doAction()
 {
-    postPage(m_setId, m_after);
-    return ok();
+    ActionResult result = ok();
+    for (const auto& action : m_actions) {
+        if (const ActionResult done = action->doAction(); !done.success || done.message)
+            result = done;
+    }
+    return result;
 }
 
-ActionResult PageChangeAction::undoAction()
+ActionResult ActionGroup::undoAction()
 {
-    postPage(m_setId, m_before);
-    return ok();
+    ActionResult result = ok();
+    for (auto action = m_actions.rbegin(); action != m_actions.rend(); ++action) {
+        if (const ActionResult undone = (*action)->undoAction(); !undone.success || undone.message)
+            result = undone;
+    }
+    return result;
 }
 
-QString PageChangeAction::toString() const
+QString ActionGroup::toString() const
 {
-    return QStringLiteral("PageChangeAction=> page %1 -> %2").arg(m_before).arg(m_after);
+    QStringList parts;
+    for (const auto& action : m_actions)
+        parts.append(action->toString());
+    return QStringLiteral("ActionGroup=> ") + parts.join(QStringLiteral("; "));
 }
 
 } // namespace orv

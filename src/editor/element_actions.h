@@ -131,20 +131,18 @@ private:
     std::vector<Locked> m_entries;
 };
 
-/// A data-page switch; the tab follows the `ExcelPageEvent` it posts.
-class PageChangeAction : public IAction
+/// Changes that one command made together, as one step: done in order, undone in reverse order.
+class ActionGroup : public IAction
 {
 public:
-    PageChangeAction(qint64 setId, int before, int after);
+    explicit ActionGroup(std::vector<std::unique_ptr<IAction>> actions);
 
     ActionResult doAction() override;
     ActionResult undoAction() override;
     [[nodiscard]] QString toString() const override;
 
 private:
-    qint64 m_setId = 0;
-    int m_before = 1;
-    int m_after = 1;
+    std::vector<std::unique_ptr<IAction>> m_actions;
 };
 
 } // namespace orv

@@ -163,12 +163,6 @@ void TemplatePage::showTemplateInfo(bool shown)
 
 void TemplatePage::showDataPage(int page)
 {
-    const int before = m_session->pageIndex();
-    if (page == before) {
-        // Choosing the page shown still records a step from it to itself.
-        m_session->push(std::make_unique<PageChangeAction>(setId(), before, page));
-        return;
-    }
     m_session->goToDataPage(page);
 }
 

@@ -110,7 +110,7 @@ public:
     /// "pageF" page "pageE", as the data-page box and menu show it.
     [[nodiscard]] static QString pageText(int page);
 
-    /// The data-page menu's choice: shows `page` and records the switch, also to the page shown.
+    /// The data-page menu's choice: shows `page`.
     void showDataPage(int page);
 
     // EditorHost.

@@ -651,6 +651,7 @@ ElDataPtr ElData::createElTextData(const ElData& source, double zoom, const ElDa
     state->isSelected = source.state->isSelected;
     state->isLock = source.state->isLock;
     state->sourceType = source.state->sourceType;
+    state->columnTitle = source.state->columnTitle;
 
     std::shared_ptr<ElStyle> style = source.style;
     double fontSize = dotsToPixels(20, ScreenUtils::mm1());

@@ -16,6 +16,7 @@ void ElState::fromTElement(const TElement& element)
     *this = ElState();
     isLock = element.isLock;
     sourceType = element.sourceType;
+    columnTitle = element.columnTitle;
     isReferred = element.isReferred;
     refers = element.refers;
     isEditable = element.isEditable;
@@ -28,6 +29,7 @@ void ElState::toTElement(TElement& element) const
 {
     element.isLock = isLock;
     element.sourceType = sourceType;
+    element.columnTitle = columnTitle;
     element.isReferred = isReferred;
     element.refers = refers;
     element.isEditable = isEditable;

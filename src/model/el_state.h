@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -19,6 +20,9 @@ public:
     /// Stored; 1 when the contents came from spreadsheet rows, one per row. A stored element without the
     /// value keeps it absent.
     std::optional<int> sourceType = 0;
+    /// The title of the spreadsheet column the contents were bound to, as the template was read; stored,
+    /// absent from templates written before it was kept.
+    std::optional<QString> columnTitle;
     /// False while the element is replaced by its inline text editor.
     bool isVisible = true;
     /// False while the pointer is held down inside the element's text-entry editor.

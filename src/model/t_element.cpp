@@ -94,6 +94,7 @@ Result<TElement> TElement::fromJson(const Json& json, int depth)
         element.refers = std::move(ids);
     }
     element.sourceType = reader.optionalInt("sourceType");
+    element.columnTitle = reader.optionalText("columnTitle");
     element.isLock = reader.flagOr("isLock", false);
     element.combineId = reader.int64Or("combineId", 0);
     if (!reader.ok())
@@ -134,6 +135,8 @@ Json elementJson(const TElement& e, bool withContents)
     json["isLocalOnly"] = JsonRead::orNull(e.isLocalOnly);
     json["isSharable"] = JsonRead::orNull(e.isSharable);
     json["sourceType"] = JsonRead::orNull(e.sourceType);
+    if (e.columnTitle)
+        json["columnTitle"] = JsonRead::toStd(*e.columnTitle);
     json["isLock"] = e.isLock;
     json["combineId"] = e.combineId;
     return json;
@@ -269,8 +272,9 @@ bool TElement::sameStoredFields(const TElement& other) const
            && startY == other.startY && id == other.id && zOrder == other.zOrder && style == other.style
            && isReferred == other.isReferred && refers == other.refers && isEditable == other.isEditable
            && isReferencable == other.isReferencable && isLocalOnly == other.isLocalOnly
-           && isSharable == other.isSharable && sourceType == other.sourceType && isLock == other.isLock
-           && combineId == other.combineId && colWidths == other.colWidths && rowHeights == other.rowHeights
+           && isSharable == other.isSharable && sourceType == other.sourceType
+           && columnTitle == other.columnTitle && isLock == other.isLock && combineId == other.combineId
+           && colWidths == other.colWidths && rowHeights == other.rowHeights
            && sameLists(contents, other.contents, sameContent) && sameLists(cells, other.cells, sameElement)
            && sameLists(combineCells, other.combineCells, sameElement);
 }

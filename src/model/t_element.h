@@ -35,6 +35,9 @@ struct TElement
     std::optional<bool> isSharable = true;
     /// 0 typed in the editor, 1 one content per spreadsheet row.
     std::optional<int> sourceType = 0;
+    /// With `sourceType` 1: the title of the spreadsheet column the contents came from. Written only when
+    /// known, so readers that do not know the key read the element as before.
+    std::optional<QString> columnTitle;
     bool isLock = false;
     /// A table's cells and merged cells, elements of kind table cell.
     std::vector<TElement> cells;

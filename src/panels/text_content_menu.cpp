@@ -248,8 +248,10 @@ void TextContentMenu::rebuildRows(const std::vector<CustomData>& list)
         const int index = static_cast<int>(i);
         auto* row = new ElCustomListButton(list[i], index == m_index, index, nullptr, m_rowsHolder);
         if (bound) {
-            // A template read from its file no longer knows the column its rows came from.
-            const QString column = ExcelBinding::columnOf(list[i]);
+            // A part bound in this run knows its column; one read from a file has the element's stored title.
+            QString column = ExcelBinding::columnOf(list[i]);
+            if (column.isEmpty())
+                column = owner->state->columnTitle.value_or(QString());
             row->setColumn(column.isEmpty() ? text(QStringLiteral("titleExcel")) : column);
         }
         row->setObjectName(QStringLiteral("part%1").arg(index));

@@ -64,6 +64,108 @@ QString columnOf(const CustomData& part)
     return {};
 }
 
+namespace {
+
+std::optional<std::vector<int>> stepRows(const ExcelGrid& grid,
+                                         const std::vector<std::optional<BoundPage>>& pages)
+{
+    // Within one column the import numbered its parts by row, so the ids' steps are the rows' steps.
+    std::vector<qint64> steps;
+    steps.reserve(pages.size());
+    for (const auto& page : pages) {
+        const qint64 step = page->id - pages.front()->id;
+        if (!steps.empty() && step <= steps.back())
+            return std::nullopt;
+        steps.push_back(step);
+    }
+    const int rowCount = grid.rowCount();
+    if (steps.back() >= rowCount)
+        return std::nullopt;
+    const auto anchor = std::ranges::find_if(pages, [](const auto& page) { return !page->text.isEmpty(); });
+    if (anchor == pages.end())
+        return std::nullopt;
+    const qint64 anchorStep = steps[size_t(anchor - pages.begin())];
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        for (qint64 first = 0; first + steps.back() < rowCount; ++first) {
+            if (grid.cellText(int(first + anchorStep), column) != (*anchor)->text)
+                continue;
+            bool same = true;
+            for (size_t k = 0; k < pages.size() && same; ++k)
+                same = grid.cellText(int(first + steps[k]), column) == pages[k]->text;
+            if (!same)
+                continue;
+            std::vector<int> rows;
+            rows.reserve(steps.size());
+            for (const qint64 step : steps)
+                rows.push_back(int(first + step));
+            return rows;
+        }
+    }
+    return std::nullopt;
+}
+
+// Parts read from a file get fresh ids: their pages are then walked down a column instead. An import
+// leaves out only rows whose selected cells are empty, so a page with text is the column's next filled
+// cell, and an empty page the row right after the page before.
+std::optional<std::vector<int>> walkRows(const ExcelGrid& grid,
+                                         const std::vector<std::optional<BoundPage>>& pages)
+{
+    if (pages.front()->text.isEmpty())
+        return std::nullopt;
+    const int rowCount = grid.rowCount();
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        for (int first = 0; first < rowCount; ++first) {
+            if (grid.cellText(first, column) != pages.front()->text)
+                continue;
+            std::vector<int> rows{first};
+            int row = first;
+            for (size_t k = 1; k < pages.size(); ++k) {
+                const QString& text = pages[k]->text;
+                ++row;
+                if (!text.isEmpty()) {
+                    while (row < rowCount && grid.cellText(row, column).isEmpty())
+                        ++row;
+                }
+                if (row >= rowCount || grid.cellText(row, column) != text)
+                    break;
+                rows.push_back(row);
+            }
+            if (rows.size() == pages.size())
+                return rows;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::vector<int>> findRows(const ExcelGrid& grid,
+                                         const std::vector<std::optional<BoundPage>>& pages)
+{
+    if (pages.empty() || std::ranges::any_of(pages, [](const auto& page) { return !page; }))
+        return std::nullopt;
+    if (auto rows = stepRows(grid, pages))
+        return rows;
+    return walkRows(grid, pages);
+}
+
+std::vector<Content>
+layOut(std::vector<Content> contents, const std::vector<int>& from, const std::vector<int>& to)
+{
+    Content blank;
+    blank.content = QString();
+    std::vector<Content> laid;
+    laid.reserve(to.size());
+    size_t next = 0;
+    for (const int row : to) {
+        if (next < from.size() && next < contents.size() && from[next] == row)
+            laid.push_back(std::move(contents[next++]));
+        else
+            laid.push_back(blank);
+    }
+    return laid;
+}
+
 std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, qint64 baseId)
 {
     const std::vector<ExcelGridPos> cells = grid.selectedCells();
@@ -130,6 +232,11 @@ std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, 
             keep[r] = keep[r] || (text && !text->isEmpty());
         }
     }
+    std::vector<int> rows;
+    for (size_t r = 0; r < keep.size(); ++r) {
+        if (keep[r])
+            rows.push_back(firstRow + int(r));
+    }
     for (ExcelElement& element : elements) {
         size_t kept = 0;
         for (size_t r = 0; r < keep.size(); ++r) {
@@ -140,6 +247,7 @@ std::optional<std::vector<ExcelElement>> addExcelElement(const ExcelGrid& grid, 
             ++kept;
         }
         element.contents.resize(kept);
+        element.rows = rows;
     }
     // Elements without a single page would reach the canvas with no contents at all.
     if (!elements.empty() && elements.front().contents.empty())

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -233,6 +234,17 @@ void ExcelDetailPage::addExcelElement()
         emit toastRequested(0, text("excelSelectCells"));
         return;
     }
+    // The editor takes the columns in while the dialog is still open: it may look for its other bound
+    // elements in this sheet, so that every one shows the same row on the same data page.
+    const QPointer<ExcelDetailPage> self(this);
+    const SheetRowFinder finder =
+            [self](const std::vector<std::optional<BoundPage>>& pages) -> std::optional<std::vector<int>> {
+        if (!self)
+            return std::nullopt;
+        return ExcelBinding::findRows(self->m_grid, pages);
+    };
+    for (ExcelElement& element : *elements)
+        element.findRows = finder;
     if (m_onResult)
         m_onResult(std::move(elements));
 }

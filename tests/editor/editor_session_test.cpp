@@ -420,18 +420,11 @@ TEST_F(EditorSessionTest, DataPagesSwitchTheShownContentsAndMeasureCodesAgain)
     EXPECT_FALSE(session->switchDataPage(4));
     EXPECT_EQ(session->pageIndex(), 2);
 
-    // The page switcher records its switches: undo goes back to the page before.
+    // The page switcher shows another page without an undo step: undo takes back the import itself.
+    const int steps = session->actionStack().size();
     ASSERT_TRUE(session->goToDataPage(3));
     EXPECT_EQ(qr->content->current->content, QStringLiteral("3"));
-    session->undo();
-    drain();
-    EXPECT_EQ(session->pageIndex(), 2);
-    session->redo();
-    drain();
-    EXPECT_EQ(session->pageIndex(), 3);
-    session->undo();
-    drain();
-    EXPECT_EQ(session->pageIndex(), 2);
+    EXPECT_EQ(session->actionStack().size(), steps);
 
     // Undoing the import removes the only contents with pages; the recount brings the tab back to one page.
     session->undo();

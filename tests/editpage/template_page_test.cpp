@@ -381,7 +381,8 @@ TEST_F(TemplatePageTest, PicturePanelReplacesAndResetsThePicture)
     EXPECT_EQ(image->content->current->content, added);
 }
 
-TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
+// Paging showed another row of the data yet was recorded as an edit: Ctrl+Z went back a page.
+TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithoutUndoSteps)
 {
     EditorSession& session = page->session();
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("pageSwitcher"))->isVisible());
@@ -401,31 +402,34 @@ TEST_F(TemplatePageTest, DataPageSwitcherMovesBetweenPagesWithOneUndoStepEach)
     QTest::mouseClick(button("previousPage"), Qt::LeftButton);
     drain();
     EXPECT_EQ(session.pageIndex(), 1);
-    EXPECT_EQ(stack.size(), steps);
 
     QTest::mouseClick(button("nextPage"), Qt::LeftButton);
     drain();
     EXPECT_EQ(session.pageIndex(), 2);
-    EXPECT_EQ(stack.size(), steps + 1);
     EXPECT_TRUE(button<TooltipImage>("previousPage")->enable());
     EXPECT_EQ(button<TooltipImage>("previousPage")->imageName(), QStringLiteral("ico_custom_last_page"));
 
-    // The menu's page 3, then the page shown again: a step each.
+    // The menu's page 3, then the page shown again.
     choosePage(3);
     EXPECT_EQ(session.pageIndex(), 3);
     EXPECT_FALSE(button<TooltipImage>("nextPage")->enable());
     EXPECT_EQ(button<TooltipImage>("nextPage")->imageName(), QStringLiteral("ico_custom_next_page2"));
     choosePage(3);
     EXPECT_EQ(session.pageIndex(), 3);
-    EXPECT_EQ(stack.size(), steps + 3);
+    EXPECT_EQ(stack.size(), steps);
+    EXPECT_FALSE(stack.canDo());
 
-    page->changeTemplate(TemplateState::Undo);
-    page->changeTemplate(TemplateState::Undo);
+    // Ctrl+Z takes back the last edit, the import, and Redo lights for it alone.
+    page->canvas()->setFocus();
+    QTest::keyClick(page->canvas(), Qt::Key_Z, Qt::ControlModifier);
     drain();
-    EXPECT_EQ(session.pageIndex(), 2);
-    page->changeTemplate(TemplateState::Undo);
-    drain();
+    EXPECT_EQ(session.pageCount(), 1);
     EXPECT_EQ(session.pageIndex(), 1);
+    EXPECT_EQ(button<TextIcon>("redo")->iconName(), QStringLiteral("ico_custom_forward_black"));
+    QTest::keyClick(page->canvas(), Qt::Key_Y, Qt::ControlModifier);
+    drain();
+    EXPECT_EQ(session.pageCount(), 3);
+    EXPECT_FALSE(stack.canDo());
 }
 
 /// Binds a new text to the rows "1" to `rows`: as many data pages.

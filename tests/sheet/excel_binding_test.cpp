@@ -197,5 +197,57 @@ TEST(ExcelBindingTest, PartsNameTheColumnTheirImportMadeThemFrom)
     EXPECT_EQ(ExcelBinding::columnOf(elsewhere), QString());
 }
 
+// A column imported on its own drops its empty cells' rows; finding an element bound before in the sheet
+// gives the rows its pages came from, so the two can share data pages.
+TEST(ExcelBindingTest, ElementsBoundBeforeAreFoundOnTheirSheetRows)
+{
+    constexpr qint64 base = kBase + 9'000'000;
+    ExcelGrid grid(1);
+    grid.readSheets(sheet());
+    grid.handleColumnSelect(1);
+    const auto imported = ExcelBinding::addExcelElement(grid, base);
+    ASSERT_TRUE(imported && imported->size() == 1u);
+    // B1 and B3 are empty: pages B0, B2, B4, B5.
+    ASSERT_EQ((*imported)[0].rows, (std::vector<int>{0, 2, 4, 5}));
+
+    using Pages = std::vector<std::optional<BoundPage>>;
+    Pages bound;
+    for (const Content& content : (*imported)[0].contents)
+        bound.push_back(BoundPage{*content.list->front().id, content.list->front().content});
+    const auto page = [](qint64 id, const char* text) { return std::optional(BoundPage{id, text}); };
+
+    const struct
+    {
+        const char* name;
+        Pages pages;
+        std::optional<std::vector<int>> rows;
+    } cases[] = {
+            {"the column's own import", bound, std::vector<int>{0, 2, 4, 5}},
+            {"ids stepping as rows of another column",
+             {page(7, "C3"), page(8, "C4")},
+             std::vector<int>{3, 4}},
+            // Ids read from a file are fresh: the column is walked, a text at its next filled cell.
+            {"fresh ids on rows they do not name", {page(1, "B0"), page(2, "B2")}, std::vector<int>{0, 2}},
+            {"texts of another sheet", {page(1, "X"), page(2, "Y")}, std::nullopt},
+            {"fresh ids that do not rise", {page(2, "B0"), page(2, "B2")}, std::vector<int>{0, 2}},
+            {"fresh ids over texts out of order", {page(1, "B2"), page(2, "B0")}, std::nullopt},
+            {"a page without a part", {page(1, "B0"), std::nullopt}, std::nullopt},
+            {"nothing but empty texts", {page(1, ""), page(3, "")}, std::nullopt},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ExcelBinding::findRows(grid, c.pages), c.rows);
+    }
+
+    // Laid onto every row, the empty cells' rows get empty pages without parts.
+    const std::vector<Content> laid =
+            ExcelBinding::layOut((*imported)[0].contents, (*imported)[0].rows, {0, 1, 2, 3, 4, 5});
+    QStringList texts;
+    for (const Content& content : laid)
+        texts << (content.list ? content.content.value_or(QString()) : QStringLiteral("-"));
+    EXPECT_EQ(texts, (QStringList{"B0", "-", "B2", "-", "B4", "B5"}));
+}
+
 } // namespace
 } // namespace orv
