@@ -174,9 +174,10 @@ ElDataPtr EditorSession::addElementAt(ElementType type, double x, double y)
     }
     if (element && (type == ElementType::Date || type == ElementType::Shape || type == ElementType::Table))
         fitIntoLabel(*element, m_labelSize);
-    // Placed by a click on the label: all of it stays on the label.
-    if (element && element->frame && type != ElementType::LineSegment
-        && QRectF(m_origin, m_labelSize).contains(QPointF(x, y)))
+    // Placed by a click on the label: a shape, table, picture or code, which come in at a size near the
+    // label's, stays on it whole. A text or date keeps its first line where the click was.
+    if (element && element->frame && type != ElementType::LineSegment && type != ElementType::Text
+        && type != ElementType::Date && QRectF(m_origin, m_labelSize).contains(QPointF(x, y)))
         moveIntoLabel(*element, m_origin, m_labelSize);
     if (element) {
         addNewElements({element});

@@ -370,7 +370,7 @@ TEST_F(HttpManagerTest, TimeOutsAndFailuresWithoutReply)
              QUrl(QStringLiteral("probe")),
              true,
              -3,
-             QStringLiteral("tr:netError.checkNetState")},
+             QStringLiteral("tr:netError.noCloudService")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,7 +50,10 @@ protected:
     {
         const QPointF origin = session->origin();
         auto box = session->addElementAt(ElementType::Shape, origin.x() + dx, origin.y() + dy);
+        // Placed where asked: a new element of the default size would have been moved inside the label.
         box->frame->size = QSizeF(20, 10);
+        box->frame->x = origin.x() + dx;
+        box->frame->y = origin.y() + dy;
         session->selectNone();
         drain();
         return box;

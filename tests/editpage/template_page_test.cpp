@@ -814,7 +814,6 @@ TEST_F(TemplatePageElementsTest, NewElementsComeInsideTheLabel)
         ElementType type;
     } kinds[] = {
             {"addShape", ElementType::Shape},
-            {"addText", ElementType::Text},
             {"addQr", ElementType::QR},
             {"addBarcode", ElementType::Barcode},
             {"addTable", ElementType::Table},
