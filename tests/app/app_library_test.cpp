@@ -7,6 +7,8 @@
 #include "editpage/template_page.h"
 #include "library/local_template_v1_page.h"
 #include "model/template_file.h"
+#include "panels/edit_menu_page.h"
+#include "shell/lang_util.h"
 #include "shell/shell_fixture.h"
 #include "store/template_db_helper.h"
 
@@ -15,7 +17,11 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 namespace orv {
 namespace {
@@ -367,6 +373,73 @@ TEST_F(AppLibraryTest, OnlyATabWithChangesAsksBeforeItCloses)
         test::click(findVisible(&window, QStringLiteral("alertLeftButton")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !alertShown(&window); }, kTimeoutMs));
         EXPECT_NE(findVisible(&window, QStringLiteral("templatePage")), nullptr);
+    });
+}
+
+// Settings -> Language switches the open editing page at once: the property column's hints with nothing
+// selected and every panel title of the selected text, as the settings page's choice does.
+TEST_F(AppLibraryTest, ThePropertyColumnFollowsALanguageSwitchWithThePageOpen)
+{
+    runSteps([](QMainWindow& window) {
+        const auto restore = qScopeGuard([] { LangUtil::setLanguage(QStringLiteral("en")); });
+        LangUtil::setLanguage(QStringLiteral("en"));
+        test::click(shown(&window, QStringLiteral("homeNew")));
+        QWidget* create = shown(&window, QStringLiteral("createPage"));
+        ASSERT_NE(create, nullptr);
+        test::click(shown(create, QStringLiteral("createConfirm")));
+        auto* page = qobject_cast<TemplatePage*>(shown(&window, QStringLiteral("templatePage")));
+        ASSERT_NE(page, nullptr);
+        auto* column = page->findChild<EditMenuPage*>();
+        ASSERT_NE(column, nullptr);
+        const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+        // The hints made for the old language go once the events are handled: one label is left.
+        const auto hint = [column] {
+            const auto labels = column->findChildren<QLabel*>(QStringLiteral("unSelectElement"));
+            return labels.size() == 1 ? labels.front()->text() : QString();
+        };
+        const auto titles = [column] {
+            QStringList shownTitles;
+            for (auto* label : column->findChildren<QLabel*>(QStringLiteral("panelTitleText"))) {
+                if (label->isVisibleTo(column))
+                    shownTitles << label->text();
+            }
+            return shownTitles;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settle(), hint() == QStringLiteral("No element selected"); },
+                                    kTimeoutMs))
+                << hint().toStdString();
+        LangUtil::setLanguage(QStringLiteral("zh_CN"));
+        EXPECT_TRUE(
+                QTest::qWaitFor([&] { return settle(), hint() == QStringLiteral("未选中元素"); }, kTimeoutMs))
+                << hint().toStdString();
+
+        LangUtil::setLanguage(QStringLiteral("en"));
+        ASSERT_TRUE(QTest::qWaitFor([page] { return !page->commandBusy(); }, kTimeoutMs));
+        test::click(page->findChild<QWidget*>(QStringLiteral("addBar"))
+                            ->findChild<QWidget*>(QStringLiteral("addText")));
+        ASSERT_TRUE(QTest::qWaitFor([page] { return page->session().addType().has_value(); }, kTimeoutMs));
+        const double mm1 = ScreenUtils::mm1();
+        QTest::mouseClick(
+                page->canvas(),
+                Qt::LeftButton,
+                {},
+                page->canvas()->toScreen(page->session().origin() + QPointF(5 * mm1, 5 * mm1)).toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settle(), !titles().isEmpty(); }, kTimeoutMs));
+        const QStringList english = titles();
+        EXPECT_FALSE(english.join(QString()).contains(chinese)) << english.join(u'|').toStdString();
+
+        LangUtil::setLanguage(QStringLiteral("zh_CN"));
+        EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    settle();
+                    const QStringList now = titles();
+                    return now.size() == english.size()
+                           && std::all_of(now.begin(), now.end(), [&](const QString& t) {
+                                  return t.contains(chinese);
+                              });
+                },
+                kTimeoutMs))
+                << titles().join(u'|').toStdString();
     });
 }
 
