@@ -32,6 +32,7 @@
 #include "print/print_page.h"
 #include "print/print_statistic.h"
 #include "print/printer_options_dialog.h"
+#include "provider/vendor_pages.h"
 #include "render/render_text_measurer.h"
 #include "sheet/sheet_texts.h"
 #include "shell/alert_dialog.h"
@@ -45,7 +46,6 @@
 #include "shell/translations.h"
 #include "store/file_utils.h"
 #include "store/template_db_helper.h"
-#include "provider/vendor_pages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -190,8 +190,10 @@ void installAppServices()
     static const bool connected = [] {
         // The copy every page reads follows sign-ins, sign-outs and the vendor id that arrives after one.
         const auto follow = [] { Application::state().user = LoginManager::instance().userInfo(); };
-        QObject::connect(&LoginManager::instance(), &LoginManager::loginChanged, &LoginManager::instance(), follow);
-        QObject::connect(&LoginManager::instance(), &LoginManager::userChanged, &LoginManager::instance(), follow);
+        QObject::connect(
+                &LoginManager::instance(), &LoginManager::loginChanged, &LoginManager::instance(), follow);
+        QObject::connect(
+                &LoginManager::instance(), &LoginManager::userChanged, &LoginManager::instance(), follow);
         return true;
     }();
     (void)connected;

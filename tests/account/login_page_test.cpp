@@ -552,8 +552,7 @@ TEST_F(LoginPageTest, WithoutACloudServiceSignInSaysTheProgramWorksOffline)
     fill("ann@example.com", nullptr, "abc123");
     clickOn(QStringLiteral("loginSubmit"));
     ASSERT_TRUE(waitFor([this] {
-        return toastText()
-               == QStringLiteral("No cloud service is configured: the program works offline");
+        return toastText() == QStringLiteral("No cloud service is configured: the program works offline");
     })) << toastText().toStdString();
     EXPECT_TRUE(cloud.requests().isEmpty());
 }

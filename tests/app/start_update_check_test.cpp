@@ -26,7 +26,8 @@ protected:
         HttpSettings settings;
         settings.baseUrl = m_cloud.url(QStringLiteral("/label/"));
         HttpManager::getInstance().setSettings(settings);
-        const nlohmann::ordered_json config{{"vendorId", "v-9"}, {"hideMenus", nlohmann::ordered_json::array()}};
+        const nlohmann::ordered_json config{{"vendorId", "v-9"},
+                                            {"hideMenus", nlohmann::ordered_json::array()}};
         m_cloud.route(QStringLiteral("/label/vendor/getPConfig"), FakeReply::envelope(config));
         FakeReply feed = FakeReply::text(
                 200,

@@ -532,10 +532,9 @@ FakeReply FakeLabelService::answerVendor(const QString& api, const FakeRequest& 
         return FakeReply::envelope(appConfig(vendorId));
     }
     const Json body = request.json();
-    const QString bodyVendor =
-            body.is_object() && body.value("vendorId", Json(nullptr)).is_string()
-                    ? QString::fromStdString(body.value("vendorId", ""))
-                    : QString();
+    const QString bodyVendor = body.is_object() && body.value("vendorId", Json(nullptr)).is_string()
+                                       ? QString::fromStdString(body.value("vendorId", ""))
+                                       : QString();
     if (api == u"vendor/setPConfig") {
         if (bodyVendor.isEmpty() || pConfig.value("vendorId", "") != text(bodyVendor))
             return refused(1041, "no such vendor");

@@ -122,8 +122,10 @@ public:
 
     /// The next request to `apiPath` fails as a service in trouble does (an error answer with code 500).
     void failNext(const QString& apiPath) { m_failNext.append(apiPath); }
+
     /// Requests to `apiPath` wait for `release`, which answers them in arrival order from the state then.
     void hold(const QString& apiPath) { m_held.insert(apiPath); }
+
     void release();
 
     /// The requests to "label/" + `apiPath`, or to `apiPath` itself when it starts with a slash.

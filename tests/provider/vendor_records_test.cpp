@@ -93,8 +93,7 @@ protected:
     {
         openConfig();
         clickOn(QStringLiteral("vendorConfigSwitch"));
-        ASSERT_TRUE(
-                test::waitFor([this] { return requestsToService("vendor/getPConfigById") >= 1; }, 8000));
+        ASSERT_TRUE(test::waitFor([this] { return requestsToService("vendor/getPConfigById") >= 1; }, 8000));
         ASSERT_TRUE(test::waitFor([] { return OverlayService::loadingDepth() == 0; }, 8000));
     }
 
@@ -165,7 +164,8 @@ TEST_F(VendorRecordsTest, AFailedReadKeepsEditingClosedUntilARetryReadsTheRecord
     ASSERT_TRUE(test::waitFor(
             [this] { return find<QPushButton>(QStringLiteral("pConfigSubmit"))->isEnabled(); }, 8000));
     EXPECT_EQ(find(QStringLiteral("pConfigRetry")), nullptr);
-    EXPECT_EQ(find<QLineEdit>(QStringLiteral("pConfigWebsite"))->text(), QStringLiteral("https://www.example.com"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("pConfigWebsite"))->text(),
+              QStringLiteral("https://www.example.com"));
     clickOn(QStringLiteral("pConfigMenu_0-3"));
     confirmWith("pConfigSubmit");
     ASSERT_TRUE(waitForToast(QStringLiteral("操作成功")));
@@ -186,7 +186,8 @@ TEST_F(VendorRecordsTest, TheAppSideRetriesAFailedReadToo)
     clickOn(QStringLiteral("appConfigRetry"));
     ASSERT_TRUE(test::waitFor(
             [this] { return find<QPushButton>(QStringLiteral("appConfigSubmit"))->isEnabled(); }, 8000));
-    EXPECT_EQ(find<QLineEdit>(QStringLiteral("appConfigMall"))->text(), QStringLiteral("https://mall.example.com"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("appConfigMall"))->text(),
+              QStringLiteral("https://mall.example.com"));
     EXPECT_EQ(requestsToService("vendor/getConfigById"), 2);
 }
 
@@ -215,11 +216,13 @@ TEST_F(VendorRecordsTest, AnEditedVendorIsStoredAndOneRemovedMeanwhileIsRefused)
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 4));
     ASSERT_NE(waitFind(QStringLiteral("serviceProvidersEditPage")), nullptr);
-    ASSERT_TRUE(test::waitFor(
-            [this] { return find<QLineEdit>(QStringLiteral("vendorField_name"))->text() == "Velmora Labels"; }));
+    ASSERT_TRUE(test::waitFor([this] {
+        return find<QLineEdit>(QStringLiteral("vendorField_name"))->text() == "Velmora Labels";
+    }));
     typeInto(QStringLiteral("vendorField_name"), QStringLiteral("Velmora Two"));
     clickOn(QStringLiteral("vendorEditSave"));
-    ASSERT_TRUE(test::waitFor([this] { return find(QStringLiteral("serviceProvidersEditPage")) == nullptr; }));
+    ASSERT_TRUE(
+            test::waitFor([this] { return find(QStringLiteral("serviceProvidersEditPage")) == nullptr; }));
     EXPECT_EQ(service.vendors.first()["name"], "Velmora Two");
     ASSERT_TRUE(test::waitFor([this] {
         QWidget* first = find(QStringLiteral("vendorCard0"));
